@@ -1,0 +1,108 @@
+#include "generate/commands.h"
+
+#include <new>
+
+#include "generate/format.h"
+#include "platform/errors.h"
+#include "platform/extended.h"
+#include "platform/text_file.h"
+#include "storm/series.h"
+#include "storm/smoothing.h"
+
+namespace chicago {
+
+namespace {
+
+std::string FilePath(const TCommandEnvironment& env, const char* name)
+{
+    if (env.directory.empty())
+        return name;
+    std::string path = env.directory;
+    if (path.back() != '/')
+        path += '/';
+    return path + name;
+}
+
+TStormParameters ReadParameters(const TCommandEnvironment& env)
+{
+    const TParameterForm& f = env.form;
+    const TStormTexts texts{
+        f.FieldText(TStormField::A), f.FieldText(TStormField::b), f.FieldText(TStormField::c),
+        f.FieldText(TStormField::n), f.FieldText(TStormField::P), f.FieldText(TStormField::T),
+        f.FieldText(TStormField::r),
+    };
+    return ReadStormParameters(texts, env.showMessage, env.decimalSeparator);
+}
+
+void Generate(const TCommandEnvironment& env, bool smoothed)
+{
+    const std::string_view sep = env.decimalSeparator.size() <= 4 ? std::string_view(env.decimalSeparator)
+                                                                  : std::string_view(".");
+    const TStormParameters params = ReadParameters(env);
+    TResultView& view = env.view;
+    view.SetGridRowCount(params.DurationMinutes + 2);
+
+    TRainSeries series = BuildChicagoSeries(params);
+    if (smoothed)
+        SmoothPeak(series, params.r, params.PeakIndex);
+
+    TTextFile data;
+    data.Create(FilePath(env, kDataFileName));
+    TTextFile totals;
+    if (smoothed)
+        totals.Create(FilePath(env, kTotalsFileName));
+
+    view.ClearChart();
+    double total = 0;
+    char text[kFourDecimalsMaxLength];
+    const auto count = static_cast<std::int32_t>(series.size());
+    for (std::int32_t k = 0; k < count; ++k) {
+        const double v = series[k];
+        view.AddChartPoint(k, v);
+        view.SetGridCell(0, k + 1, MinuteLabel(k));
+        const std::string_view value(text, static_cast<std::size_t>(FormatFourDecimalsTo(text, v, sep) - text));
+        view.SetGridCell(1, k + 1, value);
+        data.WriteLine(value);
+        total = ext::StoreDouble(static_cast<Extended>(total) + v);
+        if (smoothed)
+            totals.WriteLine(std::string_view(text, static_cast<std::size_t>(FormatFourDecimalsTo(text, total, sep) - text)));
+    }
+    data.Close();
+    if (smoothed)
+        totals.Close();
+
+    view.SetSummaryText(SummarySentence(env.form.FieldText(TStormField::P),
+                                        env.form.FieldText(TStormField::T), total, sep));
+    view.ShowResultForm();
+    env.form.HideParameterForm();
+}
+
+void RunCommand(const TCommandEnvironment& env, bool smoothed)
+{
+    try {
+        Generate(env, smoothed);
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();
+    }
+}
+
+}  // namespace
+
+std::string SummarySentence(std::string_view pText, std::string_view tText, double total,
+                            std::string_view sep)
+{
+    std::string s = "重现期";
+    s += pText;
+    s += "年，降雨历时";
+    s += tText;
+    s += "分钟，累计雨量为";
+    s += FormatFourDecimals(total, sep);
+    s += "毫米.";
+    return s;
+}
+
+void GenerateRainPattern(const TCommandEnvironment& env) { RunCommand(env, false); }
+
+void GenerateSmoothedRainPattern(const TCommandEnvironment& env) { RunCommand(env, true); }
+
+}  // namespace chicago

@@ -1,0 +1,145 @@
+#include "generate/format.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace chicago {
+
+namespace {
+
+char* AppendSeparator(char* out, std::string_view sep)
+{
+    std::memcpy(out, sep.data(), sep.size());
+    return out + sep.size();
+}
+
+// Adds one unit to the last of the digits [first, last); returns true when
+// the carry runs out of the top (all nines became zeros).
+bool IncrementDigits(char* first, char* last)
+{
+    for (char* d = last; d != first;) {
+        --d;
+        if (*d != '9') {
+            ++*d;
+            return false;
+        }
+        *d = '0';
+    }
+    return true;
+}
+
+// General form: 15 significant digits, trailing zeros dropped, E exponent.
+char* WriteGeneral(char* out, bool negative, char* digits, int exponent, std::string_view sep)
+{
+    if (digits[15] >= '5' && IncrementDigits(digits, digits + 15)) {
+        digits[0] = '1';
+        ++exponent;
+    }
+    int count = 15;
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+    if (negative)
+        *out++ = '-';
+    *out++ = digits[0];
+    if (count > 1) {
+        out = AppendSeparator(out, sep);
+        std::memcpy(out, digits + 1, static_cast<std::size_t>(count - 1));
+        out += count - 1;
+    }
+    *out++ = 'E';
+    return std::to_chars(out, out + 8, exponent).ptr;
+}
+
+}  // namespace
+
+char* FormatFourDecimalsTo(char* out, double value, std::string_view sep)
+{
+    const bool negative = std::signbit(value);
+    const double magnitude = std::fabs(value);
+
+    // 18 significant digits: d.ddddddddddddddddde+XX
+    char sci[40];
+    const char* end = std::to_chars(sci, sci + sizeof sci, magnitude, std::chars_format::scientific, 17).ptr;
+    char digits[24];
+    digits[0] = sci[0];
+    std::memcpy(digits + 1, sci + 2, 17);
+    int exponent = 0;
+    std::from_chars(sci + 20 + (sci[20] == '+' ? 1 : 0), end, exponent);
+
+    if (magnitude == 0)
+        exponent = -1000;
+    else if (exponent >= 18)
+        return WriteGeneral(out, negative, digits, exponent, sep);
+
+    // Fixed point in units of 10^-4: digit i weighs 10^(exponent - i), so the
+    // kept digits are 0 .. exponent + 4 and the deciding one is exponent + 5.
+    char fixed[32];
+    int kept = exponent + 5;
+    if (kept <= 0) {
+        // Below 10^-4: only a deciding first digit can leave one unit.
+        const bool unit = kept == 0 && digits[0] >= '5';
+        if (!unit) {
+            std::memcpy(out, "0", 1);
+            out = AppendSeparator(out + 1, sep);
+            std::memcpy(out, "0000", 4);
+            return out + 4;
+        }
+        fixed[0] = '1';
+        kept = 1;
+    } else if (kept >= 18) {
+        // No deciding digit: digits beyond the 18th count as zeros.
+        std::memcpy(fixed, digits, 18);
+        std::memset(fixed + 18, '0', static_cast<std::size_t>(kept - 18));
+    } else {
+        std::memcpy(fixed, digits, static_cast<std::size_t>(kept));
+        if (digits[kept] >= '5' && IncrementDigits(fixed, fixed + kept)) {
+            std::memmove(fixed + 1, fixed, static_cast<std::size_t>(kept));
+            fixed[0] = '1';
+            ++kept;
+        }
+    }
+
+    // Strip leading zeros; at least five digits for "0.dddd".
+    int lead = 0;
+    while (lead < kept && fixed[lead] == '0')
+        ++lead;
+    if (lead == kept) {
+        std::memcpy(out, "0", 1);
+        out = AppendSeparator(out + 1, sep);
+        std::memcpy(out, "0000", 4);
+        return out + 4;
+    }
+    if (negative)
+        *out++ = '-';
+    const int significant = kept - lead;
+    if (significant <= 4) {
+        *out++ = '0';
+        out = AppendSeparator(out, sep);
+        std::memset(out, '0', static_cast<std::size_t>(4 - significant));
+        out += 4 - significant;
+        std::memcpy(out, fixed + lead, static_cast<std::size_t>(significant));
+        return out + significant;
+    }
+    const int integerDigits = significant - 4;
+    std::memcpy(out, fixed + lead, static_cast<std::size_t>(integerDigits));
+    out = AppendSeparator(out + integerDigits, sep);
+    std::memcpy(out, fixed + lead + integerDigits, 4);
+    return out + 4;
+}
+
+std::string FormatFourDecimals(double value, std::string_view sep)
+{
+    char buffer[kFourDecimalsMaxLength];
+    const char* end = FormatFourDecimalsTo(buffer, value, sep.size() <= 4 ? sep : std::string_view("."));
+    return std::string(static_cast<const char*>(buffer), end);
+}
+
+std::string MinuteLabel(std::int32_t minute)
+{
+    char buffer[24] = "        ";
+    const char* end = std::to_chars(buffer + 8, buffer + sizeof buffer, minute).ptr;
+    return std::string(static_cast<const char*>(buffer), end);
+}
+
+}  // namespace chicago

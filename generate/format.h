@@ -1,0 +1,27 @@
+// The number texts of the grid, the data files and the summary.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace chicago {
+
+// Enough room for any text FormatFourDecimalsTo writes with a separator of
+// up to 4 bytes.
+inline constexpr std::size_t kFourDecimalsMaxLength = 48;
+
+// Writes the four-decimal text of value at out and returns the end.
+// The value is taken to 18 significant digits, then rounded to four
+// decimals, halves away from zero; a text of only zeros is "0.0000" without
+// a sign. Magnitudes of 10^18 and more use the general form: 15 significant
+// digits, trailing zeros dropped, "E" and the exponent (1E18, -2.5E20).
+char* FormatFourDecimalsTo(char* out, double value, std::string_view decimalSeparator);
+
+std::string FormatFourDecimals(double value, std::string_view decimalSeparator);
+
+// Eight spaces followed by the minute number: the grid's first column.
+std::string MinuteLabel(std::int32_t minute);
+
+}  // namespace chicago
