@@ -30,6 +30,10 @@ TRainSeries BuildChicagoSeries(const TStormParameters& params)
     const std::int64_t peak = params.PeakIndex;
     const std::int64_t last = params.DurationMinutes;
     double* out = series.data();
+    // A negative T can round its peak to 0 while the series is empty:
+    // nothing is computed then.
+    if (last < 0)
+        return series;
 
     if (params.r != 0) {
         const Extended before = params.r;

@@ -1,0 +1,151 @@
+#include "storm/series.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/errors.h"
+
+namespace chicago {
+namespace {
+
+TStormParameters Read(const char* A, const char* b, const char* c, const char* n, const char* P, const char* T,
+                      const char* r)
+{
+    return ReadStormParameters(TStormTexts{A, b, c, n, P, T, r}, nullptr, ".");
+}
+
+// The value in units of the fourth decimal, as the data file shows it.
+long long FourDecimals(double v) { return std::llround(v * 10000); }
+
+void ExpectFourDecimals(const TRainSeries& series, const std::vector<double>& expected)
+{
+    ASSERT_EQ(series.size(), expected.size());
+    for (std::size_t k = 0; k < series.size(); ++k)
+        EXPECT_EQ(FourDecimals(series[k]), FourDecimals(expected[k])) << "minute " << k << ": " << series[k];
+}
+
+TEST(StormSeries, WorkedExamples)
+{
+    ExpectFourDecimals(BuildChicagoSeries(Read("167", "1", "0", "1", "10", "4", "0.5")),
+                       {0.0400, 0.1111, 1.0000, 0.1111, 0.0400});
+    ExpectFourDecimals(BuildChicagoSeries(Read("1000", "10", "1", "0.5", "10", "10", "0.4")),
+                       {2.0084, 2.2494, 2.5768, 3.0486, 3.7872, 3.2558, 2.8698, 2.5768, 2.3468, 2.1613, 2.0084});
+    ExpectFourDecimals(BuildChicagoSeries(Read("1000", "10", "1", "0.5", "10", "10", "0")),
+                       {3.7872, 3.4468, 3.1691, 2.9383, 2.7435, 2.5768, 2.4326, 2.3066, 2.1955, 2.0968, 2.0084});
+}
+
+TEST(StormSeries, FirstExampleIsExact)
+{
+    const TRainSeries s = BuildChicagoSeries(Read("167", "1", "0", "1", "10", "4", "0.5"));
+    EXPECT_EQ(s[2], 1.0);
+    EXPECT_EQ(s[0], s[4]);
+    EXPECT_EQ(s[0], 0.04);
+    EXPECT_EQ(s[1], 1.0 / 9);
+}
+
+TEST(StormSeries, MirrorsAtRZeroAndOne)
+{
+    const TRainSeries zero = BuildChicagoSeries(Read("1000", "10", "1", "0.5", "10", "10", "0"));
+    TRainSeries one = BuildChicagoSeries(Read("1000", "10", "1", "0.5", "10", "10", "1"));
+    std::reverse(one.begin(), one.end());
+    ASSERT_EQ(zero.size(), one.size());
+    for (std::size_t k = 0; k < zero.size(); ++k)
+        EXPECT_EQ(std::bit_cast<unsigned long long>(zero[k]), std::bit_cast<unsigned long long>(one[k])) << k;
+}
+
+TEST(StormSeries, TinyRatioTakesTheTwoPartPathAndMatchesRZero)
+{
+    const TStormParameters tiny = Read("1000", "10", "1", "0.5", "10", "10", "1e-9");
+    EXPECT_EQ(tiny.PeakIndex, 0);
+    const TRainSeries a = BuildChicagoSeries(tiny);
+    const TRainSeries b = BuildChicagoSeries(Read("1000", "10", "1", "0.5", "10", "10", "0"));
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t k = 0; k < a.size(); ++k)
+        EXPECT_EQ(FourDecimals(a[k]), FourDecimals(b[k])) << k;
+}
+
+TEST(StormSeries, ShapesOfSpecialInputs)
+{
+    // One minute: a / b^n.
+    ExpectFourDecimals(BuildChicagoSeries(Read("1000", "10", "1", "0.5", "10", "0", "0.4")), {3.7872});
+    // n = 0: every minute equals a.
+    for (const double v : BuildChicagoSeries(Read("334", "3", "0", "0", "1", "6", "0.5")))
+        EXPECT_EQ(v, 2.0);
+    // n = 2: negative intensities stay.
+    ExpectFourDecimals(BuildChicagoSeries(Read("167", "1", "0", "2", "10", "4", "0.5")),
+                       {-0.0240, -0.0370, 1.0000, -0.0370, -0.0240});
+}
+
+TEST(StormSeries, LengthLimits)
+{
+    EXPECT_TRUE(BuildChicagoSeries(Read("167", "1", "0", "1", "10", "-1", "0.5")).empty());
+    EXPECT_TRUE(BuildChicagoSeries(Read("167", "1", "0", "1", "10", "-1", "0")).empty());
+    EXPECT_TRUE(BuildChicagoSeries(Read("167", "0", "0", "1", "10", "-1", "1")).empty());  // nothing computed
+    EXPECT_THROW(BuildChicagoSeries(Read("167", "1", "0", "1", "10", "-2", "0.5")), ERangeError);
+    // 2^28 elements are 2^31 bytes, one more than a series may take.
+    EXPECT_THROW(BuildChicagoSeries(Read("167", "1", "0", "1", "10", "268435455", "0.5")), ERangeError);
+}
+
+TEST(StormSeries, ArithmeticFaults)
+{
+    enum Kind { ZeroDivide, Invalid, Overflow };
+    struct Case {
+        const char* what;
+        TStormParameters params;
+        Kind kind;
+    };
+    const Case cases[] = {
+        // base exactly 0 at t = 1, power 0, then q divides by s*b + t = 0
+        {"b=-2 n=0.7", Read("167", "-2", "0", "0.7", "10", "4", "0.5"), ZeroDivide},
+        {"b=-2 n=0: 0/0 in q", Read("167", "-2", "0", "0", "10", "4", "0.5"), Invalid},
+        {"b=-2 n=-0.5: the power's fault first", Read("167", "-2", "0", "-0.5", "10", "4", "0.5"), ZeroDivide},
+        {"b=0 n>=0: 0/0 at the peak", Read("167", "0", "0", "1", "10", "4", "0.5"), Invalid},
+        {"b=0 n<0 integral", Read("167", "0", "0", "-1", "10", "4", "0.5"), ZeroDivide},
+        {"b=0 n<0 non-integral", Read("167", "0", "0", "-0.5", "10", "4", "0.5"), ZeroDivide},
+        {"negative base, non-integral n", Read("167", "-10", "0", "0.5", "10", "4", "0.5"), Invalid},
+        {"power beyond extended, integral n", Read("167", "1e300", "0", "20", "10", "4", "0.5"), Overflow},
+        {"power beyond extended, non-integral n", Read("167", "1e300", "0", "20.5", "10", "4", "0.5"), Overflow},
+        {"value beyond a double", Read("167", "1e-320", "0", "1", "10", "4", "0.5"), Overflow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            BuildChicagoSeries(c.params);
+            ADD_FAILURE() << "no fault";
+        } catch (const EZeroDivide&) {
+            EXPECT_EQ(c.kind, ZeroDivide);
+        } catch (const EInvalidOp&) {
+            EXPECT_EQ(c.kind, Invalid);
+        } catch (const EOverflow&) {
+            EXPECT_EQ(c.kind, Overflow);
+        }
+    }
+}
+
+TEST(StormSeries, ExtendedPowerRules)
+{
+    struct Case {
+        long double x, y, expected;
+    };
+    const Case cases[] = {
+        {0, 0, 1}, {-2, 0, 1}, {0, 2, 0}, {0, 0.5L, 0}, {2, 10, 1024}, {-2, 3, -8}, {2, -2, 0.25L}, {4, 0.5L, 2},
+        {-3, 2, 9},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(static_cast<double>(ExtendedPower(c.x, c.y)), static_cast<double>(c.expected), 1e-15)
+            << c.x << "^" << c.y;
+    }
+    EXPECT_THROW(ExtendedPower(1.5L, 2147483647.0L), EOverflow);  // repeated squaring overflows
+    EXPECT_THROW(ExtendedPower(0, -1), EZeroDivide);
+    EXPECT_THROW(ExtendedPower(0, -0.5L), EZeroDivide);
+    EXPECT_THROW(ExtendedPower(-8, 1.0L / 3), EInvalidOp);
+    EXPECT_THROW(ExtendedPower(-8, 2147483648.0L), EInvalidOp);  // beyond the integral rule: logarithm
+    EXPECT_EQ(ExtendedPower(0.5L, 2147483648.0L), 0);            // underflow is no fault
+}
+
+}  // namespace
+}  // namespace chicago
