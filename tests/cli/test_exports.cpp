@@ -1,0 +1,519 @@
+// The exports of the command line: the CSV table, the SWMM time series, the
+// chart picture and the runs over several return periods.
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cli/cli_app.h"
+#include "cli/exports.h"
+#include "generate/format.h"
+#include "platform/extended.h"
+#include "storm/parameters.h"
+#include "storm/series.h"
+#include "storm/smoothing.h"
+
+namespace chicago {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The lines of a text whose every line ends in CR LF; a stray LF or CR, or
+// a last line without its end, fails the test.
+std::vector<std::string> CrLfLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) {
+            ADD_FAILURE() << "last line without CR LF: " << text.substr(start);
+            break;
+        }
+        const std::string line = text.substr(start, end - start);
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << "stray line break in: " << line;
+        lines.push_back(line);
+        start = end + 2;
+    }
+    return lines;
+}
+
+std::vector<std::string> Split(const std::string& text, char between)
+{
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find(between, start);
+        fields.push_back(text.substr(start, end == std::string::npos ? end : end - start));
+        if (end == std::string::npos)
+            return fields;
+        start = end + 1;
+    }
+}
+
+// A number as a machine reads it: the whole text, "." decimals.
+double ReadNumber(const std::string& text)
+{
+    double v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    EXPECT_TRUE(ec == std::errc() && end == text.data() + text.size()) << "not a number: '" << text << "'";
+    return v;
+}
+
+// The series the run computes, found the way the commands find it.
+std::vector<double> ExpectedSeries(const std::vector<std::string>& t, const std::string& sep, bool smooth)
+{
+    const TStormParameters p =
+        ReadStormParameters({t[0], t[1], t[2], t[3], t[4], t[5], t[6]}, [](const std::string&) {}, sep);
+    TRainSeries series = BuildChicagoSeries(p);
+    if (smooth)
+        SmoothPeak(series, p.r, p.PeakIndex);
+    return series;
+}
+
+class Exports : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/exports-XXXXXX";
+        dir_ = mkdtemp(tmpl);
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    int Run(std::vector<std::string> args, const std::string& sep = ".")
+    {
+        std::ostringstream out, err;
+        const int status = RunCommandLine(args, sep, out, err);
+        out_ = out.str();
+        err_ = err.str();
+        return status;
+    }
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::vector<std::string> Entries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : fs::recursive_directory_iterator(dir_))
+            names.push_back(fs::relative(e.path(), dir_).string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path dir_;
+    std::string out_, err_;
+};
+
+// ---- CSV -------------------------------------------------------------------
+
+struct TCsvCase {
+    const char* name;
+    std::vector<std::string> texts;
+    std::string separator;
+    bool smooth;
+};
+
+class CsvExport : public Exports, public ::testing::WithParamInterface<TCsvCase> {};
+
+TEST_P(CsvExport, ReadsBackAsTheDataFileValues)
+{
+    const TCsvCase& c = GetParam();
+    std::vector<std::string> args{"--dir", dir_.string(), "--csv", Path("storm.csv")};
+    if (c.smooth)
+        args.push_back("--smooth");
+    args.insert(args.end(), c.texts.begin(), c.texts.end());
+    ASSERT_EQ(Run(args, c.separator), 0) << err_;
+
+    const std::vector<std::string> data = CrLfLines(ReadAll(Path("raindata.txt")));
+    const std::string csv = ReadAll(Path("storm.csv"));
+    ASSERT_FALSE(csv.empty());
+    EXPECT_NE(static_cast<unsigned char>(csv[0]), 0xEF) << "no byte-order mark";
+    const std::vector<std::string> rows = CrLfLines(csv);
+    ASSERT_EQ(rows.size(), data.size() + 1);
+    EXPECT_EQ(rows[0], "minute,intensity_mm_per_min,intensity_mm_per_h,depth_mm");
+
+    const std::vector<double> series = ExpectedSeries(c.texts, c.separator, c.smooth);
+    ASSERT_EQ(series.size(), data.size());
+    double depth = 0;
+    for (std::size_t k = 0; k < data.size(); ++k) {
+        const std::vector<std::string> f = Split(rows[k + 1], ',');
+        ASSERT_EQ(f.size(), 4u) << rows[k + 1];
+        EXPECT_EQ(f[0], std::to_string(k));
+        const double perMinute = ReadNumber(f[1]);
+        // The value the data file holds, to more decimals: exact, and the
+        // same four-decimal text.
+        EXPECT_EQ(perMinute, series[k]) << "minute " << k;
+        EXPECT_EQ(FormatFourDecimals(perMinute, c.separator), data[k]) << "minute " << k;
+        EXPECT_EQ(ReadNumber(f[2]), series[k] * 60) << "minute " << k;
+        depth = ext::StoreDouble(static_cast<Extended>(depth) + series[k]);
+        EXPECT_EQ(ReadNumber(f[3]), depth) << "minute " << k;
+    }
+    if (c.smooth) {
+        const std::vector<std::string> totals = CrLfLines(ReadAll(Path("Total_raindata.txt")));
+        ASSERT_EQ(totals.size(), data.size());
+        if (!totals.empty()) {
+            EXPECT_EQ(FormatFourDecimals(ReadNumber(Split(rows.back(), ',')[3]), c.separator), totals.back());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CsvExport,
+    ::testing::Values(
+        TCsvCase{"Plain", {"1000", "10", "1", "0.5", "10", "120", "0.4"}, ".", false},
+        TCsvCase{"Smoothed", {"1000", "10", "1", "0.5", "10", "120", "0.4"}, ".", true},
+        // A regional decimal comma changes the data file, never the CSV.
+        TCsvCase{"DecimalComma", {"1000", "10", "1", "0,5", "10", "60", "0,4"}, ",", false},
+        // Negative and tiny values: a sign, and exponents where plain digits
+        // would run long.
+        TCsvCase{"NegativeAndTiny", {"-1e-290", "10", "1", "0.5", "10", "5", "0"}, ".", false},
+        TCsvCase{"PeakAtTheEnd", {"2001", "12", "0.8", "0.7", "2", "30", "1"}, ".", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Exports, EmptyStormGivesTheHeaderAlone)
+{
+    ASSERT_EQ(Run({"--dir", dir_.string(), "--csv", Path("storm.csv"), "1000", "10", "1", "0.5", "10", "-1",
+                   "0.4"}),
+              0)
+        << err_;
+    EXPECT_EQ(ReadAll(Path("storm.csv")), "minute,intensity_mm_per_min,intensity_mm_per_h,depth_mm\r\n");
+}
+
+TEST(RoundTripNumber, IsShortExactAndPlainWherePossible)
+{
+    struct {
+        double value;
+        const char* text;
+    } const cases[] = {
+        {0.0, "0"},          {-0.0, "0"},       {2.5, "2.5"},
+        {0.1, "0.1"},        {-1.25, "-1.25"},  {1e20, "100000000000000000000"},
+        {1e-30, "1e-30"},    {1e300, "1e+300"}, {0.000123, "0.000123"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RoundTripNumber(c.value), c.text) << c.value;
+    for (const double v : {1.0 / 3, 2.008444291167476, 5e-324, 1.7976931348623157e308, -123456789.125}) {
+        const std::string text = RoundTripNumber(v);
+        EXPECT_LT(text.size(), 25u) << text;
+        EXPECT_EQ(ReadNumber(text), v) << text;
+    }
+}
+
+// ---- SWMM ------------------------------------------------------------------
+
+// What the SWMM 5 engine reads from a rainfall time series, checked strictly:
+// ';' comment lines, then "[name] H:MM value" lines with spaces between,
+// "." decimals, no comment after data, no token of 50 characters or more,
+// no line over 1023 characters, no byte-order mark.
+struct TSwmmSeries {
+    std::vector<std::string> comments;
+    std::vector<long long> minutes;
+    std::vector<double> values;
+};
+
+TSwmmSeries ReadSwmmSeries(const std::string& text, const std::string& name)
+{
+    TSwmmSeries s;
+    EXPECT_NE(text.rfind("\xEF\xBB\xBF", 0), 0u) << "byte-order mark";
+    bool dataStarted = false;
+    for (const std::string& line : CrLfLines(text)) {
+        EXPECT_LE(line.size(), 1023u);
+        std::vector<std::string> tokens;
+        std::istringstream in(line);
+        for (std::string t; in >> t;) {
+            EXPECT_LT(t.size(), 50u) << "token too long for the engine: " << t;
+            tokens.push_back(t);
+        }
+        if (tokens.empty())
+            continue;
+        if (tokens[0][0] == ';') {
+            EXPECT_FALSE(dataStarted) << "comment among the data: " << line;
+            s.comments.push_back(line);
+            continue;
+        }
+        dataStarted = true;
+        EXPECT_EQ(line.find_first_of(";,\t"), std::string::npos) << line;
+        std::size_t first = 0;
+        if (!name.empty()) {
+            EXPECT_EQ(tokens[0], name) << line;
+            first = 1;
+        }
+        EXPECT_EQ(tokens.size(), first + 2) << line;
+        if (tokens.size() != first + 2)
+            continue;
+        const std::string& time = tokens[first];
+        const std::size_t colon = time.find(':');
+        EXPECT_NE(colon, std::string::npos) << time;
+        EXPECT_EQ(time.size() - colon, 3u) << "minutes in two digits: " << time;
+        const long long hours = std::stoll(time.substr(0, colon));
+        const long long minutes = std::stoll(time.substr(colon + 1));
+        EXPECT_LT(minutes, 60) << time;
+        s.minutes.push_back(hours * 60 + minutes);
+        s.values.push_back(ReadNumber(tokens[first + 1]));
+    }
+    return s;
+}
+
+struct TSwmmCase {
+    const char* name;
+    std::vector<std::string> options;
+    std::vector<std::string> texts;
+    std::string seriesName;  // the name column of the inline form
+};
+
+class SwmmExport : public Exports, public ::testing::WithParamInterface<TSwmmCase> {};
+
+TEST_P(SwmmExport, ParsesAsARainfallTimeSeries)
+{
+    const TSwmmCase& c = GetParam();
+    std::vector<std::string> args{"--dir", dir_.string(), "--swmm", Path("storm.dat")};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.insert(args.end(), c.texts.begin(), c.texts.end());
+    ASSERT_EQ(Run(args), 0) << err_;
+
+    const TSwmmSeries s = ReadSwmmSeries(ReadAll(Path("storm.dat")), c.seriesName);
+    const bool smooth = std::find(c.options.begin(), c.options.end(), "--smooth") != c.options.end();
+    const std::vector<double> series = ExpectedSeries(c.texts, ".", smooth);
+    ASSERT_EQ(s.values.size(), series.size());
+    double total = 0;
+    for (std::size_t k = 0; k < series.size(); ++k) {
+        EXPECT_EQ(s.minutes[k], static_cast<long long>(k)) << "one-minute steps from 0:00";
+        EXPECT_EQ(s.values[k], series[k] * 60) << "mm/h at minute " << k;
+        total = ext::StoreDouble(static_cast<Extended>(total) + series[k]);
+    }
+
+    // The header records the parameters and the depth of the summary.
+    std::string header;
+    for (const std::string& line : s.comments)
+        header += line + "\n";
+    EXPECT_NE(header.find("total depth = " + FormatFourDecimals(total, ".") + " mm"), std::string::npos)
+        << header;
+    EXPECT_NE(out_.find(FormatFourDecimals(total, ".")), std::string::npos);
+    for (const char* field : {"A = ", "b = ", "c = ", "n = ", "P = ", "T = ", "r = "})
+        EXPECT_NE(header.find(field), std::string::npos) << field << " missing from\n" << header;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SwmmExport,
+    ::testing::Values(
+        TSwmmCase{"ExternalFile", {}, {"1000", "10", "1", "0.5", "10", "120", "0.4"}, ""},
+        TSwmmCase{"Inline", {"--swmm-inline"}, {"1000", "10", "1", "0.5", "10", "30", "0.4"}, "ChicagoStorm"},
+        TSwmmCase{"InlineNamed",
+                  {"--swmm-inline", "--swmm-name", "Storm_P10"},
+                  {"1000", "10", "1", "0.5", "10", "30", "0.4"},
+                  "Storm_P10"},
+        // Past 24 hours the hours count on; no dates are needed.
+        TSwmmCase{"LongerThanADay", {"--smooth"}, {"1000", "10", "1", "0.5", "10", "1600", "0.5"}, ""},
+        // A typed text may be any length; the header's tokens stay short.
+        TSwmmCase{"LongParameterTexts",
+                  {},
+                  {"1000.00000000000000000000000000000000000000000000000000001", "10", "1", "0.5",
+                   "     10.000000000000000000000000000000000000000000000000000     ", "10", "0.4"},
+                  ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SwmmTime, CountsHoursOnAndPadsMinutes)
+{
+    EXPECT_EQ(SwmmTime(0), "0:00");
+    EXPECT_EQ(SwmmTime(9), "0:09");
+    EXPECT_EQ(SwmmTime(61), "1:01");
+    EXPECT_EQ(SwmmTime(1530), "25:30");
+    EXPECT_EQ(SwmmTime(2147483647LL), "35791394:07");
+}
+
+// ---- usage errors ----------------------------------------------------------
+
+TEST_F(Exports, RefusesBadOptionsBeforeWritingAnything)
+{
+    const std::vector<std::string> storm{"1000", "10", "1", "0.5", "10", "10", "0.4"};
+    const std::string csv = Path("a.csv");
+    const std::vector<std::vector<std::string>> cases{
+        {"--swmm", Path("s.dat"), "--swmm-name", "two words"},
+        {"--swmm", Path("s.dat"), "--swmm-name", "semi;colon"},
+        {"--swmm", Path("s.dat"), "--swmm-name", "quo\"te"},
+        {"--swmm", Path("s.dat"), "--swmm-name", ""},
+        {"--swmm", Path("s.dat"), "--swmm-name", std::string(50, 'N')},
+        {"--swmm", Path("s.dat"), "--swmm-name", "Gr\xC3\xBCn"},
+        {"--swmm-name", "Storm"},
+        {"--swmm-inline"},
+        {"--plot", Path("storm.jpg")},
+        {"--plot", Path("storm")},
+        {"--plot", Path("p.png"), "--plot-size", "800"},
+        {"--plot", Path("p.png"), "--plot-size", "800x"},
+        {"--plot", Path("p.png"), "--plot-size", "0x600"},
+        {"--plot", Path("p.png"), "--plot-size", "15x600"},
+        {"--plot", Path("p.png"), "--plot-size", "800x8193"},
+        {"--plot", Path("p.png"), "--plot-size", "-800x600"},
+        {"--plot", Path("p.png"), "--plot-size", "80 0x600"},
+        {"--plot-size", "800x600"},
+        {"--csv", ""},
+        {"--csv"},
+        // An export that would replace a data file or another export.
+        {"--csv", Path("raindata.txt")},
+        {"--csv", Path("x.csv"), "--swmm", Path("x.csv")},
+        {"--smooth", "--swmm", Path("Total_raindata.txt")},
+    };
+    for (const auto& options : cases) {
+        std::vector<std::string> args{"--dir", dir_.string()};
+        args.insert(args.end(), options.begin(), options.end());
+        args.insert(args.end(), storm.begin(), storm.end());
+        EXPECT_EQ(Run(args), 2) << ::testing::PrintToString(options);
+        EXPECT_NE(err_.find("Usage:"), std::string::npos);
+        EXPECT_TRUE(out_.empty());
+        EXPECT_TRUE(Entries().empty()) << ::testing::PrintToString(options);
+    }
+}
+
+TEST_F(Exports, AcceptsTheLimitsOfNameAndSize)
+{
+    ASSERT_EQ(Run({"--dir", dir_.string(), "--swmm", Path("s.dat"), "--swmm-inline", "--swmm-name",
+                   std::string(49, 'N'), "1000", "10", "1", "0.5", "10", "3", "0.4"}),
+              0)
+        << err_;
+    EXPECT_EQ(ReadSwmmSeries(ReadAll(Path("s.dat")), std::string(49, 'N')).values.size(), 4u);
+    // "=" joins an option to its value too.
+    ASSERT_EQ(Run({"--dir=" + dir_.string(), "--csv=" + Path("eq.csv"), "1000", "10", "1", "0.5", "10", "3",
+                   "0.4"}),
+              0)
+        << err_;
+    EXPECT_TRUE(fs::exists(Path("eq.csv")));
+}
+
+// ---- failures --------------------------------------------------------------
+
+TEST_F(Exports, FailedCommandWritesNoExport)
+{
+    EXPECT_EQ(Run({"--dir", dir_.string(), "--csv", Path("a.csv"), "--swmm", Path("a.dat"), "1000", "10", "1",
+                   "0.5", "10", "10", "1.5"}),
+              1);
+    EXPECT_EQ(err_, "r值超出取值范围！\n");
+    EXPECT_FALSE(fs::exists(Path("a.csv")));
+    EXPECT_FALSE(fs::exists(Path("a.dat")));
+}
+
+TEST_F(Exports, ExportThatCannotBeWrittenFailsTheRun)
+{
+    EXPECT_EQ(Run({"--dir", dir_.string(), "--csv", Path("missing/a.csv"), "1000", "10", "1", "0.5", "10", "10",
+                   "0.4"}),
+              1);
+    EXPECT_EQ(err_, "File not found.\n");
+    EXPECT_TRUE(out_.empty()) << "no summary for a run whose export failed";
+    // The data file is complete all the same.
+    EXPECT_EQ(CrLfLines(ReadAll(Path("raindata.txt"))).size(), 11u);
+}
+
+TEST_F(Exports, IntensityBeyondTheHourlyRangeIsAnOverflow)
+{
+    // About 6.6e306 mm/min is a double; 60 times it is not.
+    EXPECT_EQ(Run({"--dir", dir_.string(), "--swmm", Path("a.dat"), "1e308", "1", "1", "0", "1e10", "2",
+                   "0.5"}),
+              1);
+    EXPECT_EQ(err_, "Floating point overflow.\n");
+}
+
+// ---- several return periods ------------------------------------------------
+
+TEST_F(Exports, ReturnPeriodsRunOncePerPeriodIntoItsFolder)
+{
+    ASSERT_EQ(Run({"--dir", dir_.string(), "--smooth", "--csv", "storm.csv", "--swmm", "storm.dat",
+                   "--return-periods", "1,2,10,100", "1000", "10", "1", "0.5", "120", "0.4"}),
+              0)
+        << err_;
+    const std::vector<std::string> periods{"1", "2", "10", "100"};
+    std::string summaries;
+    std::vector<std::string> expected;
+    for (const std::string& p : periods) {
+        for (const char* f : {"Total_raindata.txt", "raindata.txt", "storm.csv", "storm.dat"})
+            expected.push_back("P" + p + "/" + f);
+        expected.push_back("P" + p);
+
+        // Each folder holds what a single run with that P writes.
+        const fs::path single = dir_ / ("single" + p);
+        fs::create_directory(single);
+        std::ostringstream out, err;
+        ASSERT_EQ(RunCommandLine({"--dir", single.string(), "--smooth", "1000", "10", "1", "0.5", p, "120", "0.4"},
+                                 ".", out, err),
+                  0);
+        summaries += out.str();
+        for (const char* f : {"raindata.txt", "Total_raindata.txt"})
+            EXPECT_EQ(ReadAll(dir_ / ("P" + p) / f), ReadAll(single / f)) << p << " " << f;
+        fs::remove_all(single);
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Entries(), expected);
+    EXPECT_EQ(out_, summaries) << "one summary line per period, in order";
+}
+
+TEST_F(Exports, ReturnPeriodsWithADecimalCommaAreSeparatedBySemicolons)
+{
+    ASSERT_EQ(Run({"--dir", dir_.string(), "--return-periods", "2,5;10", "1000", "10", "1", "0,5", "10", "0,4"},
+                  ","),
+              0)
+        << err_;
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"P10", "P10/raindata.txt", "P2,5", "P2,5/raindata.txt"}));
+    EXPECT_EQ(out_.find("重现期2,5年"), 0u) << out_;
+}
+
+TEST_F(Exports, BadReturnPeriodListWritesNothing)
+{
+    struct {
+        const char* list;
+        std::vector<std::string> texts;
+        const char* message;
+    } const cases[] = {
+        {"1,x,5", {"1000", "10", "1", "0.5", "10", "0.4"}, "'x' is not a valid floating point value.\n"},
+        {"1,,5", {"1000", "10", "1", "0.5", "10", "0.4"}, "'' is not a valid floating point value.\n"},
+        {"1,5,", {"1000", "10", "1", "0.5", "10", "0.4"}, "'' is not a valid floating point value.\n"},
+        // P = 0 is a number, but lg 0 faults in the derived values.
+        {"1,2,0", {"1000", "10", "1", "0.5", "10", "0.4"}, "Floating point division by zero.\n"},
+        {"1,1e999", {"1000", "10", "1", "0.5", "10", "0.4"}, "Floating point overflow.\n"},
+        // Only the series' running total of the larger period overflows.
+        {"1,1e300", {"1e307", "1", "1", "0", "10", "0.5"}, "Floating point overflow.\n"},
+        {"1,2", {"1000", "10", "1", "0.5", "10", "1.5"}, "r值超出取值范围！\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"--dir", (dir_ / "out").string(), "--csv", "storm.csv", "--return-periods",
+                                      c.list};
+        args.insert(args.end(), c.texts.begin(), c.texts.end());
+        EXPECT_EQ(Run(args), 1) << c.list;
+        EXPECT_EQ(err_, c.message) << c.list;
+        EXPECT_TRUE(out_.empty()) << c.list;
+        EXPECT_TRUE(Entries().empty()) << c.list;
+    }
+}
+
+TEST_F(Exports, ReturnPeriodsTakeSixTextsAndPlainExportNames)
+{
+    const std::vector<std::vector<std::string>> cases{
+        {"--return-periods", "1,2", "1000", "10", "1", "0.5", "10", "10", "0.4"},
+        {"--return-periods", "1,2", "1000", "10", "1", "0.5", "10"},
+        {"--return-periods", "1,2", "--csv", "sub/storm.csv", "1000", "10", "1", "0.5", "10", "0.4"},
+        {"--return-periods", "1,2", "--csv", Path("storm.csv"), "1000", "10", "1", "0.5", "10", "0.4"},
+        {"--return-periods", "1,2", "--plot", "..", "1000", "10", "1", "0.5", "10", "0.4"},
+        {"--return-periods", "1,2", "--csv", "raindata.txt", "1000", "10", "1", "0.5", "10", "0.4"},
+    };
+    for (const auto& options : cases) {
+        std::vector<std::string> args{"--dir", dir_.string()};
+        args.insert(args.end(), options.begin(), options.end());
+        EXPECT_EQ(Run(args), 2) << ::testing::PrintToString(options);
+        EXPECT_TRUE(Entries().empty());
+    }
+}
+
+}  // namespace
+}  // namespace chicago
