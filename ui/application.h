@@ -1,0 +1,36 @@
+// The application: its set-up, its two windows and its run.
+#pragma once
+
+class QApplication;
+
+namespace chicago {
+
+class TMainForm;
+class TResultForm;
+
+// The two windows, alive from start-up to exit.
+extern TMainForm* MainForm;
+extern TResultForm* ResultForm;
+
+// Style, hints and icon of the application; call once the QApplication is
+// there and before any window is built.
+void SetUpApplication(QApplication& app);
+
+// Builds MainForm, then ResultForm (hidden, its header row labelled), and
+// destroys both, clearing the references, when it goes.
+class TApplicationForms {
+public:
+    TApplicationForms();
+    ~TApplicationForms();
+    TApplicationForms(const TApplicationForms&) = delete;
+    TApplicationForms& operator=(const TApplicationForms&) = delete;
+};
+
+// Shows MainForm and runs the event loop until the application ends.
+// Returns the exit code, 0.
+int RunForms(QApplication& app);
+
+// The whole program.
+int RunApplication(int argc, char** argv);
+
+}  // namespace chicago

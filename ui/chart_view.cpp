@@ -1,0 +1,79 @@
+#include "ui/chart_view.h"
+
+#include <QMouseEvent>
+#include <QRubberBand>
+
+namespace chicago {
+
+namespace {
+// A drag shorter than this is a click.
+constexpr int kDragThreshold = 3;
+}  // namespace
+
+TChartView::TChartView(QWidget* parent)
+    : QChartView(parent), chart_(new TStormChart), band_(new QRubberBand(QRubberBand::Rectangle, this))
+{
+    setChart(chart_);
+    setRubberBand(QChartView::NoRubberBand);
+    setRenderHint(QPainter::Antialiasing);
+    setBackgroundBrush(Qt::white);
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(1);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void TChartView::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        zooming_ = true;
+        zoomFrom_ = at;
+        band_->setGeometry(QRect(at, QSize()));
+        band_->show();
+    } else if (event->button() == Qt::RightButton) {
+        scrolling_ = true;
+        scrollFrom_ = at;
+    }
+    setFocus(Qt::MouseFocusReason);
+    event->accept();
+}
+
+void TChartView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    if (zooming_)
+        band_->setGeometry(QRect(zoomFrom_, at).normalized());
+    if (scrolling_ && at != scrollFrom_) {
+        chart_->ScrollByPixels(at - scrollFrom_);
+        scrollFrom_ = at;
+    }
+    event->accept();
+}
+
+void TChartView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && zooming_) {
+        zooming_ = false;
+        band_->hide();
+        const QPoint drag = at - zoomFrom_;
+        if (drag.x() > kDragThreshold && drag.y() > kDragThreshold)
+            chart_->ZoomToArea(QRectF(mapToScene(zoomFrom_), mapToScene(at)));
+        else if (drag.x() < -kDragThreshold || drag.y() < -kDragThreshold)
+            chart_->ResetZoom();
+    } else if (event->button() == Qt::RightButton) {
+        scrolling_ = false;
+    }
+    event->accept();
+}
+
+void TChartView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        chart_->ResetZoom();
+    event->accept();
+}
+
+}  // namespace chicago

@@ -1,0 +1,294 @@
+#include "ui/storm_chart.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+#include <QSvgGenerator>
+
+#include "ui/fonts.h"
+
+namespace chicago {
+
+namespace {
+
+// A tick step of 1, 2 or 5 times a power of ten that cuts `span` into about
+// `parts` pieces.
+double NiceStep(double span, int parts)
+{
+    const double raw = span / std::max(parts, 1);
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    const double mantissa = raw / power;
+    const double nice = mantissa < 1.5 ? 1 : mantissa < 3.5 ? 2 : mantissa < 7.5 ? 5 : 10;
+    return nice * power;
+}
+
+void SetTicks(QValueAxis* axis, double min, double max, int parts)
+{
+    const double span = max - min;
+    if (!(span > 0) || !std::isfinite(span))
+        return;
+    const double step = NiceStep(span, parts);
+    const int decimals = std::clamp(static_cast<int>(-std::floor(std::log10(step) + 1e-9)), 0, 10);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0.0);
+    axis->setTickInterval(step);
+    axis->setMinorTickCount(0);
+    axis->setLabelFormat(QStringLiteral("%.%1f").arg(decimals));
+}
+
+// The automatic scale of one axis over [min, max]; a single value gets a
+// span around it so that the line still shows.
+void Widen(double& min, double& max)
+{
+    if (min < max)
+        return;
+    const double pad = std::max(std::abs(min) * 0.1, 1.0);
+    min -= pad;
+    max += pad;
+}
+
+}  // namespace
+
+TStormChart::TStormChart(QGraphicsItem* parent)
+    : QChart(parent), series_(new QLineSeries), axisX_(new QValueAxis), axisY_(new QValueAxis)
+{
+    setTitle(QStringLiteral("芝加哥暴雨曲线"));
+    setTitleFont(SansFont(12));
+    setTitleBrush(QColor(0, 0, 255));
+    legend()->hide();
+    setBackgroundBrush(Qt::white);
+    setBackgroundPen(Qt::NoPen);
+    setBackgroundRoundness(0);
+    setPlotAreaBackgroundVisible(false);
+    setAnimationOptions(QChart::NoAnimation);
+    setMargins(QMargins(4, 4, 8, 4));
+    layout()->setContentsMargins(0, 0, 0, 0);
+
+    const QFont axisFont = SansFont(11);
+    axisX_->setTitleText(QStringLiteral("降雨历时(min)"));
+    axisY_->setTitleText(QStringLiteral("降雨强度(mm/min)"));
+    for (QValueAxis* axis : {axisX_, axisY_}) {
+        axis->setTitleFont(axisFont);
+        axis->setLabelsFont(axisFont);
+        axis->setTitleBrush(Qt::black);
+        axis->setLabelsColor(Qt::black);
+        axis->setLinePenColor(Qt::black);
+        axis->setRange(0, 1);
+    }
+    addAxis(axisX_, Qt::AlignBottom);
+    addAxis(axisY_, Qt::AlignLeft);
+
+    QPen pen(QColor(255, 0, 0));
+    pen.setWidth(3);
+    series_->setPen(pen);
+    series_->setPointsVisible(false);
+    series_->setPointLabelsVisible(false);
+    addSeries(series_);
+    series_->attachAxis(axisX_);
+    series_->attachAxis(axisY_);
+
+    connect(axisX_, &QValueAxis::rangeChanged, this, [this] {
+        if (!updating_)
+            UpdateSeries();
+    });
+    connect(this, &QChart::plotAreaChanged, this, [this] {
+        if (updating_)
+            return;
+        UpdateTicks();
+        UpdateSeries();
+    });
+}
+
+void TStormChart::AddPoint(double x, double y)
+{
+    if (points_.empty() || !(x < points_.back().x())) {
+        points_.emplace_back(x, y);
+        return;
+    }
+    const auto after = std::upper_bound(points_.begin(), points_.end(), x,
+                                        [](double value, const QPointF& p) { return value < p.x(); });
+    points_.insert(after, QPointF(x, y));
+}
+
+void TStormChart::ClearPoints()
+{
+    points_.clear();
+    points_.shrink_to_fit();
+}
+
+void TStormChart::SetPoints(std::vector<QPointF> points)
+{
+    points_ = std::move(points);
+    Refresh();
+}
+
+void TStormChart::Refresh()
+{
+    if (points_.empty()) {
+        SetRange(0, 1, 0, 1);
+        zoomed_ = false;
+        return;
+    }
+    double yMin = points_.front().y();
+    double yMax = yMin;
+    for (const QPointF& p : points_) {
+        yMin = std::min(yMin, p.y());
+        yMax = std::max(yMax, p.y());
+    }
+    double xMin = points_.front().x();
+    double xMax = points_.back().x();
+    Widen(xMin, xMax);
+    Widen(yMin, yMax);
+    SetRange(xMin, xMax, yMin, yMax);
+    zoomed_ = false;
+}
+
+void TStormChart::ZoomToArea(const QRectF& area)
+{
+    const QRectF r = area.normalized().intersected(plotArea());
+    if (r.width() < 1 || r.height() < 1)
+        return;
+    const QPointF topLeft = mapToValue(r.topLeft(), series_);
+    const QPointF bottomRight = mapToValue(r.bottomRight(), series_);
+    SetRange(topLeft.x(), bottomRight.x(), bottomRight.y(), topLeft.y());
+    zoomed_ = true;
+}
+
+void TStormChart::ResetZoom() { Refresh(); }
+
+void TStormChart::ScrollByPixels(const QPointF& delta)
+{
+    const QRectF plot = plotArea();
+    if (plot.width() < 1 || plot.height() < 1)
+        return;
+    const double dx = delta.x() * (axisX_->max() - axisX_->min()) / plot.width();
+    const double dy = delta.y() * (axisY_->max() - axisY_->min()) / plot.height();
+    SetRange(axisX_->min() - dx, axisX_->max() - dx, axisY_->min() + dy, axisY_->max() + dy);
+    zoomed_ = true;
+}
+
+void TStormChart::SetRange(double xMin, double xMax, double yMin, double yMax)
+{
+    updating_ = true;
+    axisX_->setRange(xMin, xMax);
+    axisY_->setRange(yMin, yMax);
+    UpdateTicks();
+    updating_ = false;
+    UpdateSeries();
+}
+
+void TStormChart::UpdateTicks()
+{
+    // About one label every 60 pixels across and every 40 pixels up.
+    const QRectF plot = plotArea();
+    SetTicks(axisX_, axisX_->min(), axisX_->max(), plot.width() >= 60 ? static_cast<int>(plot.width() / 60) : 5);
+    SetTicks(axisY_, axisY_->min(), axisY_->max(), plot.height() >= 40 ? static_cast<int>(plot.height() / 40) : 8);
+}
+
+void TStormChart::UpdateSeries()
+{
+    const double width = plotArea().width();
+    const int columns = width >= 1 ? static_cast<int>(std::ceil(width)) : 1000;
+    const std::vector<QPointF> shown = PointsForDisplay(points_, axisX_->min(), axisX_->max(), columns);
+    series_->replace(QList<QPointF>(shown.begin(), shown.end()));
+}
+
+std::vector<QPointF> PointsForDisplay(const std::vector<QPointF>& points, double xMin, double xMax,
+                                      int columns)
+{
+    std::vector<QPointF> out;
+    if (points.empty() || columns < 1 || !(xMin <= xMax))
+        return out;
+    const auto byX = [](const QPointF& p, double x) { return p.x() < x; };
+    const std::size_t n = points.size();
+    const std::size_t lo = std::lower_bound(points.begin(), points.end(), xMin, byX) - points.begin();
+    const std::size_t hi =
+        std::upper_bound(points.begin(), points.end(), xMax,
+                         [](double x, const QPointF& p) { return x < p.x(); }) -
+        points.begin();
+    const std::size_t first = lo > 0 ? lo - 1 : lo;
+    const std::size_t last = hi < n ? hi + 1 : hi;
+    if (hi - lo <= 4 * static_cast<std::size_t>(columns))
+        return std::vector<QPointF>(points.begin() + first, points.begin() + last);
+
+    out.reserve(4 * static_cast<std::size_t>(columns) + 2);
+    if (first < lo)
+        out.push_back(points[first]);
+    const double columnWidth = (xMax - xMin) / columns;
+    const auto columnOf = [&](double x) {
+        return std::clamp(static_cast<long long>((x - xMin) / columnWidth), 0LL,
+                          static_cast<long long>(columns) - 1);
+    };
+    std::size_t i = lo;
+    while (i < hi) {
+        const long long column = columnOf(points[i].x());
+        std::size_t low = i, high = i, j = i + 1;
+        for (; j < hi && columnOf(points[j].x()) == column; ++j) {
+            if (points[j].y() < points[low].y())
+                low = j;
+            if (points[j].y() > points[high].y())
+                high = j;
+        }
+        std::size_t picks[4] = {i, std::min(low, high), std::max(low, high), j - 1};
+        std::size_t previous = n;
+        for (std::size_t k : picks) {
+            if (k != previous)
+                out.push_back(points[k]);
+            previous = k;
+        }
+        i = j;
+    }
+    if (last > hi)
+        out.push_back(points[hi]);
+    return out;
+}
+
+void PaintStormChart(QPainter& painter, const QRectF& target, const std::vector<QPointF>& points)
+{
+    QGraphicsScene scene;
+    auto* chart = new TStormChart;
+    scene.addItem(chart);
+    const QRectF area(QPointF(0, 0), target.size());
+    chart->setGeometry(area);
+    chart->layout()->activate();
+    chart->SetPoints(points);
+    scene.setSceneRect(area);
+    scene.render(&painter, target, area);
+}
+
+QImage RenderStormChart(const std::vector<QPointF>& points, QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    PaintStormChart(painter, QRectF(QPointF(0, 0), size), points);
+    painter.end();
+    return image;
+}
+
+bool SaveStormChart(const QString& path, const std::vector<QPointF>& points, QSize size)
+{
+    if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+        QSvgGenerator svg;
+        svg.setFileName(path);
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setTitle(QStringLiteral("芝加哥暴雨曲线"));
+        QPainter painter;
+        if (!painter.begin(&svg))
+            return false;
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
+        PaintStormChart(painter, QRectF(QPointF(0, 0), size), points);
+        return painter.end();
+    }
+    return RenderStormChart(points, size).save(path);
+}
+
+}  // namespace chicago

@@ -1,0 +1,89 @@
+// The rain-intensity chart: one red line of intensity over time under the
+// title "芝加哥暴雨曲线", drawn the same in the result window and in the
+// pictures the command line saves.
+#pragma once
+
+#include <vector>
+
+#include <QChart>
+#include <QLineSeries>
+#include <QPointF>
+#include <QSize>
+#include <QString>
+#include <QValueAxis>
+
+class QPainter;
+
+namespace chicago {
+
+// The chart keeps every point itself and hands the line series only what
+// the plot can show: with more points than the plot has pixel columns, each
+// column gets the first, lowest, highest and last point that falls in it,
+// which draws the same line from a few thousand points however long the
+// storm. Zooming and scrolling pick the points again.
+//
+// Like every QGraphicsWidget it needs a QApplication (the offscreen platform
+// will do) but no window.
+class TStormChart : public QChart {
+    Q_OBJECT
+public:
+    explicit TStormChart(QGraphicsItem* parent = nullptr);
+
+    // Adds a point in X order: after the last point when x is not smaller
+    // than its X, otherwise right after the last point whose X is not
+    // greater than x. Shown at the next Refresh().
+    void AddPoint(double x, double y);
+    void ClearPoints();
+    // Replaces all points; they must be in ascending X. Shown at once.
+    void SetPoints(std::vector<QPointF> points);
+    const std::vector<QPointF>& Points() const { return points_; }
+
+    // Scales both axes to the points (undoing any zoom) and redraws.
+    void Refresh();
+
+    // Shows the rectangle of chart coordinates (pixels) given.
+    void ZoomToArea(const QRectF& area);
+    // Back to the automatic scale.
+    void ResetZoom();
+    bool IsZoomed() const { return zoomed_; }
+    // Moves the view so that the line follows a mouse moved by delta pixels.
+    void ScrollByPixels(const QPointF& delta);
+
+    QLineSeries* Series() const { return series_; }
+    QValueAxis* AxisX() const { return axisX_; }
+    QValueAxis* AxisY() const { return axisY_; }
+
+private:
+    void SetRange(double xMin, double xMax, double yMin, double yMax);
+    void UpdateTicks();
+    void UpdateSeries();
+
+    std::vector<QPointF> points_;
+    QLineSeries* series_;
+    QValueAxis* axisX_;
+    QValueAxis* axisY_;
+    bool zoomed_ = false;
+    bool updating_ = false;
+};
+
+// The points of `points` (ascending X) that draw the line between xMin and
+// xMax on a plot `columns` pixels wide: all of them, with one neighbour
+// outside each end, when there are at most four per column; otherwise the
+// first, lowest, highest and last point of each column, in X order.
+std::vector<QPointF> PointsForDisplay(const std::vector<QPointF>& points, double xMin, double xMax,
+                                      int columns);
+
+// Draws the chart of `points` (ascending X, e.g. x = minute, y = intensity
+// in mm/min) into `target` of `painter`, as the result window shows it at
+// that size.
+void PaintStormChart(QPainter& painter, const QRectF& target, const std::vector<QPointF>& points);
+
+// The chart of `points` as a picture of `size` pixels on white.
+QImage RenderStormChart(const std::vector<QPointF>& points, QSize size);
+
+// Saves the chart of `points` at `size` pixels to `path`: SVG when the name
+// ends in ".svg" (any case), otherwise a picture in the format the name's
+// ending gives (".png", ...). Returns false when the file cannot be written.
+bool SaveStormChart(const QString& path, const std::vector<QPointF>& points, QSize size);
+
+}  // namespace chicago
