@@ -1,5 +1,7 @@
 #include "storm/series.h"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "platform/errors.h"
@@ -7,6 +9,73 @@
 namespace chicago {
 
 namespace {
+
+// Fills count elements from out[0] on, element i lying t0 + i*dt minutes
+// from the peak, on a side of ratio s.
+//
+// The elements go in blocks. The first pass over a block forms the parts
+// that need no library call (t/s + b and (1 - q)*a), the second takes the
+// powers and the quotients; each value is the one the checked steps give.
+// Within a storm's ranges only a few steps can fault, and every fault shows
+// in what the passes test: a zero divisor, a logarithm of a base not above
+// zero, a power that overflowed or vanished, a value beyond a double. A
+// block where any test fails is computed again by the checked steps, which
+// raise the first fault in their order.
+template <bool General>
+void FillSide(double* out, std::int64_t count, std::int64_t t0, std::int64_t dt, Extended s,
+              const TStormParameters& params, const TExtendedPower& power)
+{
+    const Extended a = params.IntensityCoefficient;
+    const Extended b = params.b;
+    const Extended n = params.n;
+    constexpr std::int64_t kBlock = 128;
+    Extended scaled[kBlock];
+    Extended value[kBlock];  // the base, then its power
+
+    for (std::int64_t first = 0; first < count; first += kBlock) {
+        const std::int64_t size = std::min(kBlock, count - first);
+        const Extended tFirst = static_cast<Extended>(t0 + first * dt);
+        const Extended step = static_cast<Extended>(dt);
+        bool fine = s != 0;
+        for (std::int64_t i = 0; i < size; ++i) {
+            const Extended t = tFirst + static_cast<Extended>(i) * step;
+            const Extended den = s * b + t;
+            scaled[i] = (1 - (t * n) / den) * a;
+            value[i] = t / s + b;
+            fine &= den != 0;
+            if constexpr (General)
+                fine &= value[i] > 0;
+        }
+        if (fine) {
+            for (std::int64_t i = 0; i < size; ++i) {
+                if constexpr (General)
+                    value[i] = std::exp(n * std::log(value[i]));
+                else
+                    value[i] = power.Unchecked(value[i]);
+            }
+            for (std::int64_t i = 0; i < size; ++i) {
+                const Extended p = value[i];
+                const double v = static_cast<double>(scaled[i] / p);
+                fine &= p != 0 && std::fabs(p) <= LDBL_MAX && std::isfinite(v);
+                out[first + i] = v;
+            }
+        }
+        if (!fine) [[unlikely]] {
+            for (std::int64_t i = 0; i < size; ++i)
+                out[first + i] = detail::ChicagoIntensity(static_cast<Extended>(t0 + (first + i) * dt), s, a, b, n,
+                                                          power);
+        }
+    }
+}
+
+void FillSide(double* out, std::int64_t count, std::int64_t t0, std::int64_t dt, Extended s,
+              const TStormParameters& params, const TExtendedPower& power)
+{
+    if (power.IsGeneral())
+        FillSide<true>(out, count, t0, dt, s, params, power);
+    else
+        FillSide<false>(out, count, t0, dt, s, params, power);
+}
 
 TRainSeries AllocateSeries(std::int32_t durationMinutes)
 {
@@ -35,17 +104,15 @@ TRainSeries BuildChicagoSeries(const TStormParameters& params)
     if (last < 0)
         return series;
 
+    const TExtendedPower power(params.n);
     if (params.r != 0) {
-        const Extended before = params.r;
-        for (std::int64_t k = 0; k <= peak; ++k)
-            out[k] = ChicagoIntensity(static_cast<Extended>(peak - k), before, params);
+        // Before the peak t runs down from PeakIndex to 0, after it up from 1.
+        FillSide(out, peak + 1, peak, -1, params.r, params, power);
         const Extended after = ext::Sub(1, static_cast<Extended>(params.r));
-        for (std::int64_t t = 1; t <= last - peak; ++t)
-            out[peak + t] = ChicagoIntensity(static_cast<Extended>(t), after, params);
+        if (last - peak >= 1)
+            FillSide(out + peak + 1, last - peak, 1, 1, after, params, power);
     } else {
-        const Extended after = ext::Sub(1, static_cast<Extended>(params.r));
-        for (std::int64_t t = 0; t <= last; ++t)
-            out[t] = ChicagoIntensity(static_cast<Extended>(t), after, params);
+        FillSide(out, last + 1, 0, 1, ext::Sub(1, static_cast<Extended>(params.r)), params, power);
     }
     return series;
 }

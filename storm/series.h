@@ -33,24 +33,97 @@ inline Extended IntegerPower(Extended x, std::int64_t y)
 
 }  // namespace detail
 
+// The way x^y is taken for one exponent y, decided once: the rules below
+// depend on y alone, apart from x = 0 with y > 0.
+class TExtendedPower {
+public:
+    explicit TExtendedPower(Extended y) : y_(y)
+    {
+        if (y == 0)
+            kind_ = Kind::One;
+        else if (y >= -2147483647.0L && y <= 2147483647.0L &&
+                 static_cast<Extended>(static_cast<std::int64_t>(y)) == y) {
+            kind_ = Kind::Integral;
+            whole_ = static_cast<std::int64_t>(y);
+        }
+    }
+
+    // Whether x^y is e^(y ln x), which needs x > 0.
+    bool IsGeneral() const { return kind_ == Kind::General; }
+
+    // The same without tests: an overflow shows as an infinite or zero
+    // result. On the general rule x must be above zero.
+    Extended Unchecked(Extended x) const
+    {
+        switch (kind_) {
+        case Kind::One:
+            return 1;
+        case Kind::Integral: {
+            if (x == 0 && y_ > 0)
+                return 0;
+            std::uint64_t bits = static_cast<std::uint64_t>(whole_ < 0 ? -whole_ : whole_);
+            Extended result = 1, square = x;
+            for (;;) {
+                if (bits & 1)
+                    result *= square;
+                bits >>= 1;
+                if (bits == 0)
+                    break;
+                square *= square;
+            }
+            return whole_ < 0 ? 1 / result : result;
+        }
+        case Kind::General:
+            break;
+        }
+        return std::exp(y_ * std::log(x));
+    }
+
+    Extended operator()(Extended x) const
+    {
+        if (kind_ == Kind::One)
+            return 1;
+        if (x == 0 && y_ > 0)
+            return 0;
+        if (kind_ == Kind::Integral)
+            return detail::IntegerPower(x, whole_);
+        return ext::Exp(ext::Mul(y_, ext::Ln(x)));
+    }
+
+private:
+    enum class Kind { One, Integral, General };
+    Extended y_;
+    Kind kind_ = Kind::General;
+    std::int64_t whole_ = 0;
+};
+
 // x^y in extended precision; the first rule that applies decides:
 //   y = 0                          -> 1 (for every x)
 //   x = 0, y > 0                   -> 0
 //   y integral, |y| <= 2^31 - 1    -> repeated squaring; 1/result when y < 0
 //   otherwise                      -> e^(y * ln x)  (x < 0 invalid, x = 0 zero divide)
-inline Extended ExtendedPower(Extended x, Extended y)
+inline Extended ExtendedPower(Extended x, Extended y) { return TExtendedPower(y)(x); }
+
+namespace detail {
+
+inline double ChicagoIntensity(Extended t, Extended s, Extended a, Extended b, Extended n,
+                               const TExtendedPower& power)
 {
-    if (y == 0)
-        return 1;
-    if (x == 0 && y > 0)
-        return 0;
-    if (y >= -2147483647.0L && y <= 2147483647.0L) {
-        const auto whole = static_cast<std::int64_t>(y);
-        if (static_cast<Extended>(whole) == y)
-            return detail::IntegerPower(x, whole);
-    }
-    return ext::Exp(ext::Mul(y, ext::Ln(x)));
+    using namespace ext;
+    const Extended base = Add(Div(t, s), b);
+    const Extended p = power(base);
+    const Extended q = Div(Mul(t, n), Add(Mul(s, b), t));
+    const Extended v = Div(Mul(Sub(1, q), a), p);
+    return StoreDouble(v);
 }
+
+// The same steps without a test after each one. Within a storm's ranges only
+// a few of them can fault, and every fault shows in what is tested at the
+// end: a divisor that is zero, a logarithm of a base not above zero, a power
+// that overflowed (infinite) or underflowed to zero, a value beyond a double.
+// When the end test fails the checked steps run again and raise the first
+// fault in their order; the values computed are the same either way.
+}  // namespace detail
 
 // The intensity t minutes from the peak on a side of ratio s, with
 // a = IntensityCoefficient, every step in extended precision:
@@ -58,14 +131,8 @@ inline Extended ExtendedPower(Extended x, Extended y)
 // rounded to a double. Algebraically a*((1 - n)*t/s + b) / (t/s + b)^(1 + n).
 inline double ChicagoIntensity(Extended t, Extended s, const TStormParameters& params)
 {
-    using namespace ext;
-    const Extended b = params.b;
-    const Extended n = params.n;
-    const Extended base = Add(Div(t, s), b);
-    const Extended p = ExtendedPower(base, n);
-    const Extended q = Div(Mul(t, n), Add(Mul(s, b), t));
-    const Extended v = Div(Mul(Sub(1, q), static_cast<Extended>(params.IntensityCoefficient)), p);
-    return StoreDouble(v);
+    return detail::ChicagoIntensity(t, s, params.IntensityCoefficient, params.b, params.n,
+                                    TExtendedPower(params.n));
 }
 
 // The series of DurationMinutes + 1 intensities. With r != 0 the minutes up

@@ -109,6 +109,9 @@ TEST(StormSeries, ArithmeticFaults)
         {"negative base, non-integral n", Read("167", "-10", "0", "0.5", "10", "4", "0.5"), Invalid},
         {"power beyond extended, integral n", Read("167", "1e300", "0", "20", "10", "4", "0.5"), Overflow},
         {"power beyond extended, non-integral n", Read("167", "1e300", "0", "20.5", "10", "4", "0.5"), Overflow},
+        // the same far into the series, at minute 300 of 1000
+        {"zero divisor late in the series", Read("167", "-400", "0", "1", "10", "1000", "0.5"), ZeroDivide},
+        {"0/0 late in the series", Read("167", "-400", "0", "0", "10", "1000", "0.5"), Invalid},
         {"value beyond a double", Read("167", "1e-320", "0", "1", "10", "4", "0.5"), Overflow},
     };
     for (const Case& c : cases) {
@@ -145,6 +148,39 @@ TEST(StormSeries, ExtendedPowerRules)
     EXPECT_THROW(ExtendedPower(-8, 1.0L / 3), EInvalidOp);
     EXPECT_THROW(ExtendedPower(-8, 2147483648.0L), EInvalidOp);  // beyond the integral rule: logarithm
     EXPECT_EQ(ExtendedPower(0.5L, 2147483648.0L), 0);            // underflow is no fault
+}
+
+}  // namespace
+}  // namespace chicago
+
+namespace chicago {
+namespace {
+
+// The series takes its values in blocks without a test after each step;
+// every value must still be the one the checked steps give.
+TEST(StormSeries, EqualsTheCheckedStepsBitForBit)
+{
+    const TStormParameters cases[] = {
+        Read("1000", "10", "1", "0.65", "10", "1000", "0.4"),    // general power
+        Read("2001", "8.5", "0.8", "2", "5", "300", "0.37"),     // integral power
+        Read("2001", "8.5", "0.8", "-3", "5", "300", "0.5"),     // negative integral power
+        Read("2001", "8.5", "0.8", "0", "5", "300", "0.5"),      // power of zero
+        Read("1600", "12", "0.9", "0.75", "3", "257", "0"),      // one side only
+        Read("1600", "12", "0.9", "0.75", "3", "257", "1"),
+        Read("1600", "-0.5", "0.9", "1", "3", "20", "0.5"),      // a base that passes zero
+    };
+    for (const TStormParameters& p : cases) {
+        SCOPED_TRACE("n=" + std::to_string(p.n) + " r=" + std::to_string(p.r));
+        const TRainSeries series = BuildChicagoSeries(p);
+        for (std::int32_t k = 0; k <= p.DurationMinutes; ++k) {
+            const bool before = p.r != 0 && k <= p.PeakIndex;
+            const long double t = before ? p.PeakIndex - k : (p.r != 0 ? k - p.PeakIndex : k);
+            const long double s = before ? static_cast<long double>(p.r) : 1 - static_cast<long double>(p.r);
+            ASSERT_EQ(std::bit_cast<unsigned long long>(series[k]),
+                      std::bit_cast<unsigned long long>(ChicagoIntensity(t, s, p)))
+                << "minute " << k;
+        }
+    }
 }
 
 }  // namespace
