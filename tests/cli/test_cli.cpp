@@ -1,0 +1,186 @@
+// The command-line front end, run as a user runs it.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string LastLine(const std::string& text)
+{
+    std::string t = text;
+    while (!t.empty() && t.back() == '\n')
+        t.pop_back();
+    const auto nl = t.rfind('\n');
+    return nl == std::string::npos ? t : t.substr(nl + 1);
+}
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/cli-XXXXXX";
+        dir = mkdtemp(tmpl);
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    // Runs the program in dir with the given arguments and locale.
+    Result Run(const std::vector<std::string>& args, const std::string& locale = "C.UTF-8")
+    {
+        const fs::path out = dir / ".stdout", err = dir / ".stderr";
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(dir.c_str()) != 0)
+                _exit(120);
+            dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+            dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+            unsetenv("LC_NUMERIC");
+            unsetenv("LANG");
+            setenv("LC_ALL", locale.c_str(), 1);
+            std::vector<char*> argv{const_cast<char*>(CHICAGO_CLI_PATH)};
+            for (const std::string& a : args)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(CHICAGO_CLI_PATH, argv.data());
+            _exit(121);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        Result r;
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        r.out = ReadAll(out);
+        r.err = ReadAll(err);
+        fs::remove(out);
+        fs::remove(err);
+        return r;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(Cli, WritesTheFilesAndPrintsTheSummary)
+{
+    Result r = Run({"1000", "10", "1", "0.5", "10", "10", "0.4"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(LastLine(r.out), "重现期10年，降雨历时10分钟，累计雨量为28.8894毫米.");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(fs::file_size(dir / "raindata.txt"), 88u);
+    EXPECT_FALSE(fs::exists(dir / "Total_raindata.txt"));
+
+    r = Run({"--smooth", "1000", "10", "1", "0.5", "10", "10", "0.4"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(fs::file_size(dir / "raindata.txt"), 88u);
+    EXPECT_EQ(ReadAll(dir / "Total_raindata.txt").substr(0, 16), "2.0084\r\n4.2578\r\n");
+
+    fs::create_directory(dir / "out");
+    r = Run({"--dir", "out", "--smooth", "--", "1000", "10", "1", "0.5", "10", "10", "0.4"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(fs::file_size(dir / "out" / "Total_raindata.txt"), 96u);
+}
+
+TEST_F(Cli, NegativeAndSpacedTextsArePositional)
+{
+    Result r = Run({"167", "1", "0", "1", "10", "-1", "0.5"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(LastLine(r.out), "重现期10年，降雨历时-1分钟，累计雨量为0.0000毫米.");
+    EXPECT_EQ(fs::file_size(dir / "raindata.txt"), 0u);
+
+    r = Run({"167", "1", "0", "1", " 2 ", "4", "-.5"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(LastLine(r.err), "r值超出取值范围！");
+}
+
+TEST_F(Cli, FailuresAndStatuses)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* lastErr;  // the last line of standard error
+    };
+    const Case cases[] = {
+        {{"", "1", "0", "1", "10", "4", "0.5"}, 1, "'' is not a valid floating point value."},
+        {{"1,5", "1", "0", "1", "10", "4", "0.5"}, 1, "'1,5' is not a valid floating point value."},
+        {{"--smoothe", "1", "0", "1", "10", "4", "0.5"}, 1, "'--smoothe' is not a valid floating point value."},
+        {{"167", "1", "0", "1", "10", "-5", "0.5"}, 1, "Range check error."},
+        {{"167", "1", "0", "1", "0", "4", "0.5"}, 1, "Floating point division by zero."},
+        {{"167", "1", "0", "1", "10", "4", "1.5"}, 1, "r值超出取值范围！"},
+        {{"167", "1", "0", "1", "10", "4"}, 2, nullptr},
+        {{"167", "1", "0", "1", "10", "4", "0.5", "8"}, 2, nullptr},
+        {{"--dir"}, 2, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "" : c.args.back());
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, "");
+        if (c.lastErr)
+            EXPECT_EQ(LastLine(r.err), c.lastErr);
+        else
+            EXPECT_NE(r.err.find("Usage: chicago-storm-cli"), std::string::npos);
+        EXPECT_FALSE(fs::exists(dir / "raindata.txt"));
+    }
+    const Result help = Run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Usage: chicago-storm-cli"), std::string::npos);
+}
+
+TEST_F(Cli, FileFailuresLeaveTheOldFile)
+{
+    { std::ofstream(dir / "raindata.txt") << "old\r\n"; }
+    fs::permissions(dir / "raindata.txt", fs::perms::owner_read);
+    Result r = Run({"--smooth", "1000", "10", "1", "0.5", "10", "10", "0.4"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(LastLine(r.err), "File access denied.");
+    EXPECT_EQ(ReadAll(dir / "raindata.txt"), "old\r\n");
+    EXPECT_FALSE(fs::exists(dir / "Total_raindata.txt"));
+
+    fs::remove(dir / "raindata.txt");
+    fs::create_symlink("/dev/full", dir / "raindata.txt");
+    r = Run({"1000", "10", "1", "0.5", "10", "10", "0.4"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(LastLine(r.err), "Disk full.");
+
+    r = Run({"--dir", "no-such-folder", "1000", "10", "1", "0.5", "10", "10", "0.4"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(LastLine(r.err), "File not found.");
+}
+
+TEST_F(Cli, TheRegionalSeparatorIsReadAndWritten)
+{
+    Result r = Run({"1000", "10", "1", "0,5", "10", "10", "0,4"}, "de_DE.UTF-8");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(LastLine(r.out), "重现期10年，降雨历时10分钟，累计雨量为28,8894毫米.");
+    EXPECT_EQ(ReadAll(dir / "raindata.txt").substr(0, 8), "2,0084\r\n");
+
+    r = Run({"1000", "10", "1", "0.5", "10", "10", "0.4"}, "de_DE.UTF-8");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(LastLine(r.err), "'0.5' is not a valid floating point value.");
+}
+
+}  // namespace
