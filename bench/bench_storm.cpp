@@ -2,10 +2,28 @@
 // one extended logarithm and one extended exponential per minute.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "storm/series.h"
+
+// Every allocation of the program is counted, to show that a build takes
+// none but its series.
+static std::atomic<long> gAllocations{0};
+
+void* operator new(std::size_t size)
+{
+    ++gAllocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -21,29 +39,60 @@ TStormParameters Params()
 void BM_BuildChicagoSeries(benchmark::State& state)
 {
     const TStormParameters p = Params();
+    long allocations = 0;
     for (auto _ : state) {
+        const long before = gAllocations.load();
         TRainSeries s = BuildChicagoSeries(p);
+        allocations += gAllocations.load() - before;
         benchmark::DoNotOptimize(s.data());
     }
     state.SetItemsProcessed(state.iterations() * (kMinutes + 1));
+    state.counters["allocations_per_build"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_BuildChicagoSeries)->Unit(benchmark::kMillisecond);
 
 // The bare loop: expl(n * logl(t + b)) into a series allocated once.
+[[gnu::noinline]] void LogExpFloor(std::vector<double>& out, long double b, long double n)
+{
+    for (int t = 0; t <= kMinutes; ++t)
+        out[t] = static_cast<double>(std::exp(n * std::log(static_cast<long double>(t) + b)));
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+}
+
 void BM_LogExpFloor(benchmark::State& state)
 {
     const TStormParameters p = Params();
     std::vector<double> out(kMinutes + 1);
-    const long double b = p.b, n = p.n;
-    for (auto _ : state) {
-        for (int t = 0; t <= kMinutes; ++t)
-            out[t] = static_cast<double>(std::exp(n * std::log(static_cast<long double>(t) + b)));
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
+    for (auto _ : state)
+        LogExpFloor(out, p.b, p.n);
     state.SetItemsProcessed(state.iterations() * (kMinutes + 1));
 }
 BENCHMARK(BM_LogExpFloor)->Unit(benchmark::kMillisecond);
+
+// Both in turn within each iteration, so that a change in the machine's
+// load falls on both alike; the counter is the ratio of their times.
+void BM_BuildOverFloorPaired(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const TStormParameters p = Params();
+    std::vector<double> out(kMinutes + 1);
+    Clock::duration build{}, floor{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        TRainSeries s = BuildChicagoSeries(p);
+        benchmark::DoNotOptimize(s.data());
+        const auto t1 = Clock::now();
+        LogExpFloor(out, p.b, p.n);
+        const auto t2 = Clock::now();
+        build += t1 - t0;
+        floor += t2 - t1;
+    }
+    state.counters["build_over_floor"] =
+        benchmark::Counter(std::chrono::duration<double>(build).count() / std::chrono::duration<double>(floor).count());
+}
+BENCHMARK(BM_BuildOverFloorPaired)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 
