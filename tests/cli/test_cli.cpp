@@ -5,23 +5,18 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/test_support.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using chicago::testing::ReadAll;
 
 std::string LastLine(const std::string& text)
 {
@@ -37,19 +32,8 @@ struct Result {
     std::string out, err;
 };
 
-class Cli : public ::testing::Test {
+class Cli : public chicago::testing::ScratchFolder {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/cli-XXXXXX";
-        dir = mkdtemp(tmpl);
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-
     // Runs the program in dir with the given arguments and locale.
     Result Run(const std::vector<std::string>& args, const std::string& locale = "C.UTF-8")
     {
@@ -80,8 +64,6 @@ protected:
         fs::remove(err);
         return r;
     }
-
-    fs::path dir;
 };
 
 TEST_F(Cli, WritesTheFilesAndPrintsTheSummary)

@@ -1,16 +1,10 @@
 #include "generate/commands.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/file.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +13,7 @@
 #include "generate/format.h"
 #include "platform/errors.h"
 #include "storm/series.h"
+#include "tests/support/test_support.h"
 
 namespace chicago {
 namespace {
@@ -80,14 +75,6 @@ public:
     bool hidden = false;
 };
 
-std::string ReadAll(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::string Lines(std::initializer_list<const char*> lines)
 {
     std::string s;
@@ -96,29 +83,13 @@ std::string Lines(std::initializer_list<const char*> lines)
     return s;
 }
 
-int OpenDescriptors()
-{
-    int n = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd"))
-        ++n;
-    return n;
-}
-
 const std::array<std::string, 7> kExample{"1000", "10", "1", "0.5", "10", "10", "0.4"};
 
-class Commands : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/commands-XXXXXX";
-        dir = mkdtemp(tmpl);
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+using testing::OpenDescriptors;
+using testing::ReadAll;
 
+class Commands : public testing::ScratchFolder {
+protected:
     // Runs a command; returns the message of its failure, "" when it completes,
     // "<abort>" for the silent abort.
     std::string Run(FakeForm& form, RecordingView& view, bool smoothed, const std::string& separator = ".")
@@ -140,10 +111,9 @@ protected:
     {
         std::ofstream(p, std::ios::binary) << content;
         if (readOnly)
-            fs::permissions(p, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+            testing::MakeReadOnly(p);
     }
 
-    fs::path dir;
     std::vector<std::string> messages;
 };
 
@@ -292,8 +262,7 @@ TEST_F(Commands, FailuresLeaveWhatTheyChanged)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
+        Renew();
         messages.clear();
         c.prepare();
         FakeForm form(c.texts);
@@ -336,26 +305,11 @@ TEST_F(Commands, NegativeOneMinuteGivesAnEmptyStorm)
 TEST_F(Commands, AFileHeldByAnotherProgram)
 {
     Put(Data(), "theirs\r\n");
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        flock(open(Data().c_str(), O_RDONLY), LOCK_EX);
-        char c = 1;
-        (void)!write(ready[1], &c, 1);
-        pause();
-        _exit(0);
-    }
-    char c;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    const testing::LockHolder other(Data());
     FakeForm form(kExample);
     RecordingView view;
     EXPECT_EQ(Run(form, view, false), "I/O error 32");
     EXPECT_EQ(ReadAll(Data()), "theirs\r\n");
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    close(ready[0]);
-    close(ready[1]);
 }
 
 // Points of a run that failed part-way never reach a later run's chart.
