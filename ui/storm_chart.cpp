@@ -175,6 +175,10 @@ void TStormChart::ScrollByPixels(const QPointF& delta)
 void TStormChart::SetRange(double xMin, double xMax, double yMin, double yMax)
 {
     updating_ = true;
+    // Fixed ticks while the range changes: the old step over the new range
+    // could ask the axis for millions of labels.
+    axisX_->setTickType(QValueAxis::TicksFixed);
+    axisY_->setTickType(QValueAxis::TicksFixed);
     axisX_->setRange(xMin, xMax);
     axisY_->setRange(yMin, yMax);
     UpdateTicks();

@@ -1,0 +1,340 @@
+// The parameter window, driven as a person would: typing, clicking, Tab.
+
+#include <sys/stat.h>
+
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTest>
+
+#include "ui/application.h"
+#include "ui/chart_view.h"
+#include "ui/dialogs.h"
+#include "ui/fonts.h"
+#include "ui/main_form.h"
+#include "ui/result_form.h"
+#include "ui/string_grid.h"
+#include "ui_test_support.h"
+
+namespace chicago {
+namespace {
+
+using test::TDialogCatcher;
+
+const QString kTitle = QString::fromUtf8(kApplicationTitle);
+
+// The second worked storm: eleven minutes, peak at minute 4.
+const std::map<TStormField, const char*> kExample = {
+    {TStormField::A, "1000"}, {TStormField::b, "10"}, {TStormField::c, "1"}, {TStormField::n, "0.5"},
+    {TStormField::P, "10"},   {TStormField::T, "10"}, {TStormField::r, "0.4"},
+};
+const char* const kExampleValues[] = {"2.0084", "2.2494", "2.5768", "3.0486", "3.7872", "3.2558",
+                                      "2.8698", "2.5768", "2.3468", "2.1613", "2.0084"};
+
+QLineEdit* Field(TStormField field)
+{
+    switch (field) {
+    case TStormField::A: return MainForm->Value_A;
+    case TStormField::b: return MainForm->Value_b;
+    case TStormField::c: return MainForm->Value_c;
+    case TStormField::n: return MainForm->Value_n;
+    case TStormField::P: return MainForm->Value_P;
+    case TStormField::T: return MainForm->Value_T;
+    case TStormField::r: return MainForm->Value_r;
+    }
+    return nullptr;
+}
+
+class ParameterWindow : public test::TInTempDirectory {
+protected:
+    void SetUp() override
+    {
+        TInTempDirectory::SetUp();
+        forms_ = std::make_unique<TApplicationForms>();
+        MainForm->show();
+        MainForm->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
+    }
+    void TearDown() override
+    {
+        forms_.reset();
+        TInTempDirectory::TearDown();
+    }
+
+    static void Type(const std::map<TStormField, const char*>& texts)
+    {
+        for (const auto& [field, text] : texts)
+            QTest::keyClicks(Field(field), QString::fromUtf8(text));
+    }
+    static void Click() { QTest::mouseClick(MainForm->Button1, Qt::LeftButton); }
+
+    std::unique_ptr<TApplicationForms> forms_;
+};
+
+TEST_F(ParameterWindow, WorkedExampleFillsTheResultWindow)
+{
+    Type(kExample);
+    TDialogCatcher catcher;
+    Click();
+    EXPECT_TRUE(catcher.Shown().empty());
+
+    std::string expectedFile;
+    for (const char* v : kExampleValues)
+        expectedFile += std::string(v) + "\r\n";
+    EXPECT_EQ(ReadFile("raindata.txt"), expectedFile);
+    EXPECT_FALSE(FileExists("Total_raindata.txt"));
+
+    EXPECT_TRUE(ResultForm->isVisible());
+    EXPECT_FALSE(MainForm->isVisible());
+
+    const TGridModel& grid = ResultForm->StringGrid1->Model();
+    ASSERT_EQ(grid.RowCount(), 12);
+    ASSERT_EQ(grid.rowCount(), 11) << "the header row is fixed";
+    EXPECT_EQ(grid.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "降雨强度(mm/min)");
+    EXPECT_EQ(grid.Cell(0, 0), "时间(min)");
+    for (int k = 0; k <= 10; ++k) {
+        EXPECT_EQ(grid.headerData(k, Qt::Vertical, Qt::DisplayRole).toString(),
+                  QStringLiteral("        %1").arg(k));
+        EXPECT_EQ(grid.data(grid.index(k, 0), Qt::DisplayRole).toString(), kExampleValues[k]);
+    }
+
+    const std::vector<QPointF>& points = ResultForm->Chart1->Chart()->Points();
+    ASSERT_EQ(points.size(), 11u);
+    for (int k = 0; k <= 10; ++k) {
+        EXPECT_EQ(points[k].x(), k);
+        EXPECT_EQ(QString::number(points[k].y(), 'f', 4), kExampleValues[k]);
+    }
+    EXPECT_EQ(ResultForm->Series1->count(), 11);
+
+    EXPECT_EQ(ResultForm->AllValue->text(), QStringLiteral("重现期10年，降雨历时10分钟，累计雨量为28.8894毫米."));
+    // The fields keep their texts.
+    EXPECT_EQ(MainForm->Value_r->text(), "0.4");
+}
+
+TEST_F(ParameterWindow, ButtonWithEmptyFieldsShowsTheConversionError)
+{
+    TDialogCatcher catcher;
+    Click();
+    ASSERT_EQ(catcher.Shown().size(), 1u);
+    EXPECT_EQ(catcher.Shown()[0].text, QStringLiteral("'' is not a valid floating point value."));
+    EXPECT_EQ(catcher.Shown()[0].title, kTitle);
+    EXPECT_EQ(catcher.Shown()[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(catcher.Shown()[0].buttons.size(), 1);
+
+    QTest::qWait(20);
+    EXPECT_TRUE(MainForm->isVisible());
+    EXPECT_FALSE(ResultForm->isVisible());
+    EXPECT_TRUE(MainForm->Button1->hasFocus()) << "the clicked button gets the focus back";
+    EXPECT_FALSE(FileExists("raindata.txt"));
+}
+
+TEST_F(ParameterWindow, PeakRatioOutOfRangeShowsOnlyTheMessage)
+{
+    auto texts = kExample;
+    texts[TStormField::r] = "1.5";
+    Type(texts);
+    TDialogCatcher catcher;
+    Click();
+    ASSERT_EQ(catcher.Shown().size(), 1u) << "no error box follows the message";
+    EXPECT_EQ(catcher.Shown()[0].text, QStringLiteral("r值超出取值范围！"));
+    EXPECT_EQ(catcher.Shown()[0].title, kTitle);
+    EXPECT_EQ(catcher.Shown()[0].icon, QMessageBox::NoIcon);
+    EXPECT_EQ(catcher.Shown()[0].buttons, QStringList{QStringLiteral("OK")});
+
+    EXPECT_TRUE(MainForm->isVisible());
+    EXPECT_FALSE(ResultForm->isVisible());
+    EXPECT_FALSE(FileExists("raindata.txt"));
+    EXPECT_EQ(ResultForm->StringGrid1->Model().RowCount(), 100);
+    EXPECT_TRUE(ResultForm->Chart1->Chart()->Points().empty());
+    EXPECT_EQ(MainForm->Value_r->text(), "1.5");
+}
+
+TEST_F(ParameterWindow, ReadOnlyDataFileIsRefusedAndTheFormStays)
+{
+    {
+        QFile old(FilePath("raindata.txt"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old\r\n");
+    }
+    ASSERT_EQ(chmod(FilePath("raindata.txt").toLocal8Bit().constData(), 0444), 0);
+    Type(kExample);
+    TDialogCatcher catcher;
+    Click();
+    ASSERT_EQ(catcher.Shown().size(), 1u);
+    EXPECT_EQ(catcher.Shown()[0].text, QStringLiteral("File access denied."));
+    EXPECT_EQ(catcher.Shown()[0].icon, QMessageBox::Critical);
+
+    EXPECT_TRUE(MainForm->isVisible());
+    EXPECT_FALSE(ResultForm->isVisible());
+    for (const auto& [field, text] : kExample)
+        EXPECT_EQ(Field(field)->text(), QString::fromUtf8(text));
+    EXPECT_TRUE(ResultForm->Chart1->Chart()->Points().empty());
+    EXPECT_EQ(ReadFile("raindata.txt"), "old\r\n");
+}
+
+TEST_F(ParameterWindow, TabOrderAndSelectAllOnKeyboardEntry)
+{
+    EXPECT_EQ(QApplication::focusWidget(), MainForm->Value_P) << "Value_P has the focus at start";
+    Type(kExample);
+    MainForm->Value_P->setFocus(Qt::OtherFocusReason);
+    QWidget* const order[] = {MainForm->Value_P, MainForm->Value_T, MainForm->Value_r, MainForm->Value_A,
+                              MainForm->Value_b, MainForm->Value_c, MainForm->Value_n, MainForm->Button1};
+    constexpr int n = static_cast<int>(std::size(order));
+    for (int i = 1; i <= n; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* expected = order[i % n];
+        ASSERT_EQ(QApplication::focusWidget(), expected) << "Tab " << i;
+        if (auto* edit = qobject_cast<QLineEdit*>(expected))
+            EXPECT_EQ(edit->selectedText(), edit->text()) << "entered by Tab: whole text selected";
+    }
+    for (int i = n - 1; i >= 0; --i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(QApplication::focusWidget(), order[i]) << "Shift+Tab to " << i;
+    }
+}
+
+TEST_F(ParameterWindow, EnterInAFieldRunsNothingButOnTheButtonItRuns)
+{
+    Type(kExample);
+    TDialogCatcher catcher;
+    for (QLineEdit* field : {MainForm->Value_P, MainForm->Value_n})
+        QTest::keyClick(field, Qt::Key_Return);
+    QTest::qWait(20);
+    EXPECT_FALSE(FileExists("raindata.txt"));
+    EXPECT_FALSE(ResultForm->isVisible());
+
+    MainForm->Button1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(MainForm->Button1, Qt::Key_Return);
+    EXPECT_TRUE(ResultForm->isVisible());
+    EXPECT_TRUE(FileExists("raindata.txt"));
+    EXPECT_TRUE(catcher.Shown().empty());
+}
+
+TEST_F(ParameterWindow, SpaceOnTheButtonRunsIt)
+{
+    Type(kExample);
+    MainForm->Button1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(MainForm->Button1, Qt::Key_Space);
+    EXPECT_TRUE(ResultForm->isVisible());
+    EXPECT_FALSE(MainForm->isVisible());
+}
+
+TEST_F(ParameterWindow, SmoothedCommandWritesBothFiles)
+{
+    Type(kExample);
+    MainForm->Button2Click();
+    EXPECT_EQ(ReadFile("raindata.txt").size(), 88u);
+    EXPECT_EQ(ReadFile("Total_raindata.txt").size(), 96u);
+    EXPECT_EQ(ResultForm->AllValue->text(), QStringLiteral("重现期10年，降雨历时10分钟，累计雨量为28.8894毫米."));
+}
+
+TEST_F(ParameterWindow, FailedRunLeavesNoPointsForTheNext)
+{
+    // A duration of -5 sizes the grid, then fails building the series.
+    auto texts = kExample;
+    texts[TStormField::T] = "-5";
+    Type(texts);
+    {
+        TDialogCatcher catcher;
+        Click();
+        ASSERT_EQ(catcher.Shown().size(), 1u);
+        EXPECT_EQ(catcher.Shown()[0].text, QStringLiteral("Range check error."));
+    }
+    MainForm->Value_T->selectAll();
+    QTest::keyClicks(MainForm->Value_T, QStringLiteral("10"));
+    Click();
+    EXPECT_TRUE(ResultForm->isVisible());
+    EXPECT_EQ(ResultForm->Chart1->Chart()->Points().size(), 11u);
+    EXPECT_EQ(ResultForm->StringGrid1->Model().RowCount(), 12);
+}
+
+// --- layout ------------------------------------------------------------------
+
+struct TControlRow {
+    const char* name;
+    QRect geometry;
+};
+
+TEST(ParameterWindowLayout, ControlsStandWhereTheLayoutPutsThem)
+{
+    TApplicationForms forms;
+    const TMainForm& form = *MainForm;
+    EXPECT_EQ(form.windowTitle(), "芝加哥雨型生成器");
+    EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(form.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(form.size(), QSize(661, 382)) << "client area";
+    EXPECT_EQ(form.pos(), QPoint(197, 124));
+
+    const TControlRow rows[] = {
+        {"Label1", {296, 40, 132, 21}},  {"Label2", {296, 80, 108, 21}},  {"Label3", {288, 64, 147, 11}},
+        {"Label4", {408, 72, 11, 20}},   {"Label5", {168, 56, 34, 33}},   {"Label6", {72, 128, 26, 24}},
+        {"Label7", {200, 128, 26, 24}},  {"Label8", {336, 128, 26, 24}},  {"Label9", {472, 128, 26, 24}},
+        {"Label10", {72, 176, 102, 21}}, {"Label11", {72, 224, 124, 21}}, {"Label12", {328, 176, 124, 21}},
+        {"Label13", {248, 176, 22, 21}}, {"Label14", {536, 176, 44, 21}}, {"Label15", {296, 232, 270, 13}},
+        {"Label16", {208, 64, 147, 11}}, {"Label17", {224, 32, 16, 29}},  {"Label18", {216, 72, 39, 24}},
+        {"Label19", {264, 56, 17, 33}},  {"Label20", {448, 56, 72, 21}},  {"Value_P", {176, 176, 65, 21}},
+        {"Value_T", {464, 176, 65, 21}}, {"Value_r", {200, 224, 73, 21}}, {"Value_A", {104, 128, 73, 21}},
+        {"Value_b", {232, 128, 73, 21}}, {"Value_c", {368, 128, 73, 21}}, {"Value_n", {504, 128, 73, 21}},
+        {"Button1", {256, 288, 105, 33}},
+    };
+    for (const TControlRow& row : rows) {
+        const QWidget* w = form.findChild<QWidget*>(QString::fromUtf8(row.name));
+        ASSERT_NE(w, nullptr) << row.name;
+        EXPECT_EQ(w->geometry(), row.geometry) << row.name;
+    }
+
+    // Labels are opaque and painted in table order: "=" covers the left bar.
+    const QObjectList& siblings = form.Label[1]->parentWidget()->children();
+    EXPECT_GT(siblings.indexOf(form.Label[19]), siblings.indexOf(form.Label[16]));
+    for (int i = 1; i <= 20; ++i) {
+        EXPECT_TRUE(form.Label[i]->autoFillBackground()) << i;
+        EXPECT_EQ(form.Label[i]->font().bold(), i != 15) << i;
+        EXPECT_EQ(form.Label[i]->palette().color(QPalette::WindowText) == kNavy, i != 15) << i;
+    }
+    EXPECT_EQ(form.Label[3]->text(), QString(21, '-'));
+    EXPECT_EQ(form.Label[5]->font().pixelSize(), 32);
+    EXPECT_EQ(form.Label[14]->font().pixelSize(), 20);
+    EXPECT_EQ(form.Label[15]->font().pixelSize(), 13);
+    EXPECT_EQ(form.Label[10]->text(), "重现期 P=");
+
+    EXPECT_EQ(form.Button1->text(), "生成雨型");
+    EXPECT_EQ(form.Button1->toolTip(), "生成标准芝加哥雨型");
+    EXPECT_EQ(form.Button1->font().pixelSize(), 13);
+    EXPECT_FALSE(form.Button1->isDefault());
+    EXPECT_EQ(form.Value_P->font().pixelSize(), 11);
+
+    ASSERT_NE(form.StatusBar1, nullptr);
+    EXPECT_EQ(form.StatusBar1->height(), 19);
+    EXPECT_TRUE(QString::fromUtf8(TMainForm::kCredit).endsWith("   "));
+    EXPECT_EQ(form.StatusBar1->findChild<QWidget*>(QStringLiteral("Panel0"))->accessibleName(),
+              QString::fromUtf8(TMainForm::kCredit));
+}
+
+TEST(ParameterWindowLayout, ScrollsWhenSmallerThanItsControls)
+{
+    TApplicationForms forms;
+    MainForm->show();
+    auto* area = MainForm->findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    QApplication::processEvents();
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+    MainForm->resize(300, 200);
+    QApplication::processEvents();
+    EXPECT_TRUE(area->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+    EXPECT_EQ(MainForm->Button1->geometry(), QRect(256, 288, 105, 33)) << "controls do not move";
+    EXPECT_EQ(MainForm->StatusBar1->geometry().bottom(), 199) << "the status bar stays at the bottom";
+}
+
+}  // namespace
+}  // namespace chicago

@@ -1,0 +1,154 @@
+// The result window: its state before a run, its layout, the grid and chart
+// settings, and the mouse on the chart.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLegend>
+#include <QScrollBar>
+#include <QTest>
+
+#include "ui/application.h"
+#include "ui/chart_view.h"
+#include "ui/result_form.h"
+#include "ui/string_grid.h"
+
+namespace chicago {
+namespace {
+
+TEST(ResultWindow, BeforeAnyRunItIsHiddenWithHeadersOnly)
+{
+    TApplicationForms forms;
+    const TResultForm& form = *ResultForm;
+    EXPECT_FALSE(form.isVisible());
+    const TGridModel& grid = form.StringGrid1->Model();
+    EXPECT_EQ(grid.RowCount(), 100);
+    EXPECT_EQ(grid.Cell(0, 0), "时间(min)");
+    EXPECT_EQ(grid.Cell(1, 0), "降雨强度(mm/min)");
+    for (int row = 1; row < 100; ++row) {
+        EXPECT_EQ(grid.Cell(0, row), "");
+        EXPECT_EQ(grid.Cell(1, row), "");
+    }
+    EXPECT_TRUE(form.Chart1->Chart()->Points().empty());
+    EXPECT_EQ(form.Series1->count(), 0);
+}
+
+TEST(ResultWindow, LayoutAndChartSettings)
+{
+    TApplicationForms forms;
+    const TResultForm& form = *ResultForm;
+    EXPECT_EQ(form.windowTitle(), "雨型数据");
+    EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(form.pos(), QPoint(196, 163));
+    EXPECT_EQ(form.AllValue->geometry(), QRect(40, 424, 481, 25));
+    EXPECT_EQ(form.StringGrid1->geometry(), QRect(432, 16, 185, 393));
+    EXPECT_EQ(form.Chart1->geometry(), QRect(40, 16, 377, 393));
+    EXPECT_EQ(form.AllValue->font().pixelSize(), 16);
+    EXPECT_TRUE(form.AllValue->font().bold());
+    EXPECT_FALSE(form.AllValue->wordWrap());
+
+    const TStormChart& chart = *form.Chart1->Chart();
+    EXPECT_EQ(chart.title(), "芝加哥暴雨曲线");
+    EXPECT_EQ(chart.titleBrush().color(), QColor(0, 0, 255));
+    EXPECT_FALSE(chart.legend()->isVisible());
+    EXPECT_EQ(chart.backgroundBrush().color(), QColor(Qt::white));
+    EXPECT_EQ(chart.AxisX()->titleText(), "降雨历时(min)");
+    EXPECT_EQ(chart.AxisY()->titleText(), "降雨强度(mm/min)");
+    EXPECT_EQ(chart.AxisX()->alignment(), Qt::AlignBottom);
+    EXPECT_EQ(chart.AxisY()->alignment(), Qt::AlignLeft);
+    EXPECT_EQ(chart.axes().size(), 2) << "no top or right axis";
+    EXPECT_EQ(form.Series1->pen().color(), QColor(255, 0, 0));
+    EXPECT_EQ(form.Series1->pen().width(), 3);
+    EXPECT_FALSE(form.Series1->pointsVisible());
+    EXPECT_FALSE(form.Series1->pointLabelsVisible());
+}
+
+TEST(ResultWindow, SummaryIsCutOffNotWrapped)
+{
+    TApplicationForms forms;
+    TResultForm& form = *ResultForm;
+    const std::string longText = "重现期" + std::string(200, '9') + "年，降雨历时120分钟，累计雨量为37.6000毫米.";
+    form.SetSummaryText(longText);
+    form.ShowResultForm();
+    QApplication::processEvents();
+    EXPECT_EQ(form.AllValue->text().toStdString(), longText);
+    EXPECT_EQ(form.AllValue->geometry(), QRect(40, 424, 481, 25));
+    // Nothing is painted outside the label: the pixel right of it keeps the
+    // window colour, while the label's last column shows text.
+    const QImage shot = form.centralWidget()->grab().toImage();
+    const QColor face = form.palette().color(QPalette::Window);
+    EXPECT_EQ(shot.pixelColor(40 + 481 + 2, 424 + 10), face);
+    bool inked = false;
+    for (int y = 424; y < 449; ++y)
+        inked |= shot.pixelColor(40 + 470, y) != face;
+    EXPECT_TRUE(inked);
+}
+
+TEST(ResultWindow, ShownWindowGivesTheGridTheFocusAndScrollsItsRows)
+{
+    TApplicationForms forms;
+    TResultForm& form = *ResultForm;
+    form.SetGridRowCount(1442);
+    for (int k = 0; k <= 1440; ++k)
+        form.SetGridCell(1, k + 1, "0.5000");
+    form.ShowResultForm();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(QApplication::focusWidget(), form.StringGrid1);
+    EXPECT_TRUE(form.StringGrid1->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(form.StringGrid1->horizontalScrollBar()->isVisible()) << "both columns fit beside the bar";
+    QTest::keyClick(form.StringGrid1, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form.Chart1);
+}
+
+TEST(ResultWindow, OneRowShowsTheHeaderTextsAsAnOrdinaryRow)
+{
+    TApplicationForms forms;
+    TResultForm& form = *ResultForm;
+    form.SetGridRowCount(1);
+    form.ShowResultForm();
+    const TGridModel& grid = form.StringGrid1->Model();
+    ASSERT_EQ(grid.rowCount(), 1);
+    EXPECT_TRUE(form.StringGrid1->horizontalHeader()->isHidden());
+    EXPECT_EQ(grid.headerData(0, Qt::Vertical, Qt::DisplayRole).toString(), "时间(min)");
+    EXPECT_EQ(grid.data(grid.index(0, 0), Qt::DisplayRole).toString(), "降雨强度(mm/min)");
+}
+
+TEST(ResultWindow, MouseZoomsScrollsAndUndoesTheZoom)
+{
+    TApplicationForms forms;
+    TResultForm& form = *ResultForm;
+    for (int k = 0; k <= 100000; ++k)
+        form.AddChartPoint(k, 1.0 / (1 + std::abs(k - 40000)));
+    form.ShowResultForm();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    TStormChart& chart = *form.Chart1->Chart();
+    QWidget* viewport = form.Chart1->viewport();
+    const QRect plot = chart.plotArea().toRect();
+
+    QTest::mousePress(viewport, Qt::LeftButton, {}, plot.center());
+    QTest::mouseMove(viewport, plot.center() + QPoint(30, 30));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, plot.center() + QPoint(30, 30));
+    ASSERT_TRUE(chart.IsZoomed());
+    const double zoomedMin = chart.AxisX()->min();
+    const double zoomedSpan = chart.AxisX()->max() - zoomedMin;
+    EXPECT_NEAR(zoomedMin, 50000, 2000);
+    EXPECT_NEAR(zoomedSpan, 100000.0 * 30 / plot.width(), 500);
+
+    QTest::mousePress(viewport, Qt::RightButton, {}, plot.center());
+    QTest::mouseMove(viewport, plot.center() + QPoint(-40, 0));
+    QTest::mouseRelease(viewport, Qt::RightButton, {}, plot.center() + QPoint(-40, 0));
+    EXPECT_GT(chart.AxisX()->min(), zoomedMin) << "dragging left shows later minutes";
+    EXPECT_NEAR(chart.AxisX()->max() - chart.AxisX()->min(), zoomedSpan, 1e-6 * zoomedSpan);
+
+    QTest::mousePress(viewport, Qt::LeftButton, {}, plot.center());
+    QTest::mouseMove(viewport, plot.center() - QPoint(30, 30));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, plot.center() - QPoint(30, 30));
+    EXPECT_FALSE(chart.IsZoomed());
+    EXPECT_EQ(chart.AxisX()->min(), 0);
+    EXPECT_EQ(chart.AxisX()->max(), 100000);
+}
+
+}  // namespace
+}  // namespace chicago

@@ -1,0 +1,61 @@
+// Helpers for driving the windows in tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace chicago::test {
+
+// What a modal box showed before it was closed.
+struct TShownDialog {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+};
+
+// Watches for modal message boxes while alive, notes each one and closes it
+// with `key` (Enter by default). Any modal window still open after
+// `timeoutMs` is closed as well, so a test never hangs on one.
+class TDialogCatcher {
+public:
+    explicit TDialogCatcher(int key = Qt::Key_Return, int timeoutMs = 10000);
+    ~TDialogCatcher();
+
+    const std::vector<TShownDialog>& Shown() const { return shown_; }
+
+private:
+    void Poll();
+
+    int key_;
+    QTimer timer_;
+    qint64 deadline_;
+    std::vector<TShownDialog> shown_;
+    QPointer<QMessageBox> last_;
+};
+
+// Runs each test in a fresh temporary working directory, where the windows
+// write their data files.
+class TInTempDirectory : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    QString FilePath(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
+    // The file's bytes; empty when it is missing.
+    std::string ReadFile(const char* name) const;
+    bool FileExists(const char* name) const;
+
+private:
+    QTemporaryDir dir_;
+    QString previous_;
+};
+
+}  // namespace chicago::test
