@@ -1,31 +1,120 @@
 #include "cli/plot.h"
 
-#include <algorithm>
-#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QPainter>
+#include <QPointF>
+#include <QSvgGenerator>
 
 #include "platform/errors.h"
+#include "platform/text_file.h"
+#include "ui/storm_chart.h"
 
 namespace chicago {
 
-bool PlotFormatForPath(std::string_view path, TPlotFormat& format)
+namespace {
+
+// The chart is a graphics widget and needs a QApplication; the command
+// line draws on the offscreen platform, with or without a display. The
+// application lives until the process ends.
+void EnsureApplication()
 {
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos)
-        return false;
-    std::string ext(path.substr(dot + 1));
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (ext == "png")
-        format = TPlotFormat::Png;
-    else if (ext == "svg")
-        format = TPlotFormat::Svg;
-    else
-        return false;
-    return true;
+    if (QCoreApplication::instance() != nullptr)
+        return;
+    // Qt's notes about the platform (no XDG_RUNTIME_DIR, ...) are no part of
+    // the command's output; only its critical messages reach standard error.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    });
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "chicago-storm-cli";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
 }
 
-void WritePlotFile(const std::string&, TPlotFormat, const std::vector<double>&, int, int)
+// Writes the bytes to path, creating or replacing the file.
+void WriteBinaryFile(const std::string& path, const QByteArray& bytes)
 {
-    throw EException("plot not built yet");
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0)
+        RaiseInOutError(errno);
+    const char* data = bytes.constData();
+    std::size_t left = static_cast<std::size_t>(bytes.size());
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int e = errno;
+            ::close(fd);
+            RaiseInOutError(e);
+        }
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0)
+        RaiseInOutError(errno);
+}
+
+QByteArray PngBytes(const std::vector<QPointF>& points, QSize size)
+{
+    const QImage image = RenderStormChart(points, size);
+    if (image.isNull())
+        throw EOutOfMemory();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        throw EOutOfMemory();
+    return bytes;
+}
+
+QByteArray SvgBytes(const std::vector<QPointF>& points, QSize size)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(size);
+    svg.setViewBox(QRect(QPoint(0, 0), size));
+    svg.setResolution(96);  // CSS pixels: the width and height read as the size set
+    svg.setTitle(QStringLiteral("芝加哥暴雨曲线"));
+    QPainter painter(&svg);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF target(QPointF(0, 0), size);
+    painter.fillRect(target, Qt::white);
+    PaintStormChart(painter, target, points);
+    painter.end();
+    return bytes;
+}
+
+}  // namespace
+
+void WritePlotFile(const std::string& path, TPlotFormat format, const std::vector<double>& intensities,
+                   int width, int height)
+{
+    EnsureApplication();
+    std::vector<QPointF> points;
+    points.reserve(intensities.size());
+    for (std::size_t k = 0; k < intensities.size(); ++k)
+        points.emplace_back(static_cast<double>(k), intensities[k]);
+    const QSize size(width, height);
+    // Drawn in memory first, so that a file that cannot be written is
+    // reported with its own error.
+    WriteBinaryFile(path, format == TPlotFormat::Png ? PngBytes(points, size) : SvgBytes(points, size));
 }
 
 }  // namespace chicago

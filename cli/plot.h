@@ -1,6 +1,8 @@
 // The storm chart as a picture file, drawn without a display.
 #pragma once
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,11 +13,26 @@ enum class TPlotFormat { Png, Svg };
 
 // The format named by a file's extension (.png or .svg, any case); false
 // for any other name.
-bool PlotFormatForPath(std::string_view path, TPlotFormat& format);
+inline bool PlotFormatForPath(std::string_view path, TPlotFormat& format)
+{
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos)
+        return false;
+    std::string ext(path.substr(dot + 1));
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (ext == "png")
+        format = TPlotFormat::Png;
+    else if (ext == "svg")
+        format = TPlotFormat::Svg;
+    else
+        return false;
+    return true;
+}
 
 // Draws the chart of the intensities (element k at minute k) as the result
 // window does and writes it as a width x height picture. Raises
-// EInOutError when the file cannot be written.
+// EInOutError when the file cannot be written. In a build without the Qt
+// windows there is no chart to draw, and it raises EException saying so.
 void WritePlotFile(const std::string& path, TPlotFormat format, const std::vector<double>& intensities,
                    int width, int height);
 

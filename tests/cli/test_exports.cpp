@@ -11,6 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#if CHICAGO_TEST_PLOT
+#include <QColor>
+#include <QImage>
+#endif
+
 #include "cli/cli_app.h"
 #include "cli/exports.h"
 #include "generate/format.h"
@@ -335,6 +340,94 @@ TEST(SwmmTime, CountsHoursOnAndPadsMinutes)
     EXPECT_EQ(SwmmTime(1530), "25:30");
     EXPECT_EQ(SwmmTime(2147483647LL), "35791394:07");
 }
+
+// ---- the picture -----------------------------------------------------------
+
+#if CHICAGO_TEST_PLOT
+
+struct TPlotCase {
+    const char* name;
+    std::vector<std::string> sizeOption;
+    int width, height;
+    std::string T;
+};
+
+class PlotExport : public Exports, public ::testing::WithParamInterface<TPlotCase> {};
+
+TEST_P(PlotExport, PngHasTheSizeAndTheRedLineOnWhite)
+{
+    const TPlotCase& c = GetParam();
+    std::vector<std::string> args{"--dir", dir_.string(), "--plot", Path("storm.png")};
+    args.insert(args.end(), c.sizeOption.begin(), c.sizeOption.end());
+    for (const char* t : {"1000", "10", "1", "0.5", "10"})
+        args.push_back(t);
+    args.push_back(c.T);
+    args.push_back("0.4");
+    ASSERT_EQ(Run(args), 0) << err_;
+
+    const std::string bytes = ReadAll(Path("storm.png"));
+    ASSERT_EQ(bytes.rfind("\x89PNG\r\n\x1a\n", 0), 0u);
+    const QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()),
+                                          static_cast<int>(bytes.size()), "PNG");
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.width(), c.width);
+    EXPECT_EQ(image.height(), c.height);
+    // White around, a red line inside, and dark text (titles, labels).
+    EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::white));
+    int red = 0, dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor p = image.pixelColor(x, y);
+            red += p.red() > 200 && p.green() < 60 && p.blue() < 60;
+            dark += p.red() < 80 && p.green() < 80;
+        }
+    EXPECT_GT(red, c.width / 4) << "the red line";
+    EXPECT_GT(dark, 50) << "titles and labels";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlotExport,
+                         ::testing::Values(TPlotCase{"DefaultSize", {}, 800, 600, "120"},
+                                           TPlotCase{"SetSize", {"--plot-size", "640x480"}, 640, 480, "120"},
+                                           TPlotCase{"Small", {"--plot-size", "200X150"}, 200, 150, "120"},
+                                           // A year of minutes, thinned to what the pixels show.
+                                           TPlotCase{"LongStorm", {"--plot-size", "400x300"}, 400, 300, "525600"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Exports, SvgIsAnSvgDocumentOfTheSetSize)
+{
+    ASSERT_EQ(Run({"--dir", dir_.string(), "--plot", Path("storm.SVG"), "--plot-size", "640x480", "1000", "10",
+                   "1", "0.5", "10", "120", "0.4"}),
+              0)
+        << err_;
+    const std::string svg = ReadAll(Path("storm.SVG"));
+    EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+    EXPECT_NE(svg.find("<svg"), std::string::npos);
+    EXPECT_NE(svg.find("viewBox=\"0 0 640 480\""), std::string::npos);
+    EXPECT_NE(svg.find("</svg>"), std::string::npos);
+    EXPECT_NE(svg.find("#ff0000"), std::string::npos) << "the red line";
+}
+
+TEST_F(Exports, PlotThatCannotBeWrittenFailsTheRun)
+{
+    EXPECT_EQ(Run({"--dir", dir_.string(), "--plot", Path("missing/storm.png"), "1000", "10", "1", "0.5", "10",
+                   "10", "0.4"}),
+              1);
+    EXPECT_EQ(err_, "File not found.\n");
+    EXPECT_TRUE(out_.empty());
+}
+
+TEST_F(Exports, ReturnPeriodsDrawOnePicturePerPeriod)
+{
+    ASSERT_EQ(Run({"--dir", dir_.string(), "--plot", "storm.png", "--plot-size", "320x240", "--return-periods",
+                   "2,10", "1000", "10", "1", "0.5", "60", "0.4"}),
+              0)
+        << err_;
+    for (const char* folder : {"P2", "P10"}) {
+        const QImage image((dir_ / folder / "storm.png").string().c_str());
+        EXPECT_EQ(image.size(), QSize(320, 240)) << folder;
+    }
+}
+#endif  // CHICAGO_TEST_PLOT
 
 // ---- usage errors ----------------------------------------------------------
 
