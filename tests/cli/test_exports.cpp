@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,19 +22,14 @@
 #include "storm/parameters.h"
 #include "storm/series.h"
 #include "storm/smoothing.h"
+#include "tests/support/test_support.h"
 
 namespace chicago {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using chicago::testing::ReadAll;
 
 // The lines of a text whose every line ends in CR LF; a stray LF or CR, or
 // a last line without its end, fails the test.
@@ -90,19 +84,8 @@ std::vector<double> ExpectedSeries(const std::vector<std::string>& t, const std:
     return series;
 }
 
-class Exports : public ::testing::Test {
+class Exports : public chicago::testing::ScratchFolder {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/exports-XXXXXX";
-        dir_ = mkdtemp(tmpl);
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
     int Run(std::vector<std::string> args, const std::string& sep = ".")
     {
         std::ostringstream out, err;
@@ -111,17 +94,16 @@ protected:
         err_ = err.str();
         return status;
     }
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string Path(const std::string& name) const { return (dir / name).string(); }
     std::vector<std::string> Entries() const
     {
         std::vector<std::string> names;
-        for (const auto& e : fs::recursive_directory_iterator(dir_))
-            names.push_back(fs::relative(e.path(), dir_).string());
+        for (const auto& e : fs::recursive_directory_iterator(dir))
+            names.push_back(fs::relative(e.path(), dir).string());
         std::sort(names.begin(), names.end());
         return names;
     }
 
-    fs::path dir_;
     std::string out_, err_;
 };
 
@@ -139,7 +121,7 @@ class CsvExport : public Exports, public ::testing::WithParamInterface<TCsvCase>
 TEST_P(CsvExport, ReadsBackAsTheDataFileValues)
 {
     const TCsvCase& c = GetParam();
-    std::vector<std::string> args{"--dir", dir_.string(), "--csv", Path("storm.csv")};
+    std::vector<std::string> args{"--dir", dir.string(), "--csv", Path("storm.csv")};
     if (c.smooth)
         args.push_back("--smooth");
     args.insert(args.end(), c.texts.begin(), c.texts.end());
@@ -193,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Exports, EmptyStormGivesTheHeaderAlone)
 {
-    ASSERT_EQ(Run({"--dir", dir_.string(), "--csv", Path("storm.csv"), "1000", "10", "1", "0.5", "10", "-1",
+    ASSERT_EQ(Run({"--dir", dir.string(), "--csv", Path("storm.csv"), "1000", "10", "1", "0.5", "10", "-1",
                    "0.4"}),
               0)
         << err_;
@@ -286,7 +268,7 @@ class SwmmExport : public Exports, public ::testing::WithParamInterface<TSwmmCas
 TEST_P(SwmmExport, ParsesAsARainfallTimeSeries)
 {
     const TSwmmCase& c = GetParam();
-    std::vector<std::string> args{"--dir", dir_.string(), "--swmm", Path("storm.dat")};
+    std::vector<std::string> args{"--dir", dir.string(), "--swmm", Path("storm.dat")};
     args.insert(args.end(), c.options.begin(), c.options.end());
     args.insert(args.end(), c.texts.begin(), c.texts.end());
     ASSERT_EQ(Run(args), 0) << err_;
@@ -357,7 +339,7 @@ class PlotExport : public Exports, public ::testing::WithParamInterface<TPlotCas
 TEST_P(PlotExport, PngHasTheSizeAndTheRedLineOnWhite)
 {
     const TPlotCase& c = GetParam();
-    std::vector<std::string> args{"--dir", dir_.string(), "--plot", Path("storm.png")};
+    std::vector<std::string> args{"--dir", dir.string(), "--plot", Path("storm.png")};
     args.insert(args.end(), c.sizeOption.begin(), c.sizeOption.end());
     for (const char* t : {"1000", "10", "1", "0.5", "10"})
         args.push_back(t);
@@ -395,7 +377,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlotExport,
 
 TEST_F(Exports, SvgIsAnSvgDocumentOfTheSetSize)
 {
-    ASSERT_EQ(Run({"--dir", dir_.string(), "--plot", Path("storm.SVG"), "--plot-size", "640x480", "1000", "10",
+    ASSERT_EQ(Run({"--dir", dir.string(), "--plot", Path("storm.SVG"), "--plot-size", "640x480", "1000", "10",
                    "1", "0.5", "10", "120", "0.4"}),
               0)
         << err_;
@@ -409,7 +391,7 @@ TEST_F(Exports, SvgIsAnSvgDocumentOfTheSetSize)
 
 TEST_F(Exports, PlotThatCannotBeWrittenFailsTheRun)
 {
-    EXPECT_EQ(Run({"--dir", dir_.string(), "--plot", Path("missing/storm.png"), "1000", "10", "1", "0.5", "10",
+    EXPECT_EQ(Run({"--dir", dir.string(), "--plot", Path("missing/storm.png"), "1000", "10", "1", "0.5", "10",
                    "10", "0.4"}),
               1);
     EXPECT_EQ(err_, "File not found.\n");
@@ -418,12 +400,12 @@ TEST_F(Exports, PlotThatCannotBeWrittenFailsTheRun)
 
 TEST_F(Exports, ReturnPeriodsDrawOnePicturePerPeriod)
 {
-    ASSERT_EQ(Run({"--dir", dir_.string(), "--plot", "storm.png", "--plot-size", "320x240", "--return-periods",
+    ASSERT_EQ(Run({"--dir", dir.string(), "--plot", "storm.png", "--plot-size", "320x240", "--return-periods",
                    "2,10", "1000", "10", "1", "0.5", "60", "0.4"}),
               0)
         << err_;
     for (const char* folder : {"P2", "P10"}) {
-        const QImage image((dir_ / folder / "storm.png").string().c_str());
+        const QImage image((dir / folder / "storm.png").string().c_str());
         EXPECT_EQ(image.size(), QSize(320, 240)) << folder;
     }
 }
@@ -462,7 +444,7 @@ TEST_F(Exports, RefusesBadOptionsBeforeWritingAnything)
         {"--smooth", "--swmm", Path("Total_raindata.txt")},
     };
     for (const auto& options : cases) {
-        std::vector<std::string> args{"--dir", dir_.string()};
+        std::vector<std::string> args{"--dir", dir.string()};
         args.insert(args.end(), options.begin(), options.end());
         args.insert(args.end(), storm.begin(), storm.end());
         EXPECT_EQ(Run(args), 2) << ::testing::PrintToString(options);
@@ -474,13 +456,13 @@ TEST_F(Exports, RefusesBadOptionsBeforeWritingAnything)
 
 TEST_F(Exports, AcceptsTheLimitsOfNameAndSize)
 {
-    ASSERT_EQ(Run({"--dir", dir_.string(), "--swmm", Path("s.dat"), "--swmm-inline", "--swmm-name",
+    ASSERT_EQ(Run({"--dir", dir.string(), "--swmm", Path("s.dat"), "--swmm-inline", "--swmm-name",
                    std::string(49, 'N'), "1000", "10", "1", "0.5", "10", "3", "0.4"}),
               0)
         << err_;
     EXPECT_EQ(ReadSwmmSeries(ReadAll(Path("s.dat")), std::string(49, 'N')).values.size(), 4u);
     // "=" joins an option to its value too.
-    ASSERT_EQ(Run({"--dir=" + dir_.string(), "--csv=" + Path("eq.csv"), "1000", "10", "1", "0.5", "10", "3",
+    ASSERT_EQ(Run({"--dir=" + dir.string(), "--csv=" + Path("eq.csv"), "1000", "10", "1", "0.5", "10", "3",
                    "0.4"}),
               0)
         << err_;
@@ -491,7 +473,7 @@ TEST_F(Exports, AcceptsTheLimitsOfNameAndSize)
 
 TEST_F(Exports, FailedCommandWritesNoExport)
 {
-    EXPECT_EQ(Run({"--dir", dir_.string(), "--csv", Path("a.csv"), "--swmm", Path("a.dat"), "1000", "10", "1",
+    EXPECT_EQ(Run({"--dir", dir.string(), "--csv", Path("a.csv"), "--swmm", Path("a.dat"), "1000", "10", "1",
                    "0.5", "10", "10", "1.5"}),
               1);
     EXPECT_EQ(err_, "r值超出取值范围！\n");
@@ -501,7 +483,7 @@ TEST_F(Exports, FailedCommandWritesNoExport)
 
 TEST_F(Exports, ExportThatCannotBeWrittenFailsTheRun)
 {
-    EXPECT_EQ(Run({"--dir", dir_.string(), "--csv", Path("missing/a.csv"), "1000", "10", "1", "0.5", "10", "10",
+    EXPECT_EQ(Run({"--dir", dir.string(), "--csv", Path("missing/a.csv"), "1000", "10", "1", "0.5", "10", "10",
                    "0.4"}),
               1);
     EXPECT_EQ(err_, "File not found.\n");
@@ -513,7 +495,7 @@ TEST_F(Exports, ExportThatCannotBeWrittenFailsTheRun)
 TEST_F(Exports, IntensityBeyondTheHourlyRangeIsAnOverflow)
 {
     // About 6.6e306 mm/min is a double; 60 times it is not.
-    EXPECT_EQ(Run({"--dir", dir_.string(), "--swmm", Path("a.dat"), "1e308", "1", "1", "0", "1e10", "2",
+    EXPECT_EQ(Run({"--dir", dir.string(), "--swmm", Path("a.dat"), "1e308", "1", "1", "0", "1e10", "2",
                    "0.5"}),
               1);
     EXPECT_EQ(err_, "Floating point overflow.\n");
@@ -523,7 +505,7 @@ TEST_F(Exports, IntensityBeyondTheHourlyRangeIsAnOverflow)
 
 TEST_F(Exports, ReturnPeriodsRunOncePerPeriodIntoItsFolder)
 {
-    ASSERT_EQ(Run({"--dir", dir_.string(), "--smooth", "--csv", "storm.csv", "--swmm", "storm.dat",
+    ASSERT_EQ(Run({"--dir", dir.string(), "--smooth", "--csv", "storm.csv", "--swmm", "storm.dat",
                    "--return-periods", "1,2,10,100", "1000", "10", "1", "0.5", "120", "0.4"}),
               0)
         << err_;
@@ -536,7 +518,7 @@ TEST_F(Exports, ReturnPeriodsRunOncePerPeriodIntoItsFolder)
         expected.push_back("P" + p);
 
         // Each folder holds what a single run with that P writes.
-        const fs::path single = dir_ / ("single" + p);
+        const fs::path single = dir / ("single" + p);
         fs::create_directory(single);
         std::ostringstream out, err;
         ASSERT_EQ(RunCommandLine({"--dir", single.string(), "--smooth", "1000", "10", "1", "0.5", p, "120", "0.4"},
@@ -544,7 +526,7 @@ TEST_F(Exports, ReturnPeriodsRunOncePerPeriodIntoItsFolder)
                   0);
         summaries += out.str();
         for (const char* f : {"raindata.txt", "Total_raindata.txt"})
-            EXPECT_EQ(ReadAll(dir_ / ("P" + p) / f), ReadAll(single / f)) << p << " " << f;
+            EXPECT_EQ(ReadAll(dir / ("P" + p) / f), ReadAll(single / f)) << p << " " << f;
         fs::remove_all(single);
     }
     std::sort(expected.begin(), expected.end());
@@ -554,7 +536,7 @@ TEST_F(Exports, ReturnPeriodsRunOncePerPeriodIntoItsFolder)
 
 TEST_F(Exports, ReturnPeriodsWithADecimalCommaAreSeparatedBySemicolons)
 {
-    ASSERT_EQ(Run({"--dir", dir_.string(), "--return-periods", "2,5;10", "1000", "10", "1", "0,5", "10", "0,4"},
+    ASSERT_EQ(Run({"--dir", dir.string(), "--return-periods", "2,5;10", "1000", "10", "1", "0,5", "10", "0,4"},
                   ","),
               0)
         << err_;
@@ -580,7 +562,7 @@ TEST_F(Exports, BadReturnPeriodListWritesNothing)
         {"1,2", {"1000", "10", "1", "0.5", "10", "1.5"}, "r值超出取值范围！\n"},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> args{"--dir", (dir_ / "out").string(), "--csv", "storm.csv", "--return-periods",
+        std::vector<std::string> args{"--dir", (dir / "out").string(), "--csv", "storm.csv", "--return-periods",
                                       c.list};
         args.insert(args.end(), c.texts.begin(), c.texts.end());
         EXPECT_EQ(Run(args), 1) << c.list;
@@ -601,7 +583,7 @@ TEST_F(Exports, ReturnPeriodsTakeSixTextsAndPlainExportNames)
         {"--return-periods", "1,2", "--csv", "raindata.txt", "1000", "10", "1", "0.5", "10", "0.4"},
     };
     for (const auto& options : cases) {
-        std::vector<std::string> args{"--dir", dir_.string()};
+        std::vector<std::string> args{"--dir", dir.string()};
         args.insert(args.end(), options.begin(), options.end());
         EXPECT_EQ(Run(args), 2) << ::testing::PrintToString(options);
         EXPECT_TRUE(Entries().empty());
