@@ -32,8 +32,12 @@ bool Save(QWidget& window, const QString& path)
         QTest::qWait(25);
     }
     QPixmap picture;
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        picture = window.screen()->grabWindow(window.winId());
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        // The screen around the window, with the frame and title bar that a
+        // window manager gives it.
+        const QRect frame = window.frameGeometry();
+        picture = window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    }
     if (picture.isNull())
         picture = window.grab();
     return picture.save(path);
