@@ -14,6 +14,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTest>
 
 #include "ui/application.h"
@@ -237,7 +238,7 @@ TEST_F(ParameterWindow, SmoothedCommandWritesBothFiles)
     EXPECT_EQ(ResultForm->AllValue->text(), QStringLiteral("重现期10年，降雨历时10分钟，累计雨量为28.8894毫米."));
 }
 
-TEST_F(ParameterWindow, FailedRunLeavesNoPointsForTheNext)
+TEST_F(ParameterWindow, AfterAFailureTheNextPressStartsAfresh)
 {
     // A duration of -5 sizes the grid, then fails building the series.
     auto texts = kExample;
@@ -309,6 +310,8 @@ TEST(ParameterWindowLayout, ControlsStandWhereTheLayoutPutsThem)
 
     EXPECT_EQ(form.Button1->text(), "生成雨型");
     EXPECT_EQ(form.Button1->toolTip(), "生成标准芝加哥雨型");
+    EXPECT_EQ(form.Button1->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 500) << "hint after 500 ms";
+    EXPECT_EQ(form.Button1->toolTipDuration(), 2500) << "hidden after 2500 ms";
     EXPECT_EQ(form.Button1->font().pixelSize(), 13);
     EXPECT_FALSE(form.Button1->isDefault());
     EXPECT_EQ(form.Value_P->font().pixelSize(), 11);
