@@ -11,9 +11,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
-#include <QPainter>
 #include <QPointF>
-#include <QSvgGenerator>
 
 #include "platform/errors.h"
 #include "platform/text_file.h"
@@ -81,26 +79,6 @@ QByteArray PngBytes(const std::vector<QPointF>& points, QSize size)
     return bytes;
 }
 
-QByteArray SvgBytes(const std::vector<QPointF>& points, QSize size)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator svg;
-    svg.setOutputDevice(&buffer);
-    svg.setSize(size);
-    svg.setViewBox(QRect(QPoint(0, 0), size));
-    svg.setResolution(96);  // CSS pixels: the width and height read as the size set
-    svg.setTitle(QStringLiteral("芝加哥暴雨曲线"));
-    QPainter painter(&svg);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF target(QPointF(0, 0), size);
-    painter.fillRect(target, Qt::white);
-    PaintStormChart(painter, target, points);
-    painter.end();
-    return bytes;
-}
-
 }  // namespace
 
 void WritePlotFile(const std::string& path, TPlotFormat format, const std::vector<double>& intensities,
@@ -114,7 +92,7 @@ void WritePlotFile(const std::string& path, TPlotFormat format, const std::vecto
     const QSize size(width, height);
     // Drawn in memory first, so that a file that cannot be written is
     // reported with its own error.
-    WriteBinaryFile(path, format == TPlotFormat::Png ? PngBytes(points, size) : SvgBytes(points, size));
+    WriteBinaryFile(path, format == TPlotFormat::Png ? PngBytes(points, size) : StormChartSvg(points, size));
 }
 
 }  // namespace chicago

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QBuffer>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QImage>
@@ -276,23 +277,24 @@ QImage RenderStormChart(const std::vector<QPointF>& points, QSize size)
     return image;
 }
 
-bool SaveStormChart(const QString& path, const std::vector<QPointF>& points, QSize size)
+QByteArray StormChartSvg(const std::vector<QPointF>& points, QSize size)
 {
-    if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
-        QSvgGenerator svg;
-        svg.setFileName(path);
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setTitle(QStringLiteral("芝加哥暴雨曲线"));
-        QPainter painter;
-        if (!painter.begin(&svg))
-            return false;
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
-        PaintStormChart(painter, QRectF(QPointF(0, 0), size), points);
-        return painter.end();
-    }
-    return RenderStormChart(points, size).save(path);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(size);
+    svg.setViewBox(QRect(QPoint(0, 0), size));
+    svg.setResolution(96);  // CSS pixels: the width and height read as the size set
+    svg.setTitle(QStringLiteral("芝加哥暴雨曲线"));
+    QPainter painter(&svg);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF target(QPointF(0, 0), size);
+    painter.fillRect(target, Qt::white);
+    PaintStormChart(painter, target, points);
+    painter.end();
+    return bytes;
 }
 
 }  // namespace chicago

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include <QByteArray>
 #include <QChart>
 #include <QLineSeries>
 #include <QPointF>
@@ -81,9 +82,8 @@ void PaintStormChart(QPainter& painter, const QRectF& target, const std::vector<
 // The chart of `points` as a picture of `size` pixels on white.
 QImage RenderStormChart(const std::vector<QPointF>& points, QSize size);
 
-// Saves the chart of `points` at `size` pixels to `path`: SVG when the name
-// ends in ".svg" (any case), otherwise a picture in the format the name's
-// ending gives (".png", ...). Returns false when the file cannot be written.
-bool SaveStormChart(const QString& path, const std::vector<QPointF>& points, QSize size);
+// The chart of `points` as an SVG document of `size` pixels (at 96 dpi, so
+// its width and height read as that size) on white.
+QByteArray StormChartSvg(const std::vector<QPointF>& points, QSize size);
 
 }  // namespace chicago

@@ -6,10 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QGraphicsScene>
 #include <QImage>
-#include <QTemporaryDir>
 
 #include "ui/storm_chart.h"
 
@@ -144,24 +142,14 @@ TEST(StormChartPicture, RendersTheLineWithoutAWindow)
     EXPECT_EQ(RedPixels(RenderStormChart({}, QSize(640, 400))), 0);
 }
 
-TEST(StormChartPicture, SavesPngAndSvg)
+TEST(StormChartPicture, SvgDocumentOfTheSetSize)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString png = dir.filePath(QStringLiteral("storm.png"));
-    const QString svg = dir.filePath(QStringLiteral("storm.SVG"));
-    ASSERT_TRUE(SaveStormChart(png, Storm(61), QSize(320, 240)));
-    EXPECT_EQ(QImage(png).size(), QSize(320, 240));
-    ASSERT_TRUE(SaveStormChart(svg, Storm(61), QSize(320, 240)));
-    QFile file(svg);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray text = file.readAll();
+    const QByteArray text = StormChartSvg(Storm(61), QSize(320, 240));
     EXPECT_TRUE(text.startsWith("<?xml")) << text.left(40).toStdString();
     EXPECT_TRUE(text.contains("<svg"));
+    EXPECT_TRUE(text.contains("width=\"320"));
+    EXPECT_TRUE(text.contains("height=\"240"));
     EXPECT_TRUE(text.contains("#ff0000"));
-
-    EXPECT_FALSE(SaveStormChart(dir.filePath(QStringLiteral("missing/storm.png")), Storm(5), QSize(50, 50)));
-    EXPECT_FALSE(SaveStormChart(dir.filePath(QStringLiteral("missing/storm.svg")), Storm(5), QSize(50, 50)));
 }
 
 }  // namespace
