@@ -1,5 +1,6 @@
 #include "generate/commands.h"
 
+#include <limits>
 #include <new>
 
 #include "generate/format.h"
@@ -40,7 +41,13 @@ void Generate(const TCommandEnvironment& env, bool smoothed)
                                                                   : std::string_view(".");
     const TStormParameters params = ReadParameters(env);
     TResultView& view = env.view;
-    view.SetGridRowCount(params.DurationMinutes + 2);
+    // The header row and one row a minute. Near the top of the 32-bit range
+    // that count no longer fits a row number; the series could not be held
+    // either, so the run ends here with the same range-check error.
+    const std::int64_t rows = static_cast<std::int64_t>(params.DurationMinutes) + 2;
+    if (rows > std::numeric_limits<std::int32_t>::max())
+        throw ERangeError();
+    view.SetGridRowCount(static_cast<std::int32_t>(rows));
 
     TRainSeries series = BuildChicagoSeries(params);
     if (smoothed)

@@ -253,6 +253,11 @@ TEST_F(Commands, FailuresLeaveWhatTheyChanged)
          5, "0.2604\r\n0.2604\r\n0.2604\r\n0.2604\r\n0.2604\r\n", nullptr},
         {"T = -5", false, [&] { Put(Data(), "old\r\n"); }, {"167", "1", "0", "1", "10", "-5", "0.5"},
          "Range check error", -3, 0, "old\r\n", nullptr},
+        // DurationMinutes + 2 rows would not fit the grid's 32-bit row count
+        {"T = 2^31 - 2", false, [&] { Put(Data(), "old\r\n"); }, {"167", "1", "0", "1", "10", "2147483646", "0"},
+         "Range check error", 100, 0, "old\r\n", nullptr},
+        {"T = 2^31 - 1", true, [&] { Put(Data(), "old\r\n"); }, {"167", "1", "0", "1", "10", "2147483647", "0.5"},
+         "Range check error", 100, 0, "old\r\n", nullptr},
         {"r = 1.5", true, [&] { Put(Data(), "old\r\n"); }, {"167", "1", "0", "1", "10", "4", "1.5"}, "<abort>", 100,
          0, "old\r\n", nullptr},
         {"a fault in the series", false, [] {}, {"167", "0", "0", "1", "10", "4", "0.5"},
