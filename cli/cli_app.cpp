@@ -310,8 +310,13 @@ public:
             storm.parameters = ReadStormParameters(t, ShowMessage(), separator_);
             WriteExports(storm, exportDirectory);
         }
+        // The summary is the run's answer: a standard output that cannot
+        // take it fails the run rather than ending it with status 0.
+        errno = 0;
         out_ << view.summary() << '\n';
         out_.flush();
+        if (!out_)
+            RaiseInOutError(errno != 0 ? errno : EIO);
     }
 
 private:

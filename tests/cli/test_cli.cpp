@@ -35,14 +35,16 @@ struct Result {
 class Cli : public chicago::testing::ScratchFolder {
 protected:
     // Runs the program in dir with the given arguments and locale.
-    Result Run(const std::vector<std::string>& args, const std::string& locale = "C.UTF-8")
+    // Standard output goes to stdoutTo instead when it is given.
+    Result Run(const std::vector<std::string>& args, const std::string& locale = "C.UTF-8",
+               const char* stdoutTo = nullptr)
     {
         const fs::path out = dir / ".stdout", err = dir / ".stderr";
         const pid_t pid = fork();
         if (pid == 0) {
             if (chdir(dir.c_str()) != 0)
                 _exit(120);
-            dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+            dup2(stdoutTo ? open(stdoutTo, O_WRONLY) : open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
             dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
             unsetenv("LC_NUMERIC");
             unsetenv("LANG");
@@ -58,7 +60,7 @@ protected:
         waitpid(pid, &status, 0);
         Result r;
         r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        r.out = ReadAll(out);
+        r.out = stdoutTo ? "" : ReadAll(out);
         r.err = ReadAll(err);
         fs::remove(out);
         fs::remove(err);
@@ -151,6 +153,14 @@ TEST_F(Cli, FileFailuresLeaveTheOldFile)
     r = Run({"--dir", "no-such-folder", "1000", "10", "1", "0.5", "10", "10", "0.4"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(LastLine(r.err), "File not found.");
+}
+
+TEST_F(Cli, ASummaryThatCannotBePrintedFailsTheRun)
+{
+    const Result r = Run({"1000", "10", "1", "0.5", "10", "10", "0.4"}, "C.UTF-8", "/dev/full");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(LastLine(r.err), "Disk full.");
+    EXPECT_EQ(fs::file_size(dir / "raindata.txt"), 88u);
 }
 
 TEST_F(Cli, TheRegionalSeparatorIsReadAndWritten)
