@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -45,6 +46,12 @@ void EnsureApplication()
 // Writes the bytes to path, creating or replacing the file.
 void WriteBinaryFile(const std::string& path, const QByteArray& bytes)
 {
+    // Read-only as for the data files: no write permission bit means no
+    // writing, for the superuser too.
+    struct stat before {};
+    if (::stat(path.c_str(), &before) == 0 && S_ISREG(before.st_mode) &&
+        (before.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        throw EInOutError(5);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0)
         RaiseInOutError(errno);

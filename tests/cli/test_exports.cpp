@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -396,6 +397,15 @@ TEST_F(Exports, PlotThatCannotBeWrittenFailsTheRun)
               1);
     EXPECT_EQ(err_, "File not found.\n");
     EXPECT_TRUE(out_.empty());
+
+    // A read-only picture is kept, as a read-only data file is.
+    { std::ofstream(Path("kept.png"), std::ios::binary) << "old"; }
+    chicago::testing::MakeReadOnly(Path("kept.png"));
+    err_.clear();
+    EXPECT_EQ(Run({"--dir", dir.string(), "--plot", Path("kept.png"), "1000", "10", "1", "0.5", "10", "10", "0.4"}),
+              1);
+    EXPECT_EQ(err_, "File access denied.\n");
+    EXPECT_EQ(ReadAll(Path("kept.png")), "old");
 }
 
 TEST_F(Exports, ReturnPeriodsDrawOnePicturePerPeriod)
