@@ -62,9 +62,12 @@ void TTextFile::Create(const std::string& path)
         (before.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         throw EInOutError(5);
 
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    // Opened without blocking, so that a named pipe nobody reads fails at
+    // once instead of hanging the program; writes block again as usual.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd < 0)
         RaiseInOutError(errno);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 
     // Lock first, then empty: a file another program holds is left intact.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

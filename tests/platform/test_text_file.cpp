@@ -1,5 +1,8 @@
 #include "platform/text_file.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -88,6 +91,11 @@ TEST_F(TextFile, FailuresAndWhatTheyLeave)
     std::filesystem::create_symlink("/dev/full", Path("full.txt"));
     EXPECT_EQ(WriteFile(Path("full.txt"), {"0.1234"}, &message), 101);
     EXPECT_EQ(message, "Disk full");
+
+    // A named pipe that nobody reads: refused at once, not waited on.
+    ASSERT_EQ(mkfifo(Path("pipe.txt").c_str(), 0666), 0);
+    EXPECT_EQ(WriteFile(Path("pipe.txt"), {"x"}, &message), ENXIO);
+    EXPECT_EQ(message, "I/O error 6");
 
     // A folder that does not exist.
     EXPECT_EQ(WriteFile(Path("missing/raindata.txt"), {"x"}, &message), 2);
