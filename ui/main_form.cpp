@@ -1,5 +1,7 @@
 #include "ui/main_form.h"
 
+#include <limits>
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -104,6 +106,8 @@ QLineEdit* MakeField(QWidget& canvas, const char* name, const QRect& geometry)
     field->setObjectName(QString::fromUtf8(name));
     field->setGeometry(geometry);
     field->setFont(SansFont(11));
+    // No length limit: a pasted text is read whole, however long.
+    field->setMaxLength(std::numeric_limits<int>::max());
     return field;
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -227,6 +228,27 @@ TEST_F(ParameterWindow, SpaceOnTheButtonRunsIt)
     QTest::keyClick(MainForm->Button1, Qt::Key_Space);
     EXPECT_TRUE(ResultForm->isVisible());
     EXPECT_FALSE(MainForm->isVisible());
+}
+
+TEST_F(ParameterWindow, APastedTextLongerThanAnyLimitIsReadWhole)
+{
+    // 10 followed by 40 000 zeros after the point: still the worked example,
+    // and the whole text goes into the summary.
+    const QString longP = QStringLiteral("10.") + QString(40000, '0');
+    auto texts = kExample;
+    texts.erase(TStormField::P);
+    Type(texts);
+    QApplication::clipboard()->setText(longP);
+    MainForm->Value_P->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(MainForm->Value_P, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(MainForm->Value_P->text().size(), longP.size());
+
+    TDialogCatcher catcher;
+    Click();
+    EXPECT_TRUE(catcher.Shown().empty());
+    ASSERT_TRUE(ResultForm->isVisible());
+    EXPECT_EQ(ResultForm->AllValue->text(),
+              QStringLiteral("重现期%1年，降雨历时10分钟，累计雨量为28.8894毫米.").arg(longP));
 }
 
 TEST_F(ParameterWindow, SmoothedCommandWritesBothFiles)
