@@ -181,6 +181,21 @@ protected:
         const QString text = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
         PaintFixedCell(*painter, rect, text, palette(), GridLineColor(this));
     }
+
+    // Past the last section the grid shows its window colour, as it does
+    // past the last cell, not an empty header.
+    void paintEvent(QPaintEvent* event) override
+    {
+        QHeaderView::paintEvent(event);
+        const int end = length() - offset();
+        const QRect rest = orientation() == Qt::Horizontal
+                               ? QRect(end, 0, viewport()->width() - end, viewport()->height())
+                               : QRect(0, end, viewport()->width(), viewport()->height() - end);
+        if (rest.isEmpty())
+            return;
+        QPainter painter(viewport());
+        painter.fillRect(rest, palette().base());
+    }
 };
 
 class TCellDelegate : public QStyledItemDelegate {

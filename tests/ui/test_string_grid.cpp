@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QImage>
+#include <QTest>
 
 #include "ui/string_grid.h"
 
@@ -113,6 +115,36 @@ TEST(StringGrid, FixedGeometryOfCellsAndHeaders)
     grid.Model().SetRowCount(1);
     grid.Model().Publish();
     EXPECT_TRUE(grid.horizontalHeader()->isHidden()) << "one row: no fixed row";
+}
+
+TEST(StringGrid, BeyondTheLastCellItShowsTheWindowColour)
+{
+    TStringGrid grid;
+    grid.resize(185, 393);
+    grid.Model().SetRowCount(12);  // a header and eleven minutes: no scroll bar
+    grid.Model().Publish();
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    const QImage shot = grid.grab().toImage();
+    const QColor window = grid.palette().color(QPalette::Base);
+    const QColor face = grid.palette().color(QPalette::Button);
+    // Inside the frame: the fixed column is 65 pixels with its grid line,
+    // the second column 100, every row 25.
+    const int frame = grid.frameWidth();
+    struct Spot {
+        const char* where;
+        QPoint at;
+        QColor colour;
+    };
+    const Spot spots[] = {
+        {"a fixed cell of the header row", {frame + 90, frame + 12}, face},
+        {"a fixed cell of the minute column", {frame + 30, frame + 25 * 5 + 20}, face},
+        {"right of the header row", {frame + 65 + 100 + 8, frame + 12}, window},
+        {"below the last minute", {frame + 30, frame + 25 * 12 + 30}, window},
+        {"below the last intensity", {frame + 120, frame + 25 * 12 + 30}, window},
+    };
+    for (const Spot& spot : spots)
+        EXPECT_EQ(shot.pixelColor(spot.at).name(), spot.colour.name()) << spot.where;
 }
 
 }  // namespace
