@@ -19,8 +19,9 @@ TResultForm* ResultForm = nullptr;
 
 namespace {
 
-// Fusion with the metrics the layouts were drawn for: 16-pixel scroll bars
-// and hints that show after the pointer rests 500 ms.
+// Fusion with the metrics the layouts were drawn for: 16-pixel scroll bars,
+// hints that show after the pointer rests 500 ms, and plain text buttons in
+// the error box (some desktop themes would put an icon beside "OK").
 class TFormStyle : public QProxyStyle {
 public:
     TFormStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
@@ -37,6 +38,8 @@ public:
     {
         if (hint == SH_ToolTip_WakeUpDelay)
             return 500;
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 0;
         return QProxyStyle::styleHint(hint, option, widget, data);
     }
 };
