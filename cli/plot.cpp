@@ -1,12 +1,7 @@
 #include "cli/plot.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QBuffer>
@@ -43,34 +38,14 @@ void EnsureApplication()
     new QApplication(argc, argv);
 }
 
-// Writes the bytes to path, creating or replacing the file.
+// Writes the bytes to path, creating or replacing the file as the data
+// files are (a read-only file is refused, a failure carries its code).
 void WriteBinaryFile(const std::string& path, const QByteArray& bytes)
 {
-    // Read-only as for the data files: no write permission bit means no
-    // writing, for the superuser too.
-    struct stat before {};
-    if (::stat(path.c_str(), &before) == 0 && S_ISREG(before.st_mode) &&
-        (before.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        throw EInOutError(5);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0)
-        RaiseInOutError(errno);
-    const char* data = bytes.constData();
-    std::size_t left = static_cast<std::size_t>(bytes.size());
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int e = errno;
-            ::close(fd);
-            RaiseInOutError(e);
-        }
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0)
-        RaiseInOutError(errno);
+    TTextFile file;
+    file.Create(path);
+    file.Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    file.Close();
 }
 
 QByteArray PngBytes(const std::vector<QPointF>& points, QSize size)

@@ -121,6 +121,17 @@ void TTextFile::WriteLineSlow(std::string_view text)
     WriteAll("\r\n", 2);
 }
 
+void TTextFile::Write(std::string_view bytes)
+{
+    if (bytes.size() <= kBufferSize - used_) {
+        bytes.copy(buffer_.get() + used_, bytes.size());
+        used_ += bytes.size();
+        return;
+    }
+    Flush();
+    WriteAll(bytes.data(), bytes.size());
+}
+
 void TTextFile::Close()
 {
     if (fd_ < 0)

@@ -36,6 +36,9 @@ public:
         used_ += need;
     }
 
+    // Appends bytes as they are, without a line end.
+    void Write(std::string_view bytes);
+
     // Writes out the buffer and closes the file.
     void Close();
 

@@ -67,6 +67,11 @@ TEST_F(TextFile, LongContentCrossesTheBuffer)
         const std::string huge(TTextFile::kBufferSize + 10, 'x');
         f.WriteLine(huge);
         expected += huge + "\r\n";
+        // Raw bytes, small and larger than the buffer, keep their order.
+        f.Write("\x89PNG");
+        const std::string raw(TTextFile::kBufferSize * 2, '\0');
+        f.Write(raw);
+        expected += std::string("\x89PNG") + raw;
         f.Close();
     }
     EXPECT_EQ(ReadAll(Path("big.txt")), expected);
