@@ -37,8 +37,7 @@ TStormParameters ReadParameters(const TCommandEnvironment& env)
 
 void Generate(const TCommandEnvironment& env, bool smoothed)
 {
-    const std::string_view sep = env.decimalSeparator.size() <= 4 ? std::string_view(env.decimalSeparator)
-                                                                  : std::string_view(".");
+    const std::string_view sep = WritableSeparator(env.decimalSeparator);
     const TStormParameters params = ReadParameters(env);
     TResultView& view = env.view;
     // The header row and one row a minute. Near the top of the 32-bit range

@@ -131,7 +131,7 @@ char* FormatFourDecimalsTo(char* out, double value, std::string_view sep)
 std::string FormatFourDecimals(double value, std::string_view sep)
 {
     char buffer[kFourDecimalsMaxLength];
-    const char* end = FormatFourDecimalsTo(buffer, value, sep.size() <= 4 ? sep : std::string_view("."));
+    const char* end = FormatFourDecimalsTo(buffer, value, WritableSeparator(sep));
     return std::string(static_cast<const char*>(buffer), end);
 }
 

@@ -12,6 +12,13 @@ namespace chicago {
 // up to 4 bytes.
 inline constexpr std::size_t kFourDecimalsMaxLength = 48;
 
+// The separator as the texts are written: one of more than 4 bytes, which
+// no regional setting gives, falls back to ".".
+inline std::string_view WritableSeparator(std::string_view separator)
+{
+    return separator.size() <= 4 ? separator : std::string_view(".");
+}
+
 // Writes the four-decimal text of value at out and returns the end.
 // The value is taken to 18 significant digits, then rounded to four
 // decimals, halves away from zero; a text of only zeros is "0.0000" without

@@ -14,21 +14,27 @@ using TRainSeries = std::vector<double>;
 
 namespace detail {
 
-// x^|y| by repeated squaring, for an integral y with |y| <= 2^31 - 1.
+// x^|y| by repeated squaring, for an integral y with |y| <= 2^31 - 1; the
+// reciprocal when y < 0. Checked, every step raises its fault; unchecked,
+// an overflow shows as an infinite or zero result.
+template <bool Checked>
 inline Extended IntegerPower(Extended x, std::int64_t y)
 {
+    const auto mul = [](Extended a, Extended b) { return Checked ? ext::Mul(a, b) : a * b; };
     std::uint64_t bits = static_cast<std::uint64_t>(y < 0 ? -y : y);
     Extended result = 1;
     Extended square = x;
     while (true) {
         if (bits & 1)
-            result = ext::Mul(result, square);
+            result = mul(result, square);
         bits >>= 1;
         if (bits == 0)
             break;
-        square = ext::Mul(square, square);
+        square = mul(square, square);
     }
-    return y < 0 ? ext::Div(1, result) : result;
+    if (y >= 0)
+        return result;
+    return Checked ? ext::Div(1, result) : 1 / result;
 }
 
 }  // namespace detail
@@ -58,21 +64,10 @@ public:
         switch (kind_) {
         case Kind::One:
             return 1;
-        case Kind::Integral: {
+        case Kind::Integral:
             if (x == 0 && y_ > 0)
                 return 0;
-            std::uint64_t bits = static_cast<std::uint64_t>(whole_ < 0 ? -whole_ : whole_);
-            Extended result = 1, square = x;
-            for (;;) {
-                if (bits & 1)
-                    result *= square;
-                bits >>= 1;
-                if (bits == 0)
-                    break;
-                square *= square;
-            }
-            return whole_ < 0 ? 1 / result : result;
-        }
+            return detail::IntegerPower<false>(x, whole_);
         case Kind::General:
             break;
         }
@@ -86,7 +81,7 @@ public:
         if (x == 0 && y_ > 0)
             return 0;
         if (kind_ == Kind::Integral)
-            return detail::IntegerPower(x, whole_);
+            return detail::IntegerPower<true>(x, whole_);
         return ext::Exp(ext::Mul(y_, ext::Ln(x)));
     }
 
@@ -117,12 +112,6 @@ inline double ChicagoIntensity(Extended t, Extended s, Extended a, Extended b, E
     return StoreDouble(v);
 }
 
-// The same steps without a test after each one. Within a storm's ranges only
-// a few of them can fault, and every fault shows in what is tested at the
-// end: a divisor that is zero, a logarithm of a base not above zero, a power
-// that overflowed (infinite) or underflowed to zero, a value beyond a double.
-// When the end test fails the checked steps run again and raise the first
-// fault in their order; the values computed are the same either way.
 }  // namespace detail
 
 // The intensity t minutes from the peak on a side of ratio s, with
