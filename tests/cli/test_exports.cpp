@@ -18,6 +18,7 @@
 
 #include "cli/cli_app.h"
 #include "cli/exports.h"
+#include "cli/plot.h"
 #include "generate/format.h"
 #include "platform/extended.h"
 #include "storm/parameters.h"
@@ -328,6 +329,10 @@ TEST(SwmmTime, CountsHoursOnAndPadsMinutes)
 
 #if CHICAGO_TEST_PLOT
 
+// The picture writer module of this build, which lies beside the program
+// rather than beside this test.
+const bool kPlotModuleFound = (chicago::SetPlotModuleFolder(CHICAGO_PLOT_MODULE_DIR), true);
+
 struct TPlotCase {
     const char* name;
     std::vector<std::string> sizeOption;
@@ -458,7 +463,7 @@ TEST_F(Exports, RefusesBadOptionsBeforeWritingAnything)
         args.insert(args.end(), options.begin(), options.end());
         args.insert(args.end(), storm.begin(), storm.end());
         EXPECT_EQ(Run(args), 2) << ::testing::PrintToString(options);
-        EXPECT_NE(err_.find("Usage:"), std::string::npos);
+        EXPECT_NE(err_.find("--help"), std::string::npos);
         EXPECT_TRUE(out_.empty());
         EXPECT_TRUE(Entries().empty()) << ::testing::PrintToString(options);
     }
@@ -567,8 +572,6 @@ TEST_F(Exports, BadReturnPeriodListWritesNothing)
         // P = 0 is a number, but lg 0 faults in the derived values.
         {"1,2,0", {"1000", "10", "1", "0.5", "10", "0.4"}, "Floating point division by zero.\n"},
         {"1,1e999", {"1000", "10", "1", "0.5", "10", "0.4"}, "Floating point overflow.\n"},
-        // Only the series' running total of the larger period overflows.
-        {"1,1e300", {"1e307", "1", "1", "0", "10", "0.5"}, "Floating point overflow.\n"},
         {"1,2", {"1000", "10", "1", "0.5", "10", "1.5"}, "r值超出取值范围！\n"},
     };
     for (const auto& c : cases) {
@@ -580,6 +583,18 @@ TEST_F(Exports, BadReturnPeriodListWritesNothing)
         EXPECT_TRUE(out_.empty()) << c.list;
         EXPECT_TRUE(Entries().empty()) << c.list;
     }
+}
+
+TEST_F(Exports, AStormThatFaultsEndsTheRunAtItsPeriod)
+{
+    // Every period reads well, but only the larger one's running total
+    // overflows: the smaller period's files are complete, the run fails.
+    ASSERT_EQ(Run({"--dir", (dir / "out").string(), "--csv", "storm.csv", "--return-periods", "1,1e300",
+                   "1e307", "1", "1", "0", "10", "0.5"}),
+              1);
+    EXPECT_EQ(err_, "Floating point overflow.\n");
+    EXPECT_TRUE(fs::exists(dir / "out" / "P1" / "storm.csv"));
+    EXPECT_FALSE(fs::exists(dir / "out" / "P1e300" / "storm.csv"));
 }
 
 TEST_F(Exports, ReturnPeriodsTakeSixTextsAndPlainExportNames)

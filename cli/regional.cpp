@@ -1,4 +1,4 @@
-#include "platform/regional.h"
+#include "cli/regional.h"
 
 #include <QLocale>
 

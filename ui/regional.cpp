@@ -1,0 +1,15 @@
+#include "ui/regional.h"
+
+#include <QLocale>
+
+namespace chicago {
+
+std::string RegionalDecimalSeparator()
+{
+    const QString point = QLocale::system().decimalPoint();
+    if (point.isEmpty())
+        return ".";
+    return point.toStdString();
+}
+
+}  // namespace chicago
