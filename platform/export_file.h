@@ -39,8 +39,25 @@ public:
 
     void Create(const std::string& target);
 
-    void WriteLine(std::string_view text) { file_.WriteLine(text); }
-    void Write(std::string_view bytes) { file_.Write(bytes); }
+    // As TTextFile's; a failure discards the export at once.
+    void WriteLine(std::string_view text)
+    {
+        try {
+            file_.WriteLine(text);
+        } catch (...) {
+            Discard();
+            throw;
+        }
+    }
+    void Write(std::string_view bytes)
+    {
+        try {
+            file_.Write(bytes);
+        } catch (...) {
+            Discard();
+            throw;
+        }
+    }
 
     // Makes the written text the target's content. Does nothing when the
     // export is not open.
