@@ -25,7 +25,8 @@ using TFileEventHook = std::function<void(TFileEvent, const std::string& path)>;
 // Installs hook (an empty one removes it) and returns the one it replaces.
 // The hook runs on the thread of the file operation; it may itself write
 // files, which report their own events to it, but must not install another
-// hook while it runs.
+// hook while it runs, and must not throw on Releasing (a hold lets go of
+// its files in its destructor).
 TFileEventHook SetFileEventHook(TFileEventHook hook);
 
 namespace detail {

@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace chicago {
@@ -30,6 +31,17 @@ public:
     ~TFileHold() { Release(); }
     TFileHold(const TFileHold&) = delete;
     TFileHold& operator=(const TFileHold&) = delete;
+    // Moving hands the locks over; the moved-from hold keeps none.
+    TFileHold(TFileHold&& other) noexcept : kept_(std::move(other.kept_)) { other.kept_.clear(); }
+    TFileHold& operator=(TFileHold&& other) noexcept
+    {
+        if (this != &other) {
+            Release();
+            kept_ = std::move(other.kept_);
+            other.kept_.clear();
+        }
+        return *this;
+    }
 
     // Drops every lock the hold keeps, the files in the order they were
     // created. The hold can then be used again.
