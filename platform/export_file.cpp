@@ -31,7 +31,9 @@ int CreateTemporary(const std::string& folder, const std::string& name, std::str
     static std::mt19937_64 random{std::random_device{}()};
     // Long names are shortened so that the temporary's name stays within
     // the file system's limit wherever the target's does.
-    const std::string stem = "." + name.substr(0, 200) + ".tmp-";
+    std::string stem = ".";
+    stem.append(name, 0, 200);
+    stem += ".tmp-";
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string suffix(6, ' ');
         for (char& c : suffix)
