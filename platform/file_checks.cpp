@@ -21,8 +21,11 @@ std::string FolderOf(const std::string& path)
 
 void CheckExportFolder(const std::string& path)
 {
-    const std::string folder = FolderOf(path);
     struct stat st {};
+    // A device or a pipe is written in place, whatever its folder allows.
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        return;
+    const std::string folder = FolderOf(path);
     if (::stat(folder.c_str(), &st) != 0)
         RaiseInOutError(errno);
     if (!S_ISDIR(st.st_mode))

@@ -13,7 +13,8 @@ std::string FolderOf(const std::string& path);
 // be written: a missing folder gives 2 "File not found", a path through a
 // file or a file in the folder's place 3 "Invalid filename", a folder that
 // cannot be written (permissions, read-only file system) 5 "File access
-// denied". The file itself is not looked at.
+// denied". An existing device or pipe passes without a look at its folder:
+// it is written in place (see TExportFile).
 void CheckExportFolder(const std::string& path);
 
 // Whether the two paths name the same existing file: the same device and

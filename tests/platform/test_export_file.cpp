@@ -289,8 +289,13 @@ TEST_F(ExportFile, FolderCheck)
         {Path("out/s.csv"), 0},       {Path("s.csv"), 0},        {"bare-name.csv", 0},
         {Path("missing/s.csv"), 2},   {Path("afile/s.csv"), 3},  {Path("afile/deeper/s.csv"), 3},
     };
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir);  // for the bare name
     for (const Case& c : cases)
         EXPECT_EQ(CodeOf([&] { CheckExportFolder(c.path); }), c.code) << c.path;
+    fs::current_path(previous);
+    // A device is written in place: its folder needs no write access.
+    EXPECT_EQ(CodeOf([&] { CheckExportFolder("/dev/null"); }), 0);
 
     if (geteuid() != 0) {
         fs::permissions(dir / "out", fs::perms(0555));
