@@ -1,9 +1,16 @@
 // A buffered text file written line by line, each line ended by CR LF.
 //
-// Create() opens the file for writing, creating it or emptying it. While it
-// is open the file holds an exclusive advisory lock, so other programs that
-// honour locks may read it but not write it. Every operation that fails
-// raises EInOutError with the code of the failure.
+// Create() opens the file for writing, creating it or emptying it. A regular
+// file is locked before it is emptied, with both an flock and an
+// open-file-description record lock over the whole file, so that other
+// programs that honour either kind may read it but not write it; a file that
+// another program holds with either kind (flock, fcntl or lockf) is left
+// intact and refused with 32. Devices and pipes are never locked: their lock
+// would be shared by every program on the machine.
+//
+// The lock lasts until Close(), or, for a file created with a TFileHold,
+// until the hold is released. Every operation that fails raises EInOutError
+// with the code of the failure.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +18,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/errors.h"
+
 namespace chicago {
+
+class TFileHold;
 
 class TTextFile {
 public:
@@ -21,6 +32,9 @@ public:
     TTextFile& operator=(const TTextFile&) = delete;
 
     void Create(const std::string& path);
+    // As Create(path); the hold then keeps the file locked after Close()
+    // until it is released. Nothing of the file is changed when this fails.
+    void Create(const std::string& path, TFileHold& hold);
 
     void WriteLine(std::string_view text)
     {
@@ -39,7 +53,7 @@ public:
     // Appends bytes as they are, without a line end.
     void Write(std::string_view bytes);
 
-    // Writes out the buffer and closes the file.
+    // Writes out the buffer and closes the file. A failure closes it too.
     void Close();
 
     bool IsOpen() const noexcept { return fd_ >= 0; }
@@ -47,20 +61,24 @@ public:
     static constexpr std::size_t kBufferSize = 64 * 1024;
 
 private:
+    friend class TExportFile;
+
+    void Open(const std::string& path, TFileHold* hold);
+    // Takes over a descriptor opened for writing, as if Create had opened it.
+    void Adopt(int fd) noexcept;
+    // Closes the file without writing out the buffer.
+    void Abandon() noexcept;
+    // Locks an open regular file exclusively, both kinds, without waiting;
+    // raises 32 when another open file holds either kind.
+    static void LockExclusively(int fd);
     void WriteLineSlow(std::string_view text);
     void Flush();
     void WriteAll(const char* data, std::size_t size);
 
     int fd_ = -1;
+    std::string path_;  // as the caller named it, for the file events
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
 };
-
-// The I/O failure for an operating-system error number: refused access
-// gives 5, a full disk 101, too many open files 4, a missing file 2.
-[[noreturn]] void RaiseInOutError(int errnoValue);
-
-// The code of a file held locked by another program.
-constexpr int kFileHeldByOtherProgram = 32;
 
 }  // namespace chicago
