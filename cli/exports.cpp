@@ -5,7 +5,6 @@
 
 #include "generate/format.h"
 #include "platform/errors.h"
-#include "platform/text_file.h"
 
 namespace chicago {
 
@@ -29,11 +28,9 @@ double IntensityPerHour(double mmPerMinute)
     return perHour;
 }
 
-void WriteCsvFile(const std::string& path, const TGeneratedStorm& storm)
+void WriteCsv(TExportFile& file, const TGeneratedStorm& storm)
 {
     const std::vector<double>& depths = storm.depths;
-    TTextFile file;
-    file.Create(path);
     file.WriteLine("minute,intensity_mm_per_min,intensity_mm_per_h,depth_mm");
     std::string line;
     for (std::size_t k = 0; k < storm.series.size(); ++k) {
@@ -47,7 +44,6 @@ void WriteCsvFile(const std::string& path, const TGeneratedStorm& storm)
         line += RoundTripNumber(depths[k]);
         file.WriteLine(line);
     }
-    file.Close();
 }
 
 std::string SwmmTime(long long minute)
@@ -78,16 +74,13 @@ std::string SwmmNameProblem(std::string_view name)
     return {};
 }
 
-void WriteSwmmFile(const std::string& path, const TGeneratedStorm& storm, std::string_view name,
-                   TSwmmLayout layout)
+void WriteSwmm(TExportFile& file, const TGeneratedStorm& storm, std::string_view name, TSwmmLayout layout)
 {
     // Every comment token stays short: the parameters are written as the
     // numbers read, not as typed (a typed text can be any length).
     const TStormParameters& p = storm.parameters;
     const double total = storm.total;
 
-    TTextFile file;
-    file.Create(path);
     file.WriteLine("; Chicago design storm: rain intensity in mm/h, one value a minute from 0:00");
     file.WriteLine("; A = " + RoundTripNumber(p.A) + "  b = " + RoundTripNumber(p.b) +
                    "  c = " + RoundTripNumber(p.c) + "  n = " + RoundTripNumber(p.n));
@@ -110,7 +103,6 @@ void WriteSwmmFile(const std::string& path, const TGeneratedStorm& storm, std::s
         line += RoundTripNumber(IntensityPerHour(storm.series[k]));
         file.WriteLine(line);
     }
-    file.Close();
 }
 
 }  // namespace chicago

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "generate/commands.h"
+#include "platform/export_file.h"
 
 namespace chicago {
 
@@ -21,7 +22,8 @@ double IntensityPerHour(double mmPerMinute);
 
 // "minute,intensity_mm_per_min,intensity_mm_per_h,depth_mm", then one row a
 // minute; CR LF line ends, no BOM. The storm must carry its running depths.
-void WriteCsvFile(const std::string& path, const TGeneratedStorm& storm);
+// Writes into file, which the caller commits.
+void WriteCsv(TExportFile& file, const TGeneratedStorm& storm);
 
 // The time of minute k as SWMM reads it: H:MM, hours counting on past 24.
 std::string SwmmTime(long long minute);
@@ -39,7 +41,7 @@ enum class TSwmmLayout {
 
 // The storm as a SWMM rainfall time series in mm/h from 0:00 in one-minute
 // steps, headed by ';' comment lines with the parameters and the depth.
-void WriteSwmmFile(const std::string& path, const TGeneratedStorm& storm, std::string_view name,
-                   TSwmmLayout layout);
+// Writes into file, which the caller commits.
+void WriteSwmm(TExportFile& file, const TGeneratedStorm& storm, std::string_view name, TSwmmLayout layout);
 
 }  // namespace chicago

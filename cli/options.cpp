@@ -9,6 +9,7 @@
 
 #include "cli/exports.h"
 #include "generate/commands.h"
+#include "platform/file_checks.h"
 
 #ifndef CHICAGO_VERSION
 #define CHICAGO_VERSION "unknown"
@@ -102,8 +103,9 @@ std::string ExportClash(const TOptions& options)
         if (!*path)
             continue;
         const fs::path p = where(**path, options.returnPeriods.has_value());
+        // The same path, or another name of the same file (a hard link).
         for (const fs::path& t : taken)
-            if (p == t)
+            if (p == t || IsSameFile(p.string(), t.string()))
                 return "'" + **path + "' would overwrite another file of the run";
         taken.push_back(p);
     }

@@ -7,7 +7,7 @@
 
 #include "cli/plot_module.h"
 #include "platform/errors.h"
-#include "platform/text_file.h"
+#include "platform/export_file.h"
 
 namespace chicago {
 
@@ -67,8 +67,7 @@ void SetPlotModuleFolder(const std::string& folder) { ModuleFolderOverride() = f
 
 void PreparePlotWriter() { LoadRenderer(); }
 
-void WritePlotFile(const std::string& path, TPlotFormat format, const std::vector<double>& intensities,
-                   int width, int height)
+std::string RenderPlot(TPlotFormat format, const std::vector<double>& intensities, int width, int height)
 {
     const ChicagoRenderPlot render = LoadRenderer();
     const ChicagoPlotRequest request{format == TPlotFormat::Png ? 0 : 1, intensities.data(),
@@ -81,10 +80,17 @@ void WritePlotFile(const std::string& path, TPlotFormat format, const std::vecto
     };
     if (render(&request, sink, &bytes) != 0)
         throw EOutOfMemory();
-    TTextFile file;
+    return bytes;
+}
+
+void WritePlotFile(const std::string& path, TPlotFormat format, const std::vector<double>& intensities,
+                   int width, int height)
+{
+    const std::string bytes = RenderPlot(format, intensities, width, height);
+    TExportFile file;
     file.Create(path);
     file.Write(bytes);
-    file.Close();
+    file.Commit();
 }
 
 }  // namespace chicago

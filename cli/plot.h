@@ -38,6 +38,11 @@ void PreparePlotWriter();
 // ../lib/chicago-storm/ from it; tests point elsewhere.
 void SetPlotModuleFolder(const std::string& folder);
 
+// The picture of the intensities (element k at minute k) as the result
+// window draws them, width x height, as the bytes of a file of that format.
+// Raises what PreparePlotWriter raises, and EOutOfMemory.
+std::string RenderPlot(TPlotFormat format, const std::vector<double>& intensities, int width, int height);
+
 // Draws the chart of the intensities (element k at minute k) as the result
 // window does and writes it as a width x height picture. Raises
 // EInOutError when the file cannot be written, and what PreparePlotWriter

@@ -59,11 +59,17 @@ TGeneratedStorm Generate(const TCommandEnvironment& env, bool smoothed)
     if (env.keepDepths)
         storm.depths.reserve(series.size());
 
+    const auto create = [&](TTextFile& file, const char* name) {
+        if (env.hold != nullptr)
+            file.Create(FilePath(env, name), *env.hold);
+        else
+            file.Create(FilePath(env, name));
+    };
     TTextFile data;
-    data.Create(FilePath(env, kDataFileName));
+    create(data, kDataFileName);
     TTextFile totals;
     if (smoothed)
-        totals.Create(FilePath(env, kTotalsFileName));
+        create(totals, kTotalsFileName);
 
     view.ClearChart();
     double total = 0;

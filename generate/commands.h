@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "generate/result_view.h"
+#include "platform/file_hold.h"
 #include "storm/parameters.h"
 #include "storm/series.h"
 
@@ -23,6 +24,7 @@ struct TCommandEnvironment {
     std::string decimalSeparator = ".";  // the regional separator, read and written
     std::string directory;               // where the files go; empty: the working directory
     bool keepDepths = false;             // also return the running depth of every minute
+    TFileHold* hold = nullptr;           // keeps the data files locked after the command, when given
 };
 
 // The storm one generation computed and wrote: what the exports are made of.
