@@ -59,7 +59,7 @@ void TTextFile::LockExclusively(int fd)
         throw EInOutError(kFileHeldByOtherProgram);
 }
 
-TTextFile::TTextFile() : buffer_(std::make_unique<char[]>(kBufferSize)) {}
+TTextFile::TTextFile() : buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {}
 
 TTextFile::~TTextFile()
 {
