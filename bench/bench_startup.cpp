@@ -1,8 +1,12 @@
-// The command line's start-up, paired with a yardstick: within each
-// iteration the command line and a plain C program (yardstick.c) compute and
-// write the same T = 1440 storm, in turn, and the CPU time of each child
-// (user + system, as wait4 reports it) is summed. The counter "ratio" is
-// the command line's CPU time over the yardstick's.
+// Whole runs of the command line, each paired with a yardstick in turn
+// within every iteration; the CPU time of each child (user + system, as
+// wait4 reports it) is summed, and the counter "ratio" is the program's
+// over the yardstick's.
+//  - Start-up: the command line against a plain C program (yardstick.c)
+//    that computes and writes the same T = 1440 storm.
+//  - Block storm: a T = 10^6 run with CSV and SWMM exports of 5-minute
+//    blocks and the formula check, against the same run with the exports
+//    of the point values.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -20,15 +24,15 @@ extern char** environ;
 
 namespace {
 
-const char* const kArguments[] = {"1000", "10", "1", "0.5", "10", "1440", "0.4"};
+const std::vector<std::string> kStartupStorm = {"1000", "10", "1", "0.5", "10", "1440", "0.4"};
 
 // Runs program with the storm's arguments in folder and returns its CPU
 // time in seconds, or a negative value where it did not finish well.
-double ChildCpuSeconds(const char* program, const std::string& folder)
+double ChildCpuSeconds(const char* program, const std::vector<std::string>& args, const std::string& folder)
 {
     std::vector<char*> argv{const_cast<char*>(program)};
-    for (const char* a : kArguments)
-        argv.push_back(const_cast<char*>(a));
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -47,31 +51,51 @@ double ChildCpuSeconds(const char* program, const std::string& folder)
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-void BM_StartupAgainstYardstick(benchmark::State& state)
+// Runs program (args) and yardstick (yardstickArgs) in turn in a scratch
+// folder every iteration and reports their CPU times and ratio.
+void Paired(benchmark::State& state, const char* program, const std::vector<std::string>& args,
+            const char* yardstickProgram, const std::vector<std::string>& yardstickArgs)
 {
-    char tmpl[] = "/tmp/bench-startup-XXXXXX";
+    char tmpl[] = "/tmp/bench-cli-XXXXXX";
     const std::string folder = mkdtemp(tmpl);
-    double program = 0;
+    double cpu = 0;
     double yardstick = 0;
     for (auto _ : state) {
-        const double p = ChildCpuSeconds(CHICAGO_CLI_PATH, folder);
-        const double y = ChildCpuSeconds(CHICAGO_YARDSTICK_PATH, folder);
+        const double p = ChildCpuSeconds(program, args, folder);
+        const double y = ChildCpuSeconds(yardstickProgram, yardstickArgs, folder);
         if (p < 0 || y < 0) {
-            state.SkipWithError(p < 0 ? "the command line failed" : "the yardstick failed");
+            state.SkipWithError(p < 0 ? "the program failed" : "the yardstick failed");
             break;
         }
-        program += p;
+        cpu += p;
         yardstick += y;
     }
     std::filesystem::remove_all(folder);
     if (state.iterations() == 0 || yardstick <= 0)
         return;
     const double n = static_cast<double>(state.iterations());
-    state.counters["cli_cpu_ms"] = program / n * 1e3;
+    state.counters["cpu_ms"] = cpu / n * 1e3;
     state.counters["yardstick_cpu_ms"] = yardstick / n * 1e3;
-    state.counters["ratio"] = program / yardstick;
+    state.counters["ratio"] = cpu / yardstick;
 }
+
+void BM_StartupAgainstYardstick(benchmark::State& state)
+{
+    Paired(state, CHICAGO_CLI_PATH, kStartupStorm, CHICAGO_YARDSTICK_PATH, kStartupStorm);
+}
+
+void BM_BlockStormExportsAgainstPointExports(benchmark::State& state)
+{
+    const std::vector<std::string> storm = {"1000", "10", "1", "0.65", "10", "1000000", "0.4"};
+    std::vector<std::string> point = {"--csv", "s.csv", "--swmm", "s.dat"};
+    std::vector<std::string> blocks = {"--csv", "s.csv", "--swmm", "s.dat", "--step", "5", "--idf-table", "idf.csv"};
+    point.insert(point.end(), storm.begin(), storm.end());
+    blocks.insert(blocks.end(), storm.begin(), storm.end());
+    Paired(state, CHICAGO_CLI_PATH, blocks, CHICAGO_CLI_PATH, point);
+}
+
 BENCHMARK(BM_StartupAgainstYardstick)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_BlockStormExportsAgainstPointExports)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 }  // namespace
 

@@ -10,14 +10,19 @@
 
 namespace chicago {
 
+namespace {
+
+constexpr const char* kTryHelp = "Try 'chicago-storm-cli --help' for more information.\n";
+
+}  // namespace
+
 int RunCommandLine(const std::vector<std::string>& args, const std::string& decimalSeparator,
                    std::ostream& out, std::ostream& err)
 {
     const TParsedCommandLine parsed = ParseCommandLine(args);
     switch (parsed.request) {
     case TRequest::UsageError:
-        err << "chicago-storm-cli: " << parsed.problem << '\n'
-            << "Try 'chicago-storm-cli --help' for more information.\n";
+        err << "chicago-storm-cli: " << parsed.problem << '\n' << kTryHelp;
         return 2;
     case TRequest::Help:
         out << UsageText();
@@ -30,14 +35,18 @@ int RunCommandLine(const std::vector<std::string>& args, const std::string& deci
     }
 
     const TOptions& options = parsed.options;
-    TStormRun run(options, decimalSeparator, out, err);
     try {
+        const TExportSettings settings = ReadExportSettings(options, decimalSeparator);
+        TStormRun run(options, settings, decimalSeparator, out, err);
         if (options.returnPeriods) {
             RunReturnPeriods(options, decimalSeparator, run);
         } else {
             const std::vector<std::string>& t = options.texts;
             run.Run({t[0], t[1], t[2], t[3], t[4], t[5], t[6]}, options.directory, "");
         }
+    } catch (const TUsageError& e) {
+        err << "chicago-storm-cli: " << e.message() << '\n' << kTryHelp;
+        return 2;
     } catch (const EAbort&) {
         err.flush();
         return 1;

@@ -28,22 +28,61 @@ double IntensityPerHour(double mmPerMinute)
     return perHour;
 }
 
-void WriteCsv(TExportFile& file, const TGeneratedStorm& storm)
+namespace {
+
+// The clock time of a row's start, for a dated storm.
+std::string RowTime(const TExportStorm& rows, std::size_t k, std::string (*format)(const TStormTime&))
 {
-    const std::vector<double>& depths = storm.depths;
-    file.WriteLine("minute,intensity_mm_per_min,intensity_mm_per_h,depth_mm");
+    // The whole storm was checked to end inside the calendar.
+    return format(*AddMinutes(*rows.settings().start, rows.StartMinute(k)));
+}
+
+}  // namespace
+
+void WriteCsv(TExportFile& file, const TExportStorm& rows)
+{
+    const bool dated = rows.settings().start.has_value();
+    const std::string time = dated ? "time," : "";
+    if (rows.Blocks())
+        file.WriteLine(time + "start_minute,end_minute,intensity_mm_per_min,intensity_mm_per_h,depth_mm,"
+                              "cumulative_depth_mm");
+    else
+        file.WriteLine(time + "minute,intensity_mm_per_min,intensity_mm_per_h,depth_mm");
+    const std::span<const double> intensity = rows.Intensity();
+    const std::span<const double> cumulative = rows.Cumulative();
     std::string line;
-    for (std::size_t k = 0; k < storm.series.size(); ++k) {
-        const double v = storm.series[k];
-        line = std::to_string(k);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        line.clear();
+        if (dated) {
+            line += RowTime(rows, k, IsoDateTime);
+            line += ',';
+        }
+        line += std::to_string(rows.StartMinute(k));
         line += ',';
-        line += RoundTripNumber(v);
+        if (rows.Blocks()) {
+            line += std::to_string(rows.StartMinute(k) + rows.RowMinutes());
+            line += ',';
+        }
+        line += RoundTripNumber(intensity[k]);
         line += ',';
-        line += RoundTripNumber(IntensityPerHour(v));
+        line += RoundTripNumber(IntensityPerHour(intensity[k]));
         line += ',';
-        line += RoundTripNumber(depths[k]);
+        if (rows.Blocks()) {
+            line += RoundTripNumber(rows.Depth()[k]);
+            line += ',';
+        }
+        line += RoundTripNumber(cumulative[k]);
         file.WriteLine(line);
     }
+}
+
+void WriteIdfTable(TExportFile& file, const std::vector<TIdfRow>& table)
+{
+    file.WriteLine("duration_min,formula_depth_mm,max_window_depth_mm,window_start_min,ratio");
+    for (const TIdfRow& row : table)
+        file.WriteLine(std::to_string(row.duration) + ',' + RoundTripNumber(row.formulaDepth) + ',' +
+                       RoundTripNumber(row.windowDepth) + ',' + std::to_string(row.windowStart) + ',' +
+                       RoundTripNumber(row.ratio));
 }
 
 std::string SwmmTime(long long minute)
@@ -74,33 +113,45 @@ std::string SwmmNameProblem(std::string_view name)
     return {};
 }
 
-void WriteSwmm(TExportFile& file, const TGeneratedStorm& storm, std::string_view name, TSwmmLayout layout)
+void WriteSwmm(TExportFile& file, const TGeneratedStorm& storm, const TExportStorm& rows, std::string_view name,
+               TSwmmLayout layout)
 {
     // Every comment token stays short: the parameters are written as the
     // numbers read, not as typed (a typed text can be any length).
     const TStormParameters& p = storm.parameters;
-    const double total = storm.total;
+    const TExportSettings& settings = rows.settings();
+    const std::string interval = SwmmTime(rows.RowMinutes());
 
-    file.WriteLine("; Chicago design storm: rain intensity in mm/h, one value a minute from 0:00");
+    if (rows.Blocks())
+        file.WriteLine("; Chicago design storm: rain intensity in mm/h, one value a " +
+                       std::to_string(settings.step) + "-minute block from 0:00");
+    else
+        file.WriteLine("; Chicago design storm: rain intensity in mm/h, one value a minute from 0:00");
     file.WriteLine("; A = " + RoundTripNumber(p.A) + "  b = " + RoundTripNumber(p.b) +
                    "  c = " + RoundTripNumber(p.c) + "  n = " + RoundTripNumber(p.n));
     file.WriteLine("; P = " + RoundTripNumber(p.P) + " years  T = " + RoundTripNumber(p.T) +
                    " min  r = " + RoundTripNumber(p.r));
-    if (storm.smoothed)
+    if (storm.smoothed && !rows.Blocks())
         file.WriteLine("; peak smoothed over five minutes");
-    file.WriteLine("; total depth = " + FormatFourDecimals(total, ".") + " mm");
-    file.WriteLine("; rain gage: RG1 INTENSITY 0:01 1.0 TIMESERIES " + std::string(name));
+    if (settings.scale != 1)
+        file.WriteLine("; every value scaled by " + RoundTripNumber(settings.scale));
+    if (settings.start)
+        file.WriteLine("; dated from " + SwmmDateTime(*settings.start) +
+                       ": the simulation's START/END dates must cover it");
+    file.WriteLine("; total depth = " + FormatFourDecimals(rows.Total(), ".") + " mm");
+    file.WriteLine("; rain gage: RG1 INTENSITY " + interval + " 1.0 TIMESERIES " + std::string(name));
 
+    const std::span<const double> intensity = rows.Intensity();
     std::string line;
-    for (std::size_t k = 0; k < storm.series.size(); ++k) {
+    for (std::size_t k = 0; k < rows.size(); ++k) {
         line.clear();
         if (layout == TSwmmLayout::Inline) {
             line += name;
             line += ' ';
         }
-        line += SwmmTime(static_cast<long long>(k));
+        line += settings.start ? RowTime(rows, k, SwmmDateTime) : SwmmTime(rows.StartMinute(k));
         line += ' ';
-        line += RoundTripNumber(IntensityPerHour(storm.series[k]));
+        line += RoundTripNumber(IntensityPerHour(intensity[k]));
         file.WriteLine(line);
     }
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/export_storm.h"
 #include "generate/commands.h"
 #include "platform/export_file.h"
 
@@ -20,10 +21,17 @@ std::string RoundTripNumber(double v);
 // leaves the double range.
 double IntensityPerHour(double mmPerMinute);
 
-// "minute,intensity_mm_per_min,intensity_mm_per_h,depth_mm", then one row a
-// minute; CR LF line ends, no BOM. The storm must carry its running depths.
-// Writes into file, which the caller commits.
-void WriteCsv(TExportFile& file, const TGeneratedStorm& storm);
+// The storm as a table, "," between fields, "." decimals, CR LF line ends,
+// no BOM; written into file, which the caller commits. Point values:
+//   minute,intensity_mm_per_min,intensity_mm_per_h,depth_mm   (running depth)
+// Blocks:
+//   start_minute,end_minute,intensity_mm_per_min,intensity_mm_per_h,depth_mm,cumulative_depth_mm
+// A dated storm starts every row with its ISO 8601 time (column "time").
+void WriteCsv(TExportFile& file, const TExportStorm& rows);
+
+// The check against the formula, one row a duration:
+//   duration_min,formula_depth_mm,max_window_depth_mm,window_start_min,ratio
+void WriteIdfTable(TExportFile& file, const std::vector<TIdfRow>& table);
 
 // The time of minute k as SWMM reads it: H:MM, hours counting on past 24.
 std::string SwmmTime(long long minute);
@@ -39,9 +47,12 @@ enum class TSwmmLayout {
     Inline,        // "NAME H:MM value": lines for the [TIMESERIES] section
 };
 
-// The storm as a SWMM rainfall time series in mm/h from 0:00 in one-minute
-// steps, headed by ';' comment lines with the parameters and the depth.
-// Writes into file, which the caller commits.
-void WriteSwmm(TExportFile& file, const TGeneratedStorm& storm, std::string_view name, TSwmmLayout layout);
+// The storm as a SWMM rainfall time series in mm/h from 0:00, one value a
+// row (a minute, or a block for a rain gage whose interval is the step),
+// headed by ';' comment lines with the parameters and the depth; a dated
+// storm's lines are "MM/DD/YYYY HH:MM value". Written into file, which the
+// caller commits.
+void WriteSwmm(TExportFile& file, const TGeneratedStorm& storm, const TExportStorm& rows, std::string_view name,
+               TSwmmLayout layout);
 
 }  // namespace chicago

@@ -10,6 +10,9 @@
 #include "cli/exports.h"
 #include "generate/commands.h"
 #include "platform/file_checks.h"
+#include "storm/block_storm.h"
+#include "storm/number_text.h"
+#include "storm/scale.h"
 
 #ifndef CHICAGO_VERSION
 #define CHICAGO_VERSION "unknown"
@@ -46,6 +49,17 @@ constexpr const char* kUsage =
     "                        [TIMESERIES] section of an .inp file\n"
     "  --plot FILE           the chart as a picture, FILE ending in .png or .svg\n"
     "  --plot-size WxH       its size in pixels (default 800x600, 16 to 8192 each)\n"
+    "  --idf-table FILE      the storm checked against its formula: for each duration,\n"
+    "                        the formula's depth, the most rain any window of that\n"
+    "                        length holds, where it starts, and their ratio\n"
+    "\n"
+    "The storm the exports carry (the data files and the summary stay as they are):\n"
+    "  --step MIN            blocks of MIN whole minutes, each holding exactly the\n"
+    "                        formula's rain for it, in place of the point values\n"
+    "  --scale F             every exported intensity and depth times F (> 0)\n"
+    "  --start \"YYYY-MM-DD HH:MM\"\n"
+    "                        the clock time of minute 0: dated SWMM lines and a\n"
+    "                        time column in the CSV\n"
     "  --return-periods LIST run once for every return period of LIST (2,5,10;\n"
     "                        \";\" between them where \",\" is the decimal separator)\n"
     "                        in place of P, into the folders DIR/P<period>; the\n"
@@ -99,7 +113,7 @@ std::string ExportClash(const TOptions& options)
     std::vector<fs::path> taken{where(kDataFileName, true)};
     if (options.smooth)
         taken.push_back(where(kTotalsFileName, true));
-    for (const auto* path : {&options.csvPath, &options.swmmPath, &options.plotPath}) {
+    for (const auto* path : {&options.csvPath, &options.swmmPath, &options.plotPath, &options.idfTablePath}) {
         if (!*path)
             continue;
         const fs::path p = where(**path, options.returnPeriods.has_value());
@@ -131,7 +145,10 @@ std::string CombinationProblem(TOptions& options, const std::optional<std::strin
         if (!ParsePlotSize(*plotSize, options.plotWidth, options.plotHeight))
             return "--plot-size takes WxH, whole pixels from 16 to 8192, e.g. 800x600";
     }
-    for (const auto* path : {&options.csvPath, &options.swmmPath, &options.plotPath}) {
+    if ((options.stepText || options.scaleText || options.startText) &&
+        !(options.csvPath || options.swmmPath || options.plotPath || options.idfTablePath))
+        return "--step, --scale and --start shape the exports: add --csv, --swmm, --plot or --idf-table";
+    for (const auto* path : {&options.csvPath, &options.swmmPath, &options.plotPath, &options.idfTablePath}) {
         if (!*path)
             continue;
         if ((*path)->empty())
@@ -198,6 +215,10 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
     app.add_option("--plot", o.plotPath);
     app.add_option("--plot-size", plotSize);
     app.add_option("--return-periods", o.returnPeriods);
+    app.add_option("--idf-table", o.idfTablePath);
+    app.add_option("--step", o.stepText);
+    app.add_option("--scale", o.scaleText);
+    app.add_option("--start", o.startText);
     app.add_option("texts", o.texts);
     // A repeated option keeps its last value, as the shells' users expect.
     for (CLI::Option* option : app.get_options())
@@ -217,7 +238,8 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
     for (std::string& text : o.texts)
         Unmask(text);
     Unmask(o.directory);
-    for (auto* value : {&o.csvPath, &o.swmmPath, &o.swmmName, &o.plotPath, &plotSize, &o.returnPeriods})
+    for (auto* value : {&o.csvPath, &o.swmmPath, &o.swmmName, &o.plotPath, &plotSize, &o.returnPeriods,
+                        &o.idfTablePath, &o.stepText, &o.scaleText, &o.startText})
         Unmask(*value);
     if (help) {
         parsed.request = TRequest::Help;
@@ -231,6 +253,60 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
     if (!parsed.problem.empty())
         parsed.request = TRequest::UsageError;
     return parsed;
+}
+
+TExportSettings ReadExportSettings(const TOptions& options, const std::string& decimalSeparator)
+{
+    TExportSettings settings;
+    settings.idfTable = options.idfTablePath.has_value();
+    const auto number = [&](const std::optional<std::string>& text, const char* option) {
+        try {
+            return ParseNumberText(*text, decimalSeparator);
+        } catch (const EConvertError& e) {
+            throw TUsageError(std::string(option) + ": " + e.message());
+        }
+    };
+    if (options.stepText) {
+        const double step = number(options.stepText, "--step");
+        // Whether T is a whole number of steps is known with T.
+        std::string problem = BlockStepProblem(step, step);
+        if (problem.empty() && step > 2147483647.0)
+            problem = "the step must be at most 2147483647 minutes";
+        if (!problem.empty())
+            throw TUsageError("--step: " + problem);
+        settings.step = static_cast<std::int64_t>(step);
+    }
+    if (options.scaleText) {
+        settings.scale = number(options.scaleText, "--scale");
+        const std::string problem = ScaleProblem(settings.scale);
+        if (!problem.empty())
+            throw TUsageError("--scale: " + problem);
+    }
+    if (options.startText) {
+        settings.start = ParseStormTime(*options.startText);
+        if (!settings.start)
+            throw TUsageError("--start takes a date and time \"YYYY-MM-DD HH:MM\": '" + *options.startText + "'");
+    }
+    return settings;
+}
+
+void CheckExportSettings(const TExportSettings& settings, const std::string& tText,
+                         const std::string& decimalSeparator)
+{
+    double T = 0;
+    try {
+        T = ParseNumberText(tText, decimalSeparator);
+    } catch (const EConvertError&) {
+        return;
+    }
+    if (settings.step > 0) {
+        const std::string problem = BlockStepProblem(T, static_cast<double>(settings.step));
+        if (!problem.empty())
+            throw TUsageError("--step: " + problem);
+    }
+    if (settings.start && T >= 0 && T < 1e12 &&
+        !AddMinutes(*settings.start, static_cast<std::int64_t>(T)))
+        throw TUsageError("--start: a storm of " + tText + " minutes from there ends after the year 9999");
 }
 
 const char* UsageText() { return kUsage; }

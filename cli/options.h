@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/export_storm.h"
 #include "cli/plot.h"
+#include "platform/errors.h"
 
 namespace chicago {
 
@@ -24,7 +26,14 @@ struct TOptions {
     int plotHeight = 600;
     std::optional<std::string> returnPeriods;
 
-    bool Exports() const { return csvPath || swmmPath || plotPath; }
+    // The storm the exports carry, as typed (read with the parameters'
+    // number rule and separator by ReadExportSettings).
+    std::optional<std::string> stepText;
+    std::optional<std::string> scaleText;
+    std::optional<std::string> startText;
+    std::optional<std::string> idfTablePath;
+
+    bool Exports() const { return csvPath || swmmPath || plotPath || idfTablePath; }
 };
 
 enum class TRequest { Run, Help, Version, UsageError };
@@ -38,6 +47,24 @@ struct TParsedCommandLine {
 // Reads the arguments (without the program name). The parameter texts are
 // kept exactly as given, for the number reader; "--" ends the options.
 TParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// A usage error found once the options are read against the parameters
+// (a step that does not divide T, a scale that is no number): exit status 2.
+class TUsageError : public EException {
+public:
+    using EException::EException;
+};
+
+// The --step, --scale and --start values, read with the number rule of the
+// parameters and the regional separator; TUsageError when one is not valid.
+TExportSettings ReadExportSettings(const TOptions& options, const std::string& decimalSeparator);
+
+// The checks of the export settings that need the storm's duration T as
+// typed: the step must divide it, a dated storm must end by the year 9999.
+// TUsageError when one fails; nothing when T is no number (the run then
+// reports that itself).
+void CheckExportSettings(const TExportSettings& settings, const std::string& tText,
+                         const std::string& decimalSeparator);
 
 // The --help text.
 const char* UsageText();

@@ -71,9 +71,9 @@ std::string JoinPath(const std::string& directory, const std::string& name)
     return directory.back() == '/' ? directory + name : directory + '/' + name;
 }
 
-TStormRun::TStormRun(const TOptions& options, const std::string& decimalSeparator, std::ostream& out,
-                     std::ostream& err)
-    : options_(options), separator_(decimalSeparator), out_(out), err_(err)
+TStormRun::TStormRun(const TOptions& options, const TExportSettings& settings, const std::string& decimalSeparator,
+                     std::ostream& out, std::ostream& err)
+    : options_(options), settings_(settings), separator_(decimalSeparator), out_(out), err_(err)
 {
 }
 
@@ -85,6 +85,8 @@ TUserMessage TStormRun::ShowMessage() const
 void TStormRun::Run(const TStormTexts7& texts, const std::string& directory,
                     const std::string& exportDirectory)
 {
+    CheckExportSettings(settings_, texts[static_cast<int>(TStormField::T)], separator_);
+
     // The data files stay locked from their creation until every export is
     // complete, so that another run in the same folder can neither empty
     // them meanwhile nor mix its files with this run's. The hold is made
@@ -95,7 +97,7 @@ void TStormRun::Run(const TStormTexts7& texts, const std::string& directory,
     // folder checked, its temporary made, an existing target locked, the
     // picture writer loaded. An export that cannot be written then stops
     // the run with the data files untouched.
-    TExportFile csv, swmm, plot;
+    TExportFile csv, swmm, plot, idf;
     const auto reserve = [&](TExportFile& file, const std::optional<std::string>& name) {
         if (name)
             AsExport(JoinPath(exportDirectory, *name), [&] { file.Create(JoinPath(exportDirectory, *name)); });
@@ -106,29 +108,46 @@ void TStormRun::Run(const TStormTexts7& texts, const std::string& directory,
         PreparePlotWriter();
         reserve(plot, options_.plotPath);
     }
+    reserve(idf, options_.idfTablePath);
 
     TArgumentForm form(texts);
     TConsoleView view;
     TCommandEnvironment env{form, view, ShowMessage(), separator_, directory};
-    env.keepDepths = options_.csvPath.has_value();
+    TExportStorm rows(settings_);
+    if (options_.Exports()) {
+        // The running depths of the point values come from the generation
+        // itself; whatever else the exports need (blocks, scaled values, the
+        // formula check) is computed before the first data file.
+        env.keepDepths = options_.csvPath && !rows.Blocks() && settings_.scale == 1;
+        env.beforeFiles = [&](const TStormParameters& params, const TRainSeries& series) {
+            rows.Prepare(params, series);
+        };
+    }
     env.hold = &hold;
     const TGeneratedStorm storm = GenerateStorm(env, options_.smooth);
+    rows.Finish(storm);
 
     if (options_.csvPath)
         AsExport(csv.Target(), [&] {
-            WriteCsv(csv, storm);
+            WriteCsv(csv, rows);
             csv.Commit();
         });
     if (options_.swmmPath)
         AsExport(swmm.Target(), [&] {
-            WriteSwmm(swmm, storm, options_.swmmName ? std::string_view(*options_.swmmName) : kDefaultSwmmName,
+            WriteSwmm(swmm, storm, rows, options_.swmmName ? std::string_view(*options_.swmmName) : kDefaultSwmmName,
                       options_.swmmInline ? TSwmmLayout::Inline : TSwmmLayout::ExternalFile);
             swmm.Commit();
         });
     if (options_.plotPath)
         AsExport(plot.Target(), [&] {
-            plot.Write(RenderPlot(options_.plotFormat, storm.series, options_.plotWidth, options_.plotHeight));
+            const std::vector<double> values(rows.Intensity().begin(), rows.Intensity().end());
+            plot.Write(RenderPlot(options_.plotFormat, values, options_.plotWidth, options_.plotHeight));
             plot.Commit();
+        });
+    if (options_.idfTablePath)
+        AsExport(idf.Target(), [&] {
+            WriteIdfTable(idf, rows.IdfTable());
+            idf.Commit();
         });
     hold.Release();
 

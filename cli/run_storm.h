@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <string>
 
+#include "cli/export_storm.h"
 #include "cli/options.h"
 #include "storm/parameters.h"
 
@@ -16,8 +17,8 @@ using TStormTexts7 = std::array<std::string, 7>;
 
 class TStormRun {
 public:
-    TStormRun(const TOptions& options, const std::string& decimalSeparator, std::ostream& out,
-              std::ostream& err);
+    TStormRun(const TOptions& options, const TExportSettings& settings, const std::string& decimalSeparator,
+              std::ostream& out, std::ostream& err);
 
     // The message dialog of the command line: a line on standard error.
     TUserMessage ShowMessage() const;
@@ -28,6 +29,7 @@ public:
 
 private:
     const TOptions& options_;
+    const TExportSettings& settings_;
     const std::string& separator_;
     std::ostream& out_;
     std::ostream& err_;

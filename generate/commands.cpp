@@ -58,6 +58,8 @@ TGeneratedStorm Generate(const TCommandEnvironment& env, bool smoothed)
         SmoothPeak(series, params.r, params.PeakIndex);
     if (env.keepDepths)
         storm.depths.reserve(series.size());
+    if (env.beforeFiles)
+        env.beforeFiles(params, series);
 
     const auto create = [&](TTextFile& file, const char* name) {
         if (env.hold != nullptr)

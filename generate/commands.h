@@ -2,6 +2,7 @@
 // the data files and fill the result window.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,10 @@ struct TCommandEnvironment {
     std::string directory;               // where the files go; empty: the working directory
     bool keepDepths = false;             // also return the running depth of every minute
     TFileHold* hold = nullptr;           // keeps the data files locked after the command, when given
+    // Runs once the storm is computed, before the first file is created:
+    // what a front end computes from the storm (and may fail on) is then
+    // done before anything is written.
+    std::function<void(const TStormParameters&, const TRainSeries&)> beforeFiles;
 };
 
 // The storm one generation computed and wrote: what the exports are made of.

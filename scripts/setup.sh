@@ -10,6 +10,7 @@ packages=(
   libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-zenhei xvfb xauth
+  python3-pandas  # the test that reads the CSV export as pandas does
 )
 
 # --list prints the list, for the package check of the tests.

@@ -30,6 +30,7 @@
 #include "storm/parameters.h"
 #include "storm/series.h"
 #include "storm/smoothing.h"
+#include "tests/support/export_text.h"
 #include "tests/support/test_support.h"
 
 namespace chicago {
@@ -39,47 +40,9 @@ namespace fs = std::filesystem;
 
 using chicago::testing::ReadAll;
 
-// The lines of a text whose every line ends in CR LF; a stray LF or CR, or
-// a last line without its end, fails the test.
-std::vector<std::string> CrLfLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) {
-            ADD_FAILURE() << "last line without CR LF: " << text.substr(start);
-            break;
-        }
-        const std::string line = text.substr(start, end - start);
-        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << "stray line break in: " << line;
-        lines.push_back(line);
-        start = end + 2;
-    }
-    return lines;
-}
-
-std::vector<std::string> Split(const std::string& text, char between)
-{
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = text.find(between, start);
-        fields.push_back(text.substr(start, end == std::string::npos ? end : end - start));
-        if (end == std::string::npos)
-            return fields;
-        start = end + 1;
-    }
-}
-
-// A number as a machine reads it: the whole text, "." decimals.
-double ReadNumber(const std::string& text)
-{
-    double v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    EXPECT_TRUE(ec == std::errc() && end == text.data() + text.size()) << "not a number: '" << text << "'";
-    return v;
-}
+using chicago::testing::CrLfLines;
+using chicago::testing::ReadNumber;
+using chicago::testing::Split;
 
 // The series the run computes, found the way the commands find it.
 std::vector<double> ExpectedSeries(const std::vector<std::string>& t, const std::string& sep, bool smooth)
@@ -557,10 +520,11 @@ TEST_F(Exports, AFullDiskLeavesNoHalfWrittenExport)
             const int status = RunCommandLine({"--dir", small.string(), "--csv", (small / "s.csv").string(), "--swmm",
                                                (small / "s.dat").string(), "1000", "10", "1", "0.5", "10", "1500", "0.4"},
                                               ".", out, err);
-            std::string entries;
+            std::ostringstream seen;
+            seen << status << '|' << err.str() << '|';
             for (const auto& e : fs::directory_iterator(small))
-                entries += " " + e.path().filename().string();
-            return std::to_string(status) + "|" + err.str() + "|" + entries;
+                seen << ' ' << e.path().filename().string();
+            return seen.str();
         },
         &why);
     if (!seen)

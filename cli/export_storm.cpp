@@ -1,0 +1,55 @@
+#include "cli/export_storm.h"
+
+#include "platform/errors.h"
+#include "platform/extended.h"
+#include "storm/block_storm.h"
+#include "storm/running_depth.h"
+#include "storm/scale.h"
+
+namespace chicago {
+
+void TExportStorm::Prepare(const TStormParameters& params, const TRainSeries& series)
+{
+    const bool scaled = settings_.scale != 1;
+    if (Blocks()) {
+        // Each block holds exactly the rain the formula puts into it; its
+        // mean intensity is that depth spread over the block.
+        ownDepth_ = BuildBlockStorm(params, settings_.step);
+        ScaleValues(ownDepth_, settings_.scale);
+        ownIntensity_.resize(ownDepth_.size());
+        const auto step = static_cast<Extended>(settings_.step);
+        for (std::size_t k = 0; k < ownDepth_.size(); ++k)
+            ownIntensity_[k] = ext::StoreDouble(ext::Div(ownDepth_[k], step));
+        ownCumulative_ = RunningDepths(ownDepth_);
+    } else if (scaled) {
+        ownIntensity_ = series;
+        ScaleValues(ownIntensity_, settings_.scale);
+        ownCumulative_ = RunningDepths(ownIntensity_);
+    }
+    if (Blocks() || scaled) {
+        intensity_ = ownIntensity_;
+        depth_ = ownDepth_;
+        cumulative_ = ownCumulative_;
+        total_ = ownCumulative_.empty() ? 0.0 : ownCumulative_.back();
+    }
+    if (settings_.idfTable) {
+        // The table weighs what the exports hold: a point value counts as
+        // one minute's rain, a block as its depth.
+        const std::span<const double> values = Blocks() ? std::span<const double>(ownDepth_)
+                                               : scaled ? std::span<const double>(ownIntensity_)
+                                                        : std::span<const double>(series);
+        idf_ = BuildIdfTable(params, values, RowMinutes(), settings_.scale);
+    }
+    prepared_ = true;
+}
+
+void TExportStorm::Finish(const TGeneratedStorm& storm)
+{
+    if (Blocks() || settings_.scale != 1)
+        return;
+    intensity_ = storm.series;
+    cumulative_ = storm.depths;
+    total_ = storm.total;
+}
+
+}  // namespace chicago
