@@ -1,4 +1,27 @@
 // The seven storm parameters and the values derived from them.
+//
+// The storm follows the intensity formula
+//   i(t) = A*(1 + c*lg P) / (167*(t + b)^n)   mm/min,  t in minutes,
+// the usual Chinese form q = 167*A1*(1 + c*lg P)/(t + b)^n L/(s*ha) read
+// with A = 167*A1: A is the L/(s*ha) constant of that form, and the 167
+// turns L/(s*ha) into mm/min (1 mm/min = 10 000 L/ha per 60 s
+// = 166.7 L/(s*ha)).
+//
+//   symbol                 unit               meaning
+//   A                      L/(s*ha) * min^n   numerator constant of q
+//   b                      min                time offset
+//   c                      1                  return-period coefficient
+//   n                      1                  exponent of (t + b)
+//   P                      years              return period
+//   T                      min                storm duration
+//   r                      1, 0..1            peak ratio: the share of T
+//                                             before the peak
+//   IntensityCoefficient   mm/min * min^n     a = A*(1 + c*lg P)/167, so
+//                                             that i(t) = a/(t + b)^n
+//   PeakIndex              minute (index)     round(r*T): the peak's minute
+//   DurationMinutes        minute (index)     round(T): the last minute; the
+//                                             series has DurationMinutes + 1
+//                                             values, minutes 0..DurationMinutes
 #pragma once
 
 #include <cstdint>

@@ -57,7 +57,10 @@ int main(int argc, char** argv)
     chicago::TApplicationForms forms;
     chicago::TMainForm& main = *chicago::MainForm;
     main.show();
-    QTest::qWaitForWindowExposed(&main);
+    if (!QTest::qWaitForWindowExposed(&main)) {
+        std::fprintf(stderr, "the parameter window was not shown\n");
+        return 1;
+    }
 
     const std::pair<QLineEdit*, const char*> fields[] = {
         {main.Value_A, "1000"}, {main.Value_b, "10"}, {main.Value_c, "1"}, {main.Value_n, "0.5"},
@@ -75,7 +78,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the result window did not open\n");
         return 1;
     }
-    QTest::qWaitForWindowExposed(&result);
+    if (!QTest::qWaitForWindowExposed(&result)) {
+        std::fprintf(stderr, "the result window was not shown\n");
+        return 1;
+    }
     if (!Save(result, out.filePath(QStringLiteral("result-window.png"))))
         return 1;
     std::printf("%s\n%s\n", qPrintable(main.windowTitle()), qPrintable(result.windowTitle()));

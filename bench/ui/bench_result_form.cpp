@@ -115,7 +115,10 @@ int Child(bool naive, const char* minutes)
         watched = {chicago::ResultForm->StringGrid1->viewport(), chicago::ResultForm->Chart1->viewport()};
     }
     main->show();
-    QTest::qWaitForWindowExposed(main);
+    if (!QTest::qWaitForWindowExposed(main)) {
+        std::fprintf(stderr, "the parameter window was not shown\n");
+        return 1;
+    }
     TypeStorm(*main, minutes);
     TPaintWatch watch(watched);
 

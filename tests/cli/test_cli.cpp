@@ -1,8 +1,4 @@
 // The command-line front end, run as a user runs it.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -11,27 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/child_process.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+using chicago::testing::LastLine;
 using chicago::testing::ReadAll;
-
-std::string LastLine(const std::string& text)
-{
-    std::string t = text;
-    while (!t.empty() && t.back() == '\n')
-        t.pop_back();
-    const auto nl = t.rfind('\n');
-    return nl == std::string::npos ? t : t.substr(nl + 1);
-}
-
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
+using Result = chicago::testing::TChildRun;
 
 class Cli : public chicago::testing::ScratchFolder {
 protected:
@@ -40,32 +25,12 @@ protected:
     Result Run(const std::vector<std::string>& args, const std::string& locale = "C.UTF-8",
                const char* stdoutTo = nullptr)
     {
-        const fs::path out = dir / ".stdout", err = dir / ".stderr";
-        const pid_t pid = fork();
-        if (pid == 0) {
-            if (chdir(dir.c_str()) != 0)
-                _exit(120);
-            dup2(stdoutTo ? open(stdoutTo, O_WRONLY) : open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-            dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-            unsetenv("LC_NUMERIC");
-            unsetenv("LANG");
-            setenv("LC_ALL", locale.c_str(), 1);
-            std::vector<char*> argv{const_cast<char*>(CHICAGO_CLI_PATH)};
-            for (const std::string& a : args)
-                argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(CHICAGO_CLI_PATH, argv.data());
-            _exit(121);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        Result r;
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        r.out = stdoutTo ? "" : ReadAll(out);
-        r.err = ReadAll(err);
-        fs::remove(out);
-        fs::remove(err);
-        return r;
+        chicago::testing::TChildOptions options;
+        options.workingDirectory = dir;
+        options.environment = chicago::testing::LocaleEnvironment(locale);
+        if (stdoutTo)
+            options.stdoutTo = stdoutTo;
+        return chicago::testing::RunChild(CHICAGO_CLI_PATH, args, options);
     }
 };
 

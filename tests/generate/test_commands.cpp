@@ -283,14 +283,17 @@ TEST_F(Commands, FailuresLeaveWhatTheyChanged)
         const auto content = [](const fs::path& p) -> std::string {
             return fs::is_regular_file(fs::symlink_status(p)) ? ReadAll(p) : "<none>";
         };
-        if (c.dataAfter)
+        if (c.dataAfter) {
             EXPECT_EQ(content(Data()), c.dataAfter);
-        if (c.totalsAfter)
+        }
+        if (c.totalsAfter) {
             EXPECT_EQ(content(Totals()), c.totalsAfter);
-        if (std::string(c.message) == "<abort>")
+        }
+        if (std::string(c.message) == "<abort>") {
             EXPECT_EQ(messages, std::vector<std::string>{"r值超出取值范围！"});
-        else
+        } else {
             EXPECT_TRUE(messages.empty());
+        }
     }
 }
 

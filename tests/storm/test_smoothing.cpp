@@ -1,6 +1,8 @@
 #include "storm/smoothing.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -81,6 +83,38 @@ TEST(PeakSmoothing, WindowPlacement)
         }
         for (int k = c.first; k < c.last; ++k)
             EXPECT_EQ(s[k], s[k + 1]);
+    }
+}
+
+// The window's sum is taken in extended precision in the order PeakIndex,
+// +1, +2, -1, -2, and that order decides the mean bit for bit. With
+// 64 significand bits, 1 + 2^-64 is a tie that rounds to even (1), while
+// 1 + 2^-60 is exact; in a double both are 1.
+TEST(PeakSmoothing, TheSumsOrderAndPrecisionDecideTheMean)
+{
+    const double tiny = std::ldexp(1.0, -64), small = std::ldexp(1.0, -60);
+    const struct {
+        TRainSeries series;  // minutes 0..4, the peak at minute 2
+        const char* fault;   // what a different mean would show
+    } cases[] = {
+        // 1, +2^-64 (lost), +2^-60, -1, -2^-60 = +0. In a double the 2^-60
+        // is lost too and the mean is -2^-60/5; in minute order (or the
+        // window's order reversed) the 2^-64 survives and it is 2^-64/5.
+        {{-small, -1, 1, tiny, small}, "summed in double or out of the window's order"},
+        // 1, +2^-64, +2^-64 (both lost), -1, 0 = +0; in minute order the two
+        // meet first, make 2^-63 and survive.
+        {{0, -1, 1, tiny, tiny}, "summed out of the window's order"},
+    };
+    const TStormParameters p = ReadStormParameters(TStormTexts{"167", "1", "0", "1", "10", "4", "0.5"}, nullptr, ".");
+    ASSERT_EQ(p.PeakIndex, 2);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        TRainSeries s = c.series;
+        ASSERT_EQ(s.size(), static_cast<std::size_t>(p.DurationMinutes) + 1);
+        SmoothPeak(s, p.r, p.PeakIndex);
+        for (std::size_t k = 0; k < s.size(); ++k)
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(s[k]), std::bit_cast<std::uint64_t>(0.0))
+                << "minute " << k << ": " << s[k];
     }
 }
 

@@ -24,6 +24,14 @@ std::string ReadAll(const fs::path& path)
     return s.str();
 }
 
+std::string LastLine(std::string text)
+{
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    const std::size_t nl = text.rfind('\n');
+    return nl == std::string::npos ? text : text.substr(nl + 1);
+}
+
 int OpenDescriptors()
 {
     int n = 0;

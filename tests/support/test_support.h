@@ -18,6 +18,9 @@ namespace fs = std::filesystem;
 
 std::string ReadAll(const fs::path& path);
 
+// The last line of a text, without its line end.
+std::string LastLine(std::string text);
+
 // The number of descriptors this process holds open.
 int OpenDescriptors();
 

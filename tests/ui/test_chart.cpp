@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +91,27 @@ TEST(PointsForDisplay, AMillionPointsKeepTheirEnvelope)
     EXPECT_EQ(shown.back(), points.back());
     // The peak survives, whichever column it falls in.
     EXPECT_NE(std::find(shown.begin(), shown.end(), points[1000001 / 3]), shown.end());
+}
+
+// A sawtooth whose tooth is a pixel column wide and whose drop falls in the
+// middle of each column: each column's first, highest, lowest and last
+// points are four different points, and the dip is neither end.
+TEST(PointsForDisplay, EachColumnKeepsItsLowestAndHighestPoint)
+{
+    const int columns = 50, perColumn = 8, half = perColumn / 2;
+    std::vector<QPointF> points;
+    for (int k = 0; k < columns * perColumn; ++k)
+        points.emplace_back(k, (k + half) % perColumn);
+    // As (x, y) pairs, which a failure prints readably.
+    std::vector<std::pair<double, double>> expected, shown;
+    for (int column = 0; column < columns; ++column)
+        for (int offset : {0, half - 1, half, perColumn - 1}) {  // first, highest, lowest, last
+            const QPointF& p = points[column * perColumn + offset];
+            expected.emplace_back(p.x(), p.y());
+        }
+    for (const QPointF& p : PointsForDisplay(points, 0, columns * perColumn, columns))
+        shown.emplace_back(p.x(), p.y());
+    EXPECT_EQ(shown, expected);
 }
 
 TEST(StormChart, ZoomScrollAndBack)

@@ -195,8 +195,9 @@ TEST_F(ParameterWindow, TabOrderAndSelectAllOnKeyboardEntry)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget* expected = order[i % n];
         ASSERT_EQ(QApplication::focusWidget(), expected) << "Tab " << i;
-        if (auto* edit = qobject_cast<QLineEdit*>(expected))
+        if (auto* edit = qobject_cast<QLineEdit*>(expected)) {
             EXPECT_EQ(edit->selectedText(), edit->text()) << "entered by Tab: whole text selected";
+        }
     }
     for (int i = n - 1; i >= 0; --i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);

@@ -1,116 +1,57 @@
 // chicago-storm-cli with a huge duration under an address-space limit (what
 // `ulimit -v` sets): it must end with its own message and exit status 1,
 // never be killed by a signal, and leave no data file behind.
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/child_process.h"
+#include "tests/support/test_support.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
+using chicago::testing::LastLine;
+using TRun = chicago::testing::TChildRun;
+
 // 400 000 KiB, as `ulimit -v 400000`: ample for a normal run, far below the
 // 1.6 GB that a series of 2e8 minutes needs.
-constexpr rlim_t kLimitBytes = 400000ull * 1024;
+constexpr std::uint64_t kLimitBytes = 400000ull * 1024;
 
-struct TRun {
-    bool exited = false;
-    int exitStatus = -1;
-    int signal = 0;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadAll(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string LastLine(std::string text)
-{
-    while (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    const std::size_t nl = text.rfind('\n');
-    return nl == std::string::npos ? text : text.substr(nl + 1);
-}
-
-class CliMemoryLimit : public ::testing::Test {
+class CliMemoryLimit : public chicago::testing::ScratchFolder {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/chicago-memlimit-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        fs::create_directory(dir_ / "data");
+        ScratchFolder::SetUp();
+        fs::create_directory(dir / "data");
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // Runs the program with the storm A=2000 b=10 c=0.8 n=0.7 P=5 r=0.4 and
     // the given duration text, writing into data/, under the limit.
     TRun Run(const std::string& durationText, bool smooth)
     {
-        std::vector<std::string> args{CHICAGO_CLI_PATH};
+        std::vector<std::string> args;
         if (smooth)
             args.push_back("--smooth");
-        const std::string dataDir = (dir_ / "data").string();
+        const std::string dataDir = (dir / "data").string();
         for (const char* a : {"--dir", dataDir.c_str(), "2000", "10", "0.8", "0.7", "5"})
             args.push_back(a);
         args.push_back(durationText);
         args.push_back("0.4");
 
-        const std::string outPath = (dir_ / "stdout").string();
-        const std::string errPath = (dir_ / "stderr").string();
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-
-        TRun run;
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const rlimit limit{kLimitBytes, kLimitBytes};
-            const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
-                setrlimit(RLIMIT_AS, &limit) != 0)
-                _exit(127);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        if (pid < 0) {
-            ADD_FAILURE() << "fork failed";
-            return run;
-        }
-        int status = 0;
-        if (waitpid(pid, &status, 0) != pid) {
-            ADD_FAILURE() << "waitpid failed";
-            return run;
-        }
-        run.exited = WIFEXITED(status);
-        run.exitStatus = run.exited ? WEXITSTATUS(status) : -1;
-        run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-        run.out = ReadAll(outPath);
-        run.err = ReadAll(errPath);
-        return run;
+        chicago::testing::TChildOptions options;
+        options.addressSpaceLimit = kLimitBytes;
+        return chicago::testing::RunChild(CHICAGO_CLI_PATH, args, options);
     }
 
-    fs::path DataFile(const char* name) const { return dir_ / "data" / name; }
-
-private:
-    fs::path dir_;
+    fs::path DataFile(const char* name) const { return dir / "data" / name; }
 };
 
 // The limit leaves room for an ordinary storm, so a failure below comes from

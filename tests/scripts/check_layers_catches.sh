@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The layer check would pass forever if its patterns matched nothing: run it
+# on a small tree that holds each kind of wrong dependency, one at a time,
+# and on the same tree without them.
+set -euo pipefail
+check=${1:?usage: check_layers_catches.sh path/to/check_layers.sh}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fresh_tree() {
+  rm -rf "$work/tree"
+  for folder in platform storm generate chart ui cli; do
+    mkdir -p "$work/tree/$folder"
+    printf 'add_library(chicago_%s STATIC x.cpp)\n' "$folder" > "$work/tree/$folder/CMakeLists.txt"
+  done
+  printf '#include "platform/errors.h"\n#include <vector>\n' > "$work/tree/storm/series.h"
+  printf '#include "storm/series.h"\n' > "$work/tree/generate/commands.cpp"
+  printf '#include "generate/commands.h"\n#include <QChart>\n' > "$work/tree/chart/storm_chart.h"
+  printf '#include "chart/storm_chart.h"\n#include "ui/main_form.h"\n' > "$work/tree/ui/main_form.cpp"
+  printf '#include "chart/storm_chart.h"\n#include "storm/series.h"\n' > "$work/tree/cli/run_storm.cpp"
+}
+
+fresh_tree
+if ! out=$("$check" "$work/tree" 2>&1); then
+  echo "FAIL: a clean tree was rejected:"; echo "$out"; exit 1
+fi
+
+# file to change | line appended | what the check must name
+cases=(
+  'platform/errors.h|#include "storm/series.h"|platform/ may not include storm/'
+  'storm/deep/sub.cpp|  #  include "generate/commands.h"|storm/ may not include generate/'
+  'generate/format.cpp|#include <chart/storm_chart.h>|generate/ may not include chart/'
+  'chart/fonts.cpp|#include "ui/main_form.h"|chart/ may not include ui/'
+  'ui/dialogs.h|#include "cli/options.h"|ui/ may not include cli/'
+  'cli/plot.cpp|#include "ui/main_form.h"|cli/ may not include ui/'
+  'generate/format.h|#include <QString>|generate/ uses no Qt'
+  'storm/CMakeLists.txt|target_link_libraries(chicago_storm PRIVATE Qt6::Core)|storm/ finds and links no Qt'
+  'platform/CMakeLists.txt|find_package(Qt6 REQUIRED COMPONENTS Core)|platform/ finds and links no Qt'
+)
+failed=0
+for c in "${cases[@]}"; do
+  IFS='|' read -r file text reason <<<"$c"
+  fresh_tree
+  mkdir -p "$(dirname "$work/tree/$file")"
+  printf '%s\n' "$text" >> "$work/tree/$file"
+  if out=$("$check" "$work/tree" 2>&1); then
+    echo "FAIL: not caught: $file: $text"; failed=1
+  elif ! grep -qF "$reason" <<<"$out"; then
+    echo "FAIL: $file: $text reported without \"$reason\":"; echo "$out"; failed=1
+  fi
+done
+(( failed == 0 )) || exit 1
+echo "PASS"
