@@ -29,7 +29,7 @@ struct TCommandEnvironment {
     // Runs once the storm is computed, before the first file is created:
     // what a front end computes from the storm (and may fail on) is then
     // done before anything is written.
-    std::function<void(const TStormParameters&, const TRainSeries&)> beforeFiles;
+    std::function<void(const TStormParameters&, const TRainSeries&)> beforeFiles = {};
 };
 
 // The storm one generation computed and wrote: what the exports are made of.
