@@ -43,7 +43,7 @@ constexpr const char* kUsage =
     "  --swmm-name NAME      the series name (default ChicagoStorm)\n"
     "  --swmm-inline         start every line with the name, for pasting into the\n"
     "                        [TIMESERIES] section of an .inp file\n"
-    "  --plot FILE           the chart as a picture, FILE ending in .png or .svg\n"
+    "  --plot FILE           the chart as a picture: a .png, .svg or .pdf FILE\n"
     "  --plot-size WxH       its size in pixels (default 800x600, 16 to 8192 each)\n"
     "  --return-periods LIST run once for every return period of LIST (2,5,10;\n"
     "                        \";\" between them where \",\" is the decimal separator)\n"
