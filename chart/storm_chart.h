@@ -1,6 +1,6 @@
 // The rain-intensity chart: one red line of intensity over time under the
-// title "芝加哥暴雨曲线", drawn the same in the result window and in the
-// pictures the command line saves.
+// title "芝加哥暴雨曲线", in the result window and in the pictures the
+// command line saves.
 #pragma once
 
 #include <vector>
@@ -12,6 +12,8 @@
 #include <QSize>
 #include <QString>
 #include <QValueAxis>
+
+#include "chart/report_chart.h"
 
 class QPainter;
 
@@ -79,11 +81,20 @@ std::vector<QPointF> PointsForDisplay(const std::vector<QPointF>& points, double
 // that size.
 void PaintStormChart(QPainter& painter, const QRectF& target, const std::vector<QPointF>& points);
 
-// The chart of `points` as a picture of `size` pixels on white.
-QImage RenderStormChart(const std::vector<QPointF>& points, QSize size);
+// The saved pictures draw the chart for reports (see chart/report_chart.h):
+// tidy ticks, intensity from 0, text and lines in proportion to the size;
+// `blocks` tells point values from a block storm.
 
-// The chart of `points` as an SVG document of `size` pixels (at 96 dpi, so
-// its width and height read as that size) on white.
-QByteArray StormChartSvg(const std::vector<QPointF>& points, QSize size);
+// The chart of `points` as a picture of `size` pixels on white.
+QImage RenderStormChart(const std::vector<QPointF>& points, QSize size, const TChartBlocks& blocks = {});
+
+// The chart of `points` as an SVG document of `size` pixels on white: its
+// width and height are given in pixels ("800px") and its view box is the
+// same size.
+QByteArray StormChartSvg(const std::vector<QPointF>& points, QSize size, const TChartBlocks& blocks = {});
+
+// The chart of `points` as a one-page vector PDF of `size` pixels at 96 to
+// the inch (800 x 600 is a page of 600 x 450 points) on white.
+QByteArray StormChartPdf(const std::vector<QPointF>& points, QSize size, const TChartBlocks& blocks = {});
 
 }  // namespace chicago

@@ -47,7 +47,7 @@ constexpr const char* kUsage =
     "  --swmm-name NAME      the series name (default ChicagoStorm)\n"
     "  --swmm-inline         start every line with the name, for pasting into the\n"
     "                        [TIMESERIES] section of an .inp file\n"
-    "  --plot FILE           the chart as a picture, FILE ending in .png or .svg\n"
+    "  --plot FILE           the chart as a picture: a .png, .svg or .pdf FILE\n"
     "  --plot-size WxH       its size in pixels (default 800x600, 16 to 8192 each)\n"
     "  --idf-table FILE      the storm checked against its formula: for each duration,\n"
     "                        the formula's depth, the most rain any window of that\n"
@@ -138,7 +138,7 @@ std::string CombinationProblem(TOptions& options, const std::optional<std::strin
     if ((options.swmmName || options.swmmInline) && !options.swmmPath)
         return "--swmm-name and --swmm-inline go with --swmm FILE";
     if (options.plotPath && !PlotFormatForPath(*options.plotPath, options.plotFormat))
-        return "the --plot file must end in .png or .svg";
+        return "the --plot file must end in .png, .svg or .pdf";
     if (plotSize) {
         if (!options.plotPath)
             return "--plot-size goes with --plot FILE";

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "cli/plot_module.h"
@@ -67,11 +68,13 @@ void SetPlotModuleFolder(const std::string& folder) { ModuleFolderOverride() = f
 
 void PreparePlotWriter() { LoadRenderer(); }
 
-std::string RenderPlot(TPlotFormat format, const std::vector<double>& intensities, int width, int height)
+std::string RenderPlot(TPlotFormat format, const std::vector<double>& intensities, int width, int height,
+                       int step, TPlotBlocks blocks)
 {
     const ChicagoRenderPlot render = LoadRenderer();
-    const ChicagoPlotRequest request{format == TPlotFormat::Png ? 0 : 1, intensities.data(),
-                                     intensities.size(), width, height};
+    const int formatCode = format == TPlotFormat::Png ? 0 : format == TPlotFormat::Svg ? 1 : 2;
+    const ChicagoPlotRequest request{formatCode, intensities.data(), intensities.size(), width, height,
+                                     std::max(step, 0), blocks == TPlotBlocks::Bars ? 1 : 0};
     // Drawn in memory first, so that a file that cannot be written is
     // reported with its own error.
     std::string bytes;
@@ -84,9 +87,9 @@ std::string RenderPlot(TPlotFormat format, const std::vector<double>& intensitie
 }
 
 void WritePlotFile(const std::string& path, TPlotFormat format, const std::vector<double>& intensities,
-                   int width, int height)
+                   int width, int height, int step, TPlotBlocks blocks)
 {
-    const std::string bytes = RenderPlot(format, intensities, width, height);
+    const std::string bytes = RenderPlot(format, intensities, width, height, step, blocks);
     TExportFile file;
     file.Create(path);
     file.Write(bytes);

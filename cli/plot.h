@@ -9,9 +9,12 @@
 
 namespace chicago {
 
-enum class TPlotFormat { Png, Svg };
+enum class TPlotFormat { Png, Svg, Pdf };
 
-// The format named by a file's extension (.png or .svg, any case); false
+// How the blocks of a block storm are drawn.
+enum class TPlotBlocks { Steps, Bars };
+
+// The format named by a file's extension (.png, .svg or .pdf, any case); false
 // for any other name.
 inline bool PlotFormatForPath(std::string_view path, TPlotFormat& format)
 {
@@ -24,6 +27,8 @@ inline bool PlotFormatForPath(std::string_view path, TPlotFormat& format)
         format = TPlotFormat::Png;
     else if (ext == "svg")
         format = TPlotFormat::Svg;
+    else if (ext == "pdf")
+        format = TPlotFormat::Pdf;
     else
         return false;
     return true;
@@ -38,16 +43,19 @@ void PreparePlotWriter();
 // ../lib/chicago-storm/ from it; tests point elsewhere.
 void SetPlotModuleFolder(const std::string& folder);
 
-// The picture of the intensities (element k at minute k) as the result
-// window draws them, width x height, as the bytes of a file of that format.
-// Raises what PreparePlotWriter raises, and EOutOfMemory.
-std::string RenderPlot(TPlotFormat format, const std::vector<double>& intensities, int width, int height);
+// The chart of the intensities for a report, width x height pixels (a PDF
+// page of that many pixels at 96 to the inch), as the bytes of a file of
+// that format. With step 0, element k is the intensity in mm/min at minute
+// k, drawn as a line; with a step above 0 (minutes), element k is the mean
+// intensity in mm/min of the block from minute k·step to (k + 1)·step,
+// drawn as `blocks` says. Raises what PreparePlotWriter raises, and
+// EOutOfMemory.
+std::string RenderPlot(TPlotFormat format, const std::vector<double>& intensities, int width, int height,
+                       int step = 0, TPlotBlocks blocks = TPlotBlocks::Steps);
 
-// Draws the chart of the intensities (element k at minute k) as the result
-// window does and writes it as a width x height picture. Raises
-// EInOutError when the file cannot be written, and what PreparePlotWriter
-// raises.
+// RenderPlot's picture written to path, replacing it whole or not at all.
+// Raises EInOutError when the file cannot be written.
 void WritePlotFile(const std::string& path, TPlotFormat format, const std::vector<double>& intensities,
-                   int width, int height);
+                   int width, int height, int step = 0, TPlotBlocks blocks = TPlotBlocks::Steps);
 
 }  // namespace chicago

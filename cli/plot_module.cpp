@@ -1,4 +1,4 @@
-// The picture writer module: the result window's chart, drawn offscreen.
+// The picture writer module: the storm chart for reports, drawn offscreen.
 #include "cli/plot_module.h"
 
 #include <cstdio>
@@ -37,9 +37,9 @@ void EnsureApplication()
     new QApplication(argc, argv);
 }
 
-QByteArray PngBytes(const std::vector<QPointF>& points, QSize size)
+QByteArray PngBytes(const std::vector<QPointF>& points, QSize size, const chicago::TChartBlocks& blocks)
 {
-    const QImage image = chicago::RenderStormChart(points, size);
+    const QImage image = chicago::RenderStormChart(points, size, blocks);
     if (image.isNull())
         throw std::bad_alloc();
     QByteArray bytes;
@@ -57,13 +57,31 @@ extern "C" __attribute__((visibility("default"))) int chicago_render_plot(const 
 {
     try {
         EnsureApplication();
+        chicago::TChartBlocks blocks;
+        if (request->step > 0) {
+            blocks.step = request->step;
+            blocks.shape = request->blockShape == 1 ? chicago::TBlockShape::Bars : chicago::TBlockShape::Steps;
+        }
+        const double spacing = request->step > 0 ? request->step : 1;
         std::vector<QPointF> points;
         points.reserve(request->count);
         for (std::size_t k = 0; k < request->count; ++k)
-            points.emplace_back(static_cast<double>(k), request->values[k]);
+            points.emplace_back(static_cast<double>(k) * spacing, request->values[k]);
         const QSize size(request->width, request->height);
-        const QByteArray bytes =
-            request->format == 0 ? PngBytes(points, size) : chicago::StormChartSvg(points, size);
+        QByteArray bytes;
+        switch (request->format) {
+        case 0:
+            bytes = PngBytes(points, size, blocks);
+            break;
+        case 1:
+            bytes = chicago::StormChartSvg(points, size, blocks);
+            break;
+        default:
+            bytes = chicago::StormChartPdf(points, size, blocks);
+            break;
+        }
+        if (bytes.isEmpty())
+            throw std::bad_alloc();
         sink(context, bytes.constData(), static_cast<std::size_t>(bytes.size()));
         return 0;
     } catch (...) {

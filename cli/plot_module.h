@@ -8,11 +8,16 @@
 extern "C" {
 
 struct ChicagoPlotRequest {
-    int format;             // 0 PNG, 1 SVG
-    const double* values;   // element k: the intensity in mm/min at minute k
+    int format;             // 0 PNG, 1 SVG, 2 PDF
+    const double* values;   // see step
     std::size_t count;
     int width;              // pixels
     int height;
+    // 0: element k is the intensity in mm/min at minute k, drawn as a line.
+    // Above 0: element k is the mean intensity in mm/min of the block of
+    // `step` minutes from minute k·step, drawn as `blockShape` says.
+    int step;
+    int blockShape;         // 0 a stepped line, 1 bars
 };
 
 // Receives the picture's bytes, in one or more pieces.

@@ -2,9 +2,12 @@
 // chart picture and the runs over several return periods.
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,8 +20,13 @@
 #include <gtest/gtest.h>
 
 #if CHICAGO_TEST_PLOT
+#include <QBuffer>
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QImageReader>
+
+#include "chart/axis_ticks.h"
 #endif
 
 #include "cli/cli_app.h"
@@ -340,12 +348,23 @@ TEST_P(PlotExport, PngHasTheSizeAndTheRedLineOnWhite)
         }
     EXPECT_GT(red, c.width / 4) << "the red line";
     EXPECT_GT(dark, 50) << "titles and labels";
+    // Nothing runs into the edge, where it would be cut.
+    for (int x = 0; x < image.width(); ++x)
+        for (int y : {0, image.height() - 1})
+            ASSERT_EQ(image.pixelColor(x, y), QColor(Qt::white)) << x << "," << y;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x : {0, image.width() - 1})
+            ASSERT_EQ(image.pixelColor(x, y), QColor(Qt::white)) << x << "," << y;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlotExport,
                          ::testing::Values(TPlotCase{"DefaultSize", {}, 800, 600, "120"},
                                            TPlotCase{"SetSize", {"--plot-size", "640x480"}, 640, 480, "120"},
                                            TPlotCase{"Small", {"--plot-size", "200X150"}, 200, 150, "120"},
+                                           TPlotCase{"SmallestReadable", {"--plot-size", "300x200"}, 300, 200, "120"},
+                                           TPlotCase{"Large", {"--plot-size", "4000x3000"}, 4000, 3000, "120"},
+                                           TPlotCase{"LongStormLarge", {"--plot-size", "1200x400"}, 1200, 400,
+                                                     "1000000"},
                                            // A year of minutes, thinned to what the pixels show.
                                            TPlotCase{"LongStorm", {"--plot-size", "400x300"}, 400, 300, "525600"}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -373,6 +392,340 @@ TEST_F(Exports, ReturnPeriodsDrawOnePicturePerPeriod)
     for (const char* folder : {"P2", "P10"}) {
         const QImage image((dir / folder / "storm.png").string().c_str());
         EXPECT_EQ(image.size(), QSize(320, 240)) << folder;
+    }
+}
+// ---- the picture's ticks, sizes, formats and blocks ------------------------
+
+// Whether `step` is 1, 2 or 5 times a power of ten.
+bool IsTidyStep(double step)
+{
+    if (!(step > 0))
+        return false;
+    const double mantissa = step / std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+    for (double m : {1.0, 2.0, 5.0, 10.0})
+        if (std::abs(mantissa - m) < 1e-9 * m)
+            return true;
+    return false;
+}
+
+struct TTickCase {
+    const char* name;
+    double min, max;
+    int parts;
+    bool covering;  // TidyTicksCovering rather than TidyTicks
+};
+
+class AxisTicks : public ::testing::TestWithParam<TTickCase> {};
+
+TEST_P(AxisTicks, AreWholeMultiplesOfATidyStepLabelledWithTheirValue)
+{
+    const TTickCase& c = GetParam();
+    const TAxisTicks ticks = c.covering ? TidyTicksCovering(c.min, c.max, c.parts) : TidyTicks(c.min, c.max, c.parts);
+    ASSERT_GE(ticks.values.size(), 2u);
+    ASSERT_EQ(ticks.labels.size(), ticks.values.size());
+    EXPECT_TRUE(IsTidyStep(ticks.step)) << ticks.step;
+    for (std::size_t k = 0; k < ticks.values.size(); ++k) {
+        const double v = ticks.values[k];
+        const double multiple = v / ticks.step;
+        EXPECT_NEAR(multiple, std::round(multiple), 1e-6) << v;
+        if (k > 0) {
+            EXPECT_NEAR(v - ticks.values[k - 1], ticks.step, ticks.step * 1e-6);
+        }
+        // The label is the value of its gridline, not a neighbour of it.
+        const std::string& label = ticks.labels[k];
+        char* end = nullptr;
+        const double read = std::strtod(label.c_str(), &end);
+        EXPECT_EQ(*end, '\0') << label;
+        EXPECT_NEAR(read, v, ticks.step * 1e-6) << label;
+        EXPECT_NE(label.rfind("-0", 0) == 0 && read == 0, true) << label;
+    }
+    if (c.covering) {
+        // Both ends are labelled gridlines around the values; from 0 when
+        // the values start at 0.
+        EXPECT_LE(ticks.values.front(), c.min);
+        EXPECT_GT(ticks.values.front(), c.min - ticks.step);
+        EXPECT_GE(ticks.values.back(), c.max);
+        EXPECT_LT(ticks.values.back(), std::max(c.max, c.min + 1) + ticks.step);
+        if (c.min == 0) {
+            EXPECT_EQ(ticks.values.front(), 0.0);
+        }
+    } else {
+        EXPECT_GE(ticks.values.front(), c.min - ticks.step * 1e-9);
+        EXPECT_LE(ticks.values.back(), c.max + ticks.step * 1e-9);
+        EXPECT_LT(ticks.values.front() - ticks.step, c.min);
+        EXPECT_GT(ticks.values.back() + ticks.step, c.max);
+    }
+    // About the number of parts asked for: never more than twice as many.
+    EXPECT_LE(ticks.values.size() - 1, static_cast<std::size_t>(2 * c.parts + 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AxisTicks,
+    ::testing::Values(
+        // The README's storm from its lowest to its highest value: no
+        // gridline at 0.566 labelled 0.6.
+        TTickCase{"StormRange", 0.5661, 3.7873, 4, false}, TTickCase{"Minutes", 0, 120, 12, false},
+        TTickCase{"MillionMinutes", 0, 1000000, 7, false}, TTickCase{"YearOfMinutes", 0, 525600, 6, false},
+        TTickCase{"Tiny", 0, 0.0042, 5, false}, TTickCase{"AcrossZero", -3.3, 7.1, 5, false},
+        TTickCase{"OnePart", 0, 1, 1, false}, TTickCase{"IntensityFromZero", 0, 3.7873, 8, true},
+        TTickCase{"IntensityOnAStep", 0, 2, 4, true}, TTickCase{"ScaledUp", 0, 37.873, 3, true},
+        TTickCase{"AllZero", 0, 0, 5, true}, TTickCase{"SmallBlocks", 0, 0.00731, 6, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AxisTicksExact, StepsAndLabelsOfTheREADMEStorm)
+{
+    const TAxisTicks y = TidyTicksCovering(0, 3.7873, 8);
+    EXPECT_EQ(y.step, 0.5);
+    EXPECT_EQ(y.labels, (std::vector<std::string>{"0.0", "0.5", "1.0", "1.5", "2.0", "2.5", "3.0", "3.5", "4.0"}));
+    const TAxisTicks x = TidyTicks(0, 120, 6);
+    EXPECT_EQ(x.labels, (std::vector<std::string>{"0", "20", "40", "60", "80", "100", "120"}));
+    EXPECT_TRUE(TidyTicks(1, 1, 5).values.empty());
+    EXPECT_TRUE(TidyTicks(2, 1, 5).values.empty());
+    EXPECT_TRUE(TidyTicksCovering(0, std::numeric_limits<double>::infinity(), 5).values.empty());
+}
+
+TEST(PlotFormat, FollowsTheExtensionInAnyCase)
+{
+    const std::vector<std::pair<std::string, int>> cases{
+        {"a.png", 0}, {"a.PNG", 0}, {"a.svg", 1}, {"dir/a.Svg", 1}, {"a.pdf", 2}, {"a.PDF", 2},
+        {"a.jpg", -1}, {"pdf", -1}, {"a.pdf/b", -1}, {"a.", -1}};
+    for (const auto& [path, expected] : cases) {
+        TPlotFormat format = TPlotFormat::Png;
+        const bool known = PlotFormatForPath(path, format);
+        EXPECT_EQ(known ? static_cast<int>(format) : -1, expected) << path;
+    }
+}
+
+// The content streams of a PDF, inflated.
+std::string PdfContent(const std::string& pdf)
+{
+    std::string content;
+    std::size_t at = 0;
+    while ((at = pdf.find("stream", at)) != std::string::npos) {
+        std::size_t start = at + 6;
+        if (pdf.compare(at > 3 ? at - 3 : 0, 3, "end") == 0) {
+            at = start;
+            continue;
+        }
+        if (pdf.compare(start, 2, "\r\n") == 0)
+            start += 2;
+        else if (pdf[start] == '\n')
+            start += 1;
+        const std::size_t end = pdf.find("endstream", start);
+        if (end == std::string::npos)
+            break;
+        // qUncompress takes zlib data after a four-byte size hint.
+        QByteArray packed("\x00\x01\x00\x00", 4);
+        packed.append(pdf.data() + start, static_cast<qsizetype>(end - start));
+        const QByteArray plain = qUncompress(packed);
+        content.append(plain.constData(), static_cast<std::size_t>(plain.size()));
+        at = end + 9;
+    }
+    return content;
+}
+
+std::size_t Count(const std::string& text, const std::string& what)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++n;
+    return n;
+}
+
+struct TFormatCase {
+    const char* name;
+    std::string file;
+    int width, height;
+};
+
+class PlotFormats : public Exports, public ::testing::WithParamInterface<TFormatCase> {};
+
+TEST_P(PlotFormats, EachKindHasTheSetSize)
+{
+    const TFormatCase& c = GetParam();
+    const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+    ASSERT_EQ(Run({"--dir", dir.string(), "--plot", Path(c.file), "--plot-size", size, "1000", "10", "1", "0.5", "10",
+                   "120", "0.4"}),
+              0)
+        << err_;
+    const std::string bytes = ReadAll(Path(c.file));
+    TPlotFormat format = TPlotFormat::Png;
+    ASSERT_TRUE(PlotFormatForPath(c.file, format));
+    switch (format) {
+    case TPlotFormat::Png: {
+        // The size from the header: the largest picture is more than a
+        // reader decodes by default.
+        QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        QBuffer buffer(&data);
+        QImageReader reader(&buffer, "PNG");
+        EXPECT_EQ(reader.size(), QSize(c.width, c.height));
+        EXPECT_TRUE(reader.canRead());
+        break;
+    }
+    case TPlotFormat::Svg: {
+        const std::size_t open = bytes.find("<svg");
+        ASSERT_NE(open, std::string::npos);
+        const std::string head = bytes.substr(open, bytes.find('>', open) - open);
+        EXPECT_NE(head.find(" width=\"" + std::to_string(c.width) + "px\""), std::string::npos) << head;
+        EXPECT_NE(head.find(" height=\"" + std::to_string(c.height) + "px\""), std::string::npos) << head;
+        EXPECT_NE(head.find("viewBox=\"0 0 " + std::to_string(c.width) + " " + std::to_string(c.height) + "\""),
+                  std::string::npos)
+            << head;
+        EXPECT_NE(bytes.find("</svg>"), std::string::npos);
+        break;
+    }
+    case TPlotFormat::Pdf: {
+        EXPECT_EQ(bytes.rfind("%PDF-", 0), 0u);
+        EXPECT_NE(bytes.find("%%EOF", bytes.size() - 16), std::string::npos) << "a whole file";
+        // One page of the size at 96 pixels to the inch (0.75 point each).
+        EXPECT_EQ(Count(bytes, "/Type /Page\n") + Count(bytes, "/Type /Page\r") + Count(bytes, "/Type /Page "),
+                  1u);
+        char box[80];
+        std::snprintf(box, sizeof box, "/MediaBox [0 0 %.6f %.6f]", c.width * 0.75, c.height * 0.75);
+        EXPECT_NE(bytes.find(box), std::string::npos) << box;
+        // Drawn with paths, the line in red, and no picture of the page.
+        EXPECT_EQ(bytes.find("/Subtype /Image"), std::string::npos);
+        const std::string content = PdfContent(bytes);
+        EXPECT_NE(content.find("1 0 0 SCN"), std::string::npos) << "the red line";
+        EXPECT_GT(Count(content, " l\n"), 120u) << "the line through 121 minutes";
+        EXPECT_NE(content.find("Tj"), std::string::npos) << "text as text";
+        break;
+    }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlotFormats,
+                         ::testing::Values(TFormatCase{"Png300", "p.png", 300, 200},
+                                           TFormatCase{"Png400", "p.png", 400, 300},
+                                           TFormatCase{"PngSmallest", "p.png", 16, 16},
+                                           TFormatCase{"PngLargest", "p.png", 8192, 8192},
+                                           TFormatCase{"Svg800", "p.svg", 800, 600},
+                                           TFormatCase{"SvgOdd", "p.SVG", 333, 17},
+                                           TFormatCase{"Pdf800", "p.pdf", 800, 600},
+                                           TFormatCase{"Pdf4000", "p.PDF", 4000, 3000},
+                                           TFormatCase{"PdfSmall", "p.pdf", 300, 200}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+QImage PlotImage(const std::string& path)
+{
+    const std::string bytes = ReadAll(path);
+    return QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()), "PNG");
+}
+
+bool IsRed(const QColor& p) { return p.red() > 200 && p.green() < 60 && p.blue() < 60; }
+bool IsDark(const QColor& p) { return p.red() < 80 && p.green() < 80; }
+
+TEST_F(Exports, TextAndLinesGrowWithThePicture)
+{
+    const std::vector<double> storm{0.5, 0.8, 1.5, 3.8, 2.0, 1.0, 0.7, 0.5};
+    WritePlotFile(Path("small.png"), TPlotFormat::Png, storm, 800, 600);
+    WritePlotFile(Path("large.png"), TPlotFormat::Png, storm, 4000, 3000);
+    const auto count = [](const QImage& image, bool (*kind)(const QColor&)) {
+        long long n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += kind(image.pixelColor(x, y));
+        return n;
+    };
+    const QImage small = PlotImage(Path("small.png")), large = PlotImage(Path("large.png"));
+    // Five times the size each way: 25 times the ink where text and lines
+    // grow with it, 5 times where they stay as they were.
+    EXPECT_GT(count(large, IsRed), 15 * count(small, IsRed));
+    EXPECT_GT(count(large, IsDark), 15 * count(small, IsDark));
+}
+
+struct TBlockCase {
+    const char* name;
+    TPlotBlocks shape;
+    bool filled;  // the area under the blocks
+};
+
+class PlotBlocks : public Exports, public ::testing::WithParamInterface<TBlockCase> {};
+
+// Two blocks of ten minutes, 1 and 2 mm/min: the first held flat at half
+// the second's height over an axis from 0, a riser between them.
+TEST_P(PlotBlocks, TwoBlocksDrawAsTwoLevelsFromZero)
+{
+    const TBlockCase& c = GetParam();
+    WritePlotFile(Path("blocks.png"), TPlotFormat::Png, {1.0, 2.0}, 400, 300, 10, c.shape);
+    const QImage image = PlotImage(Path("blocks.png"));
+    ASSERT_EQ(image.size(), QSize(400, 300));
+
+    // The x axis: the row with the most dark pixels.
+    int axisRow = 0, best = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        int dark = 0;
+        for (int x = 0; x < image.width(); ++x)
+            dark += IsDark(image.pixelColor(x, y));
+        if (dark > best) {
+            best = dark;
+            axisRow = y;
+        }
+    }
+    // The middle of the red in a column, and the columns holding red.
+    const auto redMiddle = [&](int x) {
+        int first = -1, last = -1;
+        for (int y = 0; y < image.height(); ++y)
+            if (IsRed(image.pixelColor(x, y))) {
+                if (first < 0)
+                    first = y;
+                last = y;
+            }
+        return first < 0 ? -1.0 : (first + last) / 2.0;
+    };
+    int left = -1, right = -1;
+    for (int x = 0; x < image.width(); ++x)
+        if (redMiddle(x) >= 0) {
+            if (left < 0)
+                left = x;
+            right = x;
+        }
+    ASSERT_GT(right - left, 200);
+    const auto at = [&](double share) { return left + static_cast<int>(share * (right - left)); };
+
+    const double first = axisRow - redMiddle(at(0.25));
+    const double second = axisRow - redMiddle(at(0.75));
+    ASSERT_GT(first, 20) << "the first block stands above the axis";
+    EXPECT_NEAR(second, 2 * first, 4) << "heights measured from 0";
+    for (double share : {0.1, 0.4})
+        EXPECT_NEAR(redMiddle(at(share)), redMiddle(at(0.25)), 1.5) << "held flat";
+    for (double share : {0.6, 0.9})
+        EXPECT_NEAR(redMiddle(at(share)), redMiddle(at(0.75)), 1.5) << "held flat";
+    // The riser at the block edge joins the two levels.
+    int riser = 0;
+    for (int x = at(0.5) - 3; x <= at(0.5) + 3; ++x)
+        for (int y = axisRow - static_cast<int>(second) + 3; y < axisRow - static_cast<int>(first) - 3; ++y)
+            riser = std::max(riser, static_cast<int>(IsRed(image.pixelColor(x, y))));
+    EXPECT_EQ(riser, 1);
+    // Under the first block: white for a stepped line, the bar's fill for
+    // bars.
+    const QColor under = image.pixelColor(at(0.25), axisRow - static_cast<int>(first / 2));
+    EXPECT_EQ(under != QColor(Qt::white), c.filled) << under.name().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlotBlocks,
+                         ::testing::Values(TBlockCase{"Steps", TPlotBlocks::Steps, false},
+                                           TBlockCase{"Bars", TPlotBlocks::Bars, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Exports, ManyBlocksDrawInEveryKind)
+{
+    // Five-minute blocks over a year: more blocks than pixel columns.
+    std::vector<double> blocks(105120);
+    for (std::size_t k = 0; k < blocks.size(); ++k)
+        blocks[k] = 1.0 / (1.0 + std::abs(static_cast<double>(k) - 40000.0));
+    for (TPlotBlocks shape : {TPlotBlocks::Steps, TPlotBlocks::Bars}) {
+        WritePlotFile(Path("year.png"), TPlotFormat::Png, blocks, 640, 480, 5, shape);
+        const QImage image = PlotImage(Path("year.png"));
+        int red = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                red += IsRed(image.pixelColor(x, y));
+        EXPECT_GT(red, 300);
+        WritePlotFile(Path("year.svg"), TPlotFormat::Svg, blocks, 640, 480, 5, shape);
+        EXPECT_LT(ReadAll(Path("year.svg")).size(), 2000000u) << "thinned to what the pixels show";
+        WritePlotFile(Path("year.pdf"), TPlotFormat::Pdf, blocks, 640, 480, 5, shape);
+        EXPECT_EQ(ReadAll(Path("year.pdf")).rfind("%PDF-", 0), 0u);
     }
 }
 #endif  // CHICAGO_TEST_PLOT

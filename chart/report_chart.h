@@ -1,0 +1,38 @@
+// The storm chart as the saved pictures draw it, for reports: the same
+// title, axes and red line as the window's chart, with tidy ticks, an
+// intensity axis from 0, and text and lines in proportion to the picture.
+#pragma once
+
+#include <vector>
+
+#include <QPointF>
+#include <QRectF>
+
+class QPainter;
+
+namespace chicago {
+
+// How a block storm is drawn.
+enum class TBlockShape {
+    Steps,  // a stepped line, each block's value held over its minutes
+    Bars,   // a filled bar for each block
+};
+
+// What the values of a picture are: with step 0, point values (a line
+// through them); with a step above 0, blocks of that many minutes, the value
+// of point k held from k·step to (k + 1)·step.
+struct TChartBlocks {
+    double step = 0;
+    TBlockShape shape = TBlockShape::Steps;
+};
+
+// The scale of text and lines for a picture of that size: 1 at 800 x 600,
+// in proportion to the smaller side's share.
+double ReportScale(const QRectF& target);
+
+// Draws the chart of `points` (ascending X: minutes, Y: intensity in mm/min)
+// into `target` of `painter`, on white.
+void PaintReportChart(QPainter& painter, const QRectF& target, const std::vector<QPointF>& points,
+                      const TChartBlocks& blocks = {});
+
+}  // namespace chicago
