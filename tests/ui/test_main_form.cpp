@@ -100,13 +100,13 @@ TEST_F(ParameterWindow, WorkedExampleFillsTheResultWindow)
 
     const TGridModel& grid = ResultForm->StringGrid1->Model();
     ASSERT_EQ(grid.RowCount(), 12);
-    ASSERT_EQ(grid.rowCount(), 11) << "the header row is fixed";
-    EXPECT_EQ(grid.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "降雨强度(mm/min)");
+    ASSERT_EQ(grid.ShownRowCount(), 12);
+    ASSERT_EQ(grid.ShownFixedRows(), 1) << "the header row is fixed";
     EXPECT_EQ(grid.Cell(0, 0), "时间(min)");
+    EXPECT_EQ(grid.Cell(1, 0), "降雨强度(mm/min)");
     for (int k = 0; k <= 10; ++k) {
-        EXPECT_EQ(grid.headerData(k, Qt::Vertical, Qt::DisplayRole).toString(),
-                  QStringLiteral("        %1").arg(k));
-        EXPECT_EQ(grid.data(grid.index(k, 0), Qt::DisplayRole).toString(), kExampleValues[k]);
+        EXPECT_EQ(grid.Cell(0, k + 1), "        " + std::to_string(k));
+        EXPECT_EQ(grid.Cell(1, k + 1), kExampleValues[k]);
     }
 
     const std::vector<QPointF>& points = ResultForm->Chart1->Chart()->Points();

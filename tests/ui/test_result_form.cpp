@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLegend>
 #include <QScrollBar>
@@ -109,10 +108,11 @@ TEST(ResultWindow, OneRowShowsTheHeaderTextsAsAnOrdinaryRow)
     form.SetGridRowCount(1);
     form.ShowResultForm();
     const TGridModel& grid = form.StringGrid1->Model();
-    ASSERT_EQ(grid.rowCount(), 1);
-    EXPECT_TRUE(form.StringGrid1->horizontalHeader()->isHidden());
-    EXPECT_EQ(grid.headerData(0, Qt::Vertical, Qt::DisplayRole).toString(), "时间(min)");
-    EXPECT_EQ(grid.data(grid.index(0, 0), Qt::DisplayRole).toString(), "降雨强度(mm/min)");
+    EXPECT_EQ(grid.ShownRowCount(), 1);
+    EXPECT_EQ(grid.ShownFixedRows(), 0);
+    EXPECT_EQ(form.StringGrid1->CurrentRow(), 0) << "row 0 is an ordinary row";
+    EXPECT_EQ(grid.Cell(0, 0), "时间(min)");
+    EXPECT_EQ(grid.Cell(1, 0), "降雨强度(mm/min)");
 }
 
 TEST(ResultWindow, MouseZoomsScrollsAndUndoesTheZoom)
