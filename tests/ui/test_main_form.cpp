@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -42,16 +44,16 @@ const std::map<TStormField, const char*> kExample = {
 const char* const kExampleValues[] = {"2.0084", "2.2494", "2.5768", "3.0486", "3.7872", "3.2558",
                                       "2.8698", "2.5768", "2.3468", "2.1613", "2.0084"};
 
-QLineEdit* Field(TStormField field)
+QLineEdit* Field(TStormField field, TMainForm* form = MainForm)
 {
     switch (field) {
-    case TStormField::A: return MainForm->Value_A;
-    case TStormField::b: return MainForm->Value_b;
-    case TStormField::c: return MainForm->Value_c;
-    case TStormField::n: return MainForm->Value_n;
-    case TStormField::P: return MainForm->Value_P;
-    case TStormField::T: return MainForm->Value_T;
-    case TStormField::r: return MainForm->Value_r;
+    case TStormField::A: return form->Value_A;
+    case TStormField::b: return form->Value_b;
+    case TStormField::c: return form->Value_c;
+    case TStormField::n: return form->Value_n;
+    case TStormField::P: return form->Value_P;
+    case TStormField::T: return form->Value_T;
+    case TStormField::r: return form->Value_r;
     }
     return nullptr;
 }
@@ -278,6 +280,74 @@ TEST_F(ParameterWindow, AfterAFailureTheNextPressStartsAfresh)
     EXPECT_TRUE(ResultForm->isVisible());
     EXPECT_EQ(ResultForm->Chart1->Chart()->Points().size(), 11u);
     EXPECT_EQ(ResultForm->StringGrid1->Model().RowCount(), 12);
+}
+
+// Counts the runs that reach the result window and, during the first,
+// queues `clicks` more clicks on the button, as a user clicking on while a
+// long run holds the window.
+class TClickingView : public TResultView {
+public:
+    TClickingView(TResultView& results, int clicks) : results_(results), clicks_(clicks) {}
+    int Runs() const { return runs_; }
+    TMainForm* form = nullptr;
+
+    void SetGridRowCount(std::int32_t count) override
+    {
+        if (runs_++ == 0) {
+            QWindow* window = form->windowHandle();
+            const QPoint at = form->Button1->mapTo(form, form->Button1->rect().center());
+            for (int i = 0; i < clicks_; ++i)
+                for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                    QCoreApplication::postEvent(
+                        window, new QMouseEvent(type, QPointF(at), window->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                                                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                                Qt::NoModifier));
+        }
+        results_.SetGridRowCount(count);
+    }
+    void SetGridCell(std::int32_t column, std::int32_t row, std::string_view text) override
+    {
+        results_.SetGridCell(column, row, text);
+    }
+    void AddChartPoint(double x, double y) override { results_.AddChartPoint(x, y); }
+    void SetSummaryText(std::string_view text) override { results_.SetSummaryText(text); }
+    void ShowResultForm() override { results_.ShowResultForm(); }
+    void ClearChart() override { results_.ClearChart(); }
+
+private:
+    TResultView& results_;
+    int clicks_;
+    int runs_ = 0;
+};
+
+class QueuedClicks : public test::TInTempDirectory {};
+
+TEST_F(QueuedClicks, ClicksMadeDuringARunStartNoSecondRun)
+{
+    TApplicationForms forms;
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "a run that fails" : "a run that completes");
+        TClickingView view(*ResultForm, 2);
+        TMainForm form(&view);
+        view.form = &form;
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        auto texts = kExample;
+        if (fails)
+            texts[TStormField::T] = "-5";  // sizes the grid, then fails
+        for (const auto& [field, text] : texts)
+            QTest::keyClicks(Field(field, &form), QString::fromUtf8(text));
+        TDialogCatcher catcher;
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        for (int i = 0; i < 10; ++i)
+            QApplication::processEvents();
+        QTest::qWait(50);
+        EXPECT_EQ(view.Runs(), 1);
+        EXPECT_EQ(catcher.Shown().size(), fails ? 1u : 0u);
+        EXPECT_EQ(form.isVisible(), fails);
+        ResultForm->hide();
+    }
 }
 
 // --- layout ------------------------------------------------------------------
