@@ -231,6 +231,7 @@ void TMainForm::changeEvent(QEvent* event)
     if (event->type() == QEvent::LocaleChange)
         decimalSeparator_ = RegionalDecimalSeparator();
     QMainWindow::changeEvent(event);
+    RefuseMaximise(*this, *event, kClientSize);
 }
 
 }  // namespace chicago

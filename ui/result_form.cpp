@@ -89,6 +89,12 @@ void TResultForm::FormClose()
         MainForm->close();
 }
 
+void TResultForm::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    RefuseMaximise(*this, *event, kClientSize);
+}
+
 void TResultForm::closeEvent(QCloseEvent* event)
 {
     FormClose();
