@@ -101,6 +101,31 @@ TEST(ResultWindow, ShownWindowGivesTheGridTheFocusAndScrollsItsRows)
     EXPECT_EQ(QApplication::focusWidget(), form.Chart1);
 }
 
+TEST(ResultWindow, TheChartShowsAFocusMarkWhileItHasTheFocus)
+{
+    TApplicationForms forms;
+    TResultForm& form = *ResultForm;
+    form.ShowResultForm();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    // Along the top edge, inside the bevel, the chart is white without the
+    // focus and dotted with it.
+    const auto inkOnTopEdge = [&] {
+        QApplication::processEvents();
+        const QImage shot = form.Chart1->viewport()->grab().toImage();
+        int ink = 0;
+        for (int x = 10; x < shot.width() - 10; ++x)
+            ink += shot.pixelColor(x, 1) != QColor(Qt::white);
+        return ink;
+    };
+    ASSERT_EQ(QApplication::focusWidget(), form.StringGrid1);
+    EXPECT_EQ(inkOnTopEdge(), 0);
+    QTest::keyClick(form.StringGrid1, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form.Chart1);
+    EXPECT_GT(inkOnTopEdge(), 50);
+    QTest::keyClick(form.Chart1, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(inkOnTopEdge(), 0);
+}
+
 TEST(ResultWindow, OneRowShowsTheHeaderTextsAsAnOrdinaryRow)
 {
     TApplicationForms forms;
