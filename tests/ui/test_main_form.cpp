@@ -1,6 +1,9 @@
 // The parameter window, driven as a person would: typing, clicking, Tab.
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <cstdlib>
 
 #include <map>
 
@@ -8,6 +11,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +22,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "ui/application.h"
@@ -348,6 +353,40 @@ TEST_F(QueuedClicks, ClicksMadeDuringARunStartNoSecondRun)
         EXPECT_EQ(form.isVisible(), fails);
         ResultForm->hide();
     }
+}
+
+// A duration too long for its series sizes the grid first and then fails:
+// the grid's count must cost nothing, or the box never comes. Under an
+// address-space limit of 2 GB the run still ends in its message.
+// The run in a process of its own: 0 when it ended in the range-check box
+// with the parameter window still up and no data file written.
+int RunHugeDurationUnderLimit(const char* minutes)
+{
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    const rlimit limit{2UL << 30, 2UL << 30};
+    if (setrlimit(RLIMIT_AS, &limit) != 0)
+        return 3;
+    TApplicationForms forms;
+    MainForm->show();
+    auto texts = kExample;
+    texts[TStormField::T] = minutes;
+    for (const auto& [field, text] : texts)
+        QTest::keyClicks(Field(field), QString::fromUtf8(text));
+    TDialogCatcher catcher;
+    QTest::mouseClick(MainForm->Button1, Qt::LeftButton);
+    QTest::qWait(20);
+    const bool boxed =
+        catcher.Shown().size() == 1 && catcher.Shown()[0].text == QStringLiteral("Range check error.");
+    return boxed && MainForm->isVisible() && !QFile::exists("raindata.txt") ? 0 : 1;
+}
+
+TEST(HugeDurationDeathTest, EndsWithTheRangeCheckBoxUnderAMemoryLimit)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const char* minutes : {"3e8", "1e9", "2147483645"})
+        EXPECT_EXIT(std::_Exit(RunHugeDurationUnderLimit(minutes)), testing::ExitedWithCode(0), "")
+            << "T = " << minutes;
 }
 
 // --- layout ------------------------------------------------------------------
