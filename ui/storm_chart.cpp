@@ -255,13 +255,23 @@ std::vector<QPointF> PointsForDisplay(const std::vector<QPointF>& points, double
     };
     std::size_t i = lo;
     while (i < hi) {
+        // One division a column: the column's points run up to its right
+        // edge (the last column takes the rest).
         const long long column = columnOf(points[i].x());
+        const bool lastColumn = column + 1 >= columns;
+        const double edge = xMin + static_cast<double>(column + 1) * columnWidth;
         std::size_t low = i, high = i, j = i + 1;
-        for (; j < hi && columnOf(points[j].x()) == column; ++j) {
-            if (points[j].y() < points[low].y())
+        double lowY = points[i].y(), highY = lowY;
+        for (; j < hi && (lastColumn || points[j].x() < edge); ++j) {
+            const double y = points[j].y();
+            if (y < lowY) {
+                lowY = y;
                 low = j;
-            if (points[j].y() > points[high].y())
+            }
+            if (y > highY) {
+                highY = y;
                 high = j;
+            }
         }
         std::size_t picks[4] = {i, std::min(low, high), std::max(low, high), j - 1};
         std::size_t previous = n;

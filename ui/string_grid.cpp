@@ -78,20 +78,76 @@ void TGridModel::SetRowCount(std::int32_t count)
     Changed();
 }
 
+namespace {
+
+constexpr std::string_view kLabelSpaces = "        ";
+
+// `text` is eight spaces and the decimal digits of `minute`, without
+// leading zeros.
+bool IsMinuteLabel(std::string_view text, std::int32_t minute)
+{
+    if (minute < 0 || text.size() < kLabelSpaces.size() + 1 || text.size() > kLabelSpaces.size() + 10 ||
+        text.substr(0, kLabelSpaces.size()) != kLabelSpaces)
+        return false;
+    const std::string_view digits = text.substr(kLabelSpaces.size());
+    if (digits.size() > 1 && digits[0] == '0')
+        return false;
+    std::int64_t value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    return value == minute;
+}
+
+}  // namespace
+
+bool TGridModel::HoldsMinuteLabel(std::int32_t row) const
+{
+    const auto word = static_cast<std::size_t>(row) / 64;
+    return word < minuteLabels_.size() && (minuteLabels_[word] >> (row % 64) & 1);
+}
+
+void TGridModel::MarkMinuteLabel(std::int32_t row, bool holds)
+{
+    const auto word = static_cast<std::size_t>(row) / 64;
+    if (word >= minuteLabels_.size()) {
+        if (!holds)
+            return;
+        minuteLabels_.resize(std::max(word + 1, minuteLabels_.size() * 2));
+    }
+    const std::uint64_t bit = std::uint64_t{1} << (row % 64);
+    minuteLabels_[word] = holds ? minuteLabels_[word] | bit : minuteLabels_[word] & ~bit;
+}
+
 void TGridModel::SetCell(std::int32_t column, std::int32_t row, std::string_view text)
 {
     if (column < 0 || column >= kColumnCount || row < 0)
         return;
-    columns_[column].Set(static_cast<std::size_t>(row), text);
+    if (column == 0) {
+        const bool label = IsMinuteLabel(text, row - 1);
+        MarkMinuteLabel(row, label);
+        if (label) {
+            if (static_cast<std::size_t>(row) < columns_[0].size())
+                columns_[0].Set(static_cast<std::size_t>(row), {});
+        } else {
+            columns_[0].Set(static_cast<std::size_t>(row), text);
+        }
+    } else {
+        columns_[column].Set(static_cast<std::size_t>(row), text);
+    }
     if (!pending_)
         Changed();
 }
 
-std::string_view TGridModel::Cell(std::int32_t column, std::int32_t row) const
+std::string TGridModel::Cell(std::int32_t column, std::int32_t row) const
 {
     if (column < 0 || column >= kColumnCount || row < 0)
         return {};
-    return columns_[column].Get(static_cast<std::size_t>(row));
+    if (column == 0 && HoldsMinuteLabel(row))
+        return std::string(kLabelSpaces) + std::to_string(row - 1);
+    return std::string(columns_[column].Get(static_cast<std::size_t>(row)));
 }
 
 void TGridModel::Changed()

@@ -58,7 +58,7 @@ public:
     std::int32_t RowCount() const { return rowCount_; }
     int FixedRows() const { return rowCount_ > 1 ? 1 : 0; }
     void SetCell(std::int32_t column, std::int32_t row, std::string_view text);
-    std::string_view Cell(std::int32_t column, std::int32_t row) const;
+    std::string Cell(std::int32_t column, std::int32_t row) const;
 
     // What the control shows: the row count and fixed rows as last published.
     std::int32_t ShownRowCount() const { return shownRows_; }
@@ -72,7 +72,14 @@ signals:
 private:
     void Changed();
 
+    // Whether the fixed column's cell of a row holds that row's own minute
+    // label, eight spaces and the minute (row - 1): such a cell is kept as
+    // one bit instead of its text.
+    bool HoldsMinuteLabel(std::int32_t row) const;
+    void MarkMinuteLabel(std::int32_t row, bool holds);
+
     TCompactTexts columns_[kColumnCount];
+    std::vector<std::uint64_t> minuteLabels_;
     std::int32_t rowCount_ = 100;
     std::int32_t shownRows_ = 100;
     bool pending_ = false;

@@ -103,6 +103,30 @@ TEST(GridModel, RowsCutOffKeepTheirTextsAndTheControlSeesCountsOncePublished)
     EXPECT_EQ(grid.Cell(1, -1), "");
 }
 
+TEST(GridModel, MinuteLabelsAndOtherTextsInTheFixedColumnReadBackAsSet)
+{
+    TGridModel grid;
+    // Row k + 1 holds minute k's label; anything else is kept as it is.
+    const std::pair<std::int32_t, std::string> cells[] = {
+        {1, "        0"},         {2, "        1"},  {3, "        7"},  {4, "        03"},
+        {5, "       4"},          {6, "        5 "}, {7, "        x"},  {8, "        "},
+        {2147483647, "        2147483646"}, {1000001, "        1000000"}, {9, "时间(min)"},
+    };
+    for (const auto& [row, text] : cells)
+        grid.SetCell(0, row, text);
+    for (const auto& [row, text] : cells)
+        EXPECT_EQ(grid.Cell(0, row), text) << row;
+    // Replaced either way.
+    grid.SetCell(0, 1, "other");
+    grid.SetCell(0, 3, "        2");
+    EXPECT_EQ(grid.Cell(0, 1), "other");
+    EXPECT_EQ(grid.Cell(0, 3), "        2");
+    grid.SetCell(0, 1, "        0");
+    EXPECT_EQ(grid.Cell(0, 1), "        0");
+    EXPECT_EQ(grid.Cell(0, 10), "") << "never set";
+    EXPECT_EQ(grid.Cell(1, 1), "") << "the other column is apart";
+}
+
 // A grid of the result window's size with `rows` rows, shown.
 class GridOnScreen : public testing::Test {
 protected:
