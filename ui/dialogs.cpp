@@ -34,13 +34,15 @@ public:
         setText(BreakLongWords(text));
     }
 
-    // The caption, the title bar's icon and its close box in the window
-    // manager's title font, taken as the bold form of the window's own.
+    // The caption in the window manager's title font, taken as the bold
+    // form of the window's own, beside the title bar's icon and buttons:
+    // room for four, since some window managers show minimise and maximise
+    // whatever the box asks for.
     int CaptionWidth() const
     {
         QFont title = font();
         title.setBold(true);
-        constexpr int kTitleBarExtras = 3 * 24 + 16;
+        constexpr int kTitleBarExtras = 4 * 24 + 40;
         return QFontMetrics(title).horizontalAdvance(windowTitle()) + kTitleBarExtras;
     }
 
