@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QImage>
@@ -182,9 +183,32 @@ void TStormChart::SetRange(double xMin, double xMax, double yMin, double yMax)
 
 void TStormChart::UpdateTicks()
 {
-    // About one label every 60 pixels across and every 40 pixels up.
+    // Across, the widest label and a gap of 20 pixels between labels; up,
+    // about one label every 40 pixels.
     const QRectF plot = plotArea();
-    SetTicks(axisX_, axisX_->min(), axisX_->max(), plot.width() >= 60 ? static_cast<int>(plot.width() / 60) : 5);
+    const QFontMetricsF metrics(axisX_->labelsFont());
+    const auto labelWidth = [&](double step) {
+        const int decimals = std::clamp(static_cast<int>(-std::floor(std::log10(step) + 1e-9)), 0, 10);
+        qreal widest = 0;
+        for (const double v : {axisX_->min(), axisX_->max()})
+            widest = std::max(widest, metrics.horizontalAdvance(QString::number(v, 'f', decimals)));
+        return widest;
+    };
+    const double span = axisX_->max() - axisX_->min();
+    int parts = plot.width() >= 60 ? static_cast<int>(plot.width() / 60) : 5;
+    if (span > 0 && std::isfinite(span) && plot.width() > 0) {
+        while (parts > 1 && span / NiceStep(span, parts) * (labelWidth(NiceStep(span, parts)) + 20) > plot.width())
+            --parts;
+        // The label under the right end is centred on it: leave room for
+        // its right half inside the chart.
+        const int right = std::max(8, static_cast<int>(std::ceil(labelWidth(NiceStep(span, parts)) / 2)) + 2);
+        if (margins().right() != right) {
+            QMargins m = margins();
+            m.setRight(right);
+            setMargins(m);
+        }
+    }
+    SetTicks(axisX_, axisX_->min(), axisX_->max(), parts);
     SetTicks(axisY_, axisY_->min(), axisY_->max(), plot.height() >= 40 ? static_cast<int>(plot.height() / 40) : 8);
 }
 
@@ -224,13 +248,23 @@ std::vector<QPointF> PointsForDisplay(const std::vector<QPointF>& points, double
     };
     std::size_t i = lo;
     while (i < hi) {
+        // One division a column: the column's points run up to its right
+        // edge (the last column takes the rest).
         const long long column = columnOf(points[i].x());
+        const bool lastColumn = column + 1 >= columns;
+        const double edge = xMin + static_cast<double>(column + 1) * columnWidth;
         std::size_t low = i, high = i, j = i + 1;
-        for (; j < hi && columnOf(points[j].x()) == column; ++j) {
-            if (points[j].y() < points[low].y())
+        double lowY = points[i].y(), highY = lowY;
+        for (; j < hi && (lastColumn || points[j].x() < edge); ++j) {
+            const double y = points[j].y();
+            if (y < lowY) {
+                lowY = y;
                 low = j;
-            if (points[j].y() > points[high].y())
+            }
+            if (y > highY) {
+                highY = y;
                 high = j;
+            }
         }
         std::size_t picks[4] = {i, std::min(low, high), std::max(low, high), j - 1};
         std::size_t previous = n;

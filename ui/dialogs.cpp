@@ -1,11 +1,17 @@
 #include "ui/dialogs.h"
 
+#include <algorithm>
 #include <new>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 
 #include "platform/errors.h"
 
@@ -13,12 +19,104 @@ namespace chicago {
 
 namespace {
 
+constexpr QChar kBreakHere(0x200B);  // zero-width space: a line may break here
+
+// The platform's message box: no minimise or maximise button, as wide as
+// its caption needs, and a word too long for a line broken where the line
+// ends instead of cut off at the box's edge.
+class TMessageBox : public QMessageBox {
+public:
+    TMessageBox(Icon icon, const QString& text) : QMessageBox(icon, QString(), QString())
+    {
+        setWindowFlags(kFlags);
+        setWindowTitle(QString::fromUtf8(kApplicationTitle));
+        setTextFormat(Qt::PlainText);
+        setText(BreakLongWords(text));
+    }
+
+    // The caption in the window manager's title font, taken as the bold
+    // form of the window's own, beside the title bar's icon and buttons:
+    // room for four, since some window managers show minimise and maximise
+    // whatever the box asks for.
+    int CaptionWidth() const
+    {
+        QFont title = font();
+        title.setBold(true);
+        constexpr int kTitleBarExtras = 4 * 24 + 40;
+        return QFontMetrics(title).horizontalAdvance(windowTitle()) + kTitleBarExtras;
+    }
+
+    void setVisible(bool visible) override
+    {
+        // Setting the modality puts back the buttons of a plain dialog.
+        if (visible && windowFlags() != kFlags)
+            setWindowFlags(kFlags);
+        QMessageBox::setVisible(visible);
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);  // sizes the box to its text
+        const int missing = CaptionWidth() - width();
+        auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (missing > 0 && label) {
+            // Widen the text's room, and let the box size itself again.
+            label->setMinimumWidth(label->width() + missing);
+            QMessageBox::showEvent(event);
+        }
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        QMessageBox::keyPressEvent(event);
+        if (event == QKeySequence::Copy) {
+            QClipboard* clipboard = QApplication::clipboard();
+            clipboard->setText(clipboard->text().remove(kBreakHere));
+        }
+    }
+
+private:
+    static constexpr Qt::WindowFlags kFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+
+    // Words wider than the widest line the box lays out get a break
+    // opportunity after every character.
+    QString BreakLongWords(const QString& text) const
+    {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const int line = std::min(screen ? screen->availableGeometry().width() / 2 : 500, 500) - 60;
+        const QFontMetrics metrics(font());
+        QString out;
+        out.reserve(text.size());
+        qsizetype start = 0;
+        while (start <= text.size()) {
+            qsizetype end = start;
+            while (end < text.size() && !text[end].isSpace())
+                ++end;
+            const QString word = text.mid(start, end - start);
+            if (metrics.horizontalAdvance(word) > line) {
+                for (qsizetype i = 0; i < word.size(); ++i) {
+                    out += word[i];
+                    if (!word[i].isHighSurrogate())
+                        out += kBreakHere;
+                }
+            } else {
+                out += word;
+            }
+            if (end < text.size())
+                out += text[end];
+            start = end + 1;
+        }
+        return out;
+    }
+};
+
 // Shows `box` modally and gives the focus back afterwards.
 void ExecRestoringFocus(QMessageBox& box)
 {
     const QPointer<QWidget> window = QApplication::activeWindow();
     const QPointer<QWidget> focus = QApplication::focusWidget();
-    box.setWindowTitle(QString::fromUtf8(kApplicationTitle));
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
     if (window && window->isVisible()) {
@@ -32,18 +130,14 @@ void ExecRestoringFocus(QMessageBox& box)
 
 void ShowErrorBox(const std::string& message)
 {
-    QMessageBox box(QMessageBox::Critical, QString(), QString::fromStdString(ErrorBoxText(message)),
-                    QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
+    TMessageBox box(QMessageBox::Critical, QString::fromStdString(ErrorBoxText(message)));
+    box.setStandardButtons(QMessageBox::Ok);
     ExecRestoringFocus(box);
 }
 
 void ShowMessageDialog(const std::string& text)
 {
-    QMessageBox box;
-    box.setIcon(QMessageBox::NoIcon);
-    box.setTextFormat(Qt::PlainText);
-    box.setText(QString::fromStdString(text));
+    TMessageBox box(QMessageBox::NoIcon, QString::fromStdString(text));
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);

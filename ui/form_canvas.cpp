@@ -5,7 +5,9 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
+#include <QEvent>
 #include <QMainWindow>
+#include <QPointer>
 
 namespace chicago {
 
@@ -76,6 +78,25 @@ QLabel* MakeLabel(QWidget& canvas, const char* name, const QRect& geometry, cons
         label->setPalette(palette);
     }
     return label;
+}
+
+void RefuseMaximise(QWidget& form, const QEvent& event, QSize designedSize)
+{
+    static constexpr Qt::WindowStates kRefused = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (event.type() != QEvent::WindowStateChange || !(form.windowState() & kRefused))
+        return;
+    // Not from inside the change itself: the window system is still busy
+    // with it.
+    const QPointer<QWidget> target = &form;
+    QMetaObject::invokeMethod(
+        &form,
+        [target, designedSize] {
+            if (!target || !(target->windowState() & kRefused))
+                return;
+            target->setWindowState(target->windowState() & ~kRefused);
+            target->resize(designedSize);
+        },
+        Qt::QueuedConnection);
 }
 
 Qt::WindowFlags FormWindowFlags()

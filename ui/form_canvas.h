@@ -23,6 +23,11 @@ void FitCanvas(QWidget& canvas);
 QLabel* MakeLabel(QWidget& canvas, const char* name, const QRect& geometry, const QString& caption,
                   const QFont& font, const QColor& colour);
 
+// Call from a form's changeEvent: a form maximised (or made full screen) by
+// a window manager that ignores the missing maximise button goes back to
+// normal at `designedSize`, its client area as laid out.
+void RefuseMaximise(QWidget& form, const QEvent& event, QSize designedSize);
+
 // Window flags of a form with a sizeable border, the system menu with the
 // close box and a minimise button, but no maximise button.
 Qt::WindowFlags FormWindowFlags();

@@ -155,7 +155,15 @@ TMainForm::TMainForm(TResultView* results, QWidget* parent)
     // default button, so Enter in a field does nothing.
     Button1->setAutoDefault(true);
     Button1->setDefault(false);
-    connect(Button1, &QPushButton::clicked, this, &TMainForm::Button1Click);
+    connect(Button1, &QPushButton::clicked, this, [this] {
+        // Clicks that queued up while a run held the window reach a form
+        // that a completed run has hidden for good; they start nothing.
+        if (running_ || !isVisible())
+            return;
+        running_ = true;
+        Button1Click();
+        running_ = false;
+    });
 
     QWidget* chain[] = {Value_P, Value_T, Value_r, Value_A, Value_b, Value_c, Value_n, Button1};
     for (std::size_t i = 0; i + 1 < std::size(chain); ++i)
@@ -223,6 +231,7 @@ void TMainForm::changeEvent(QEvent* event)
     if (event->type() == QEvent::LocaleChange)
         decimalSeparator_ = RegionalDecimalSeparator();
     QMainWindow::changeEvent(event);
+    RefuseMaximise(*this, *event, kClientSize);
 }
 
 }  // namespace chicago

@@ -55,6 +55,7 @@ private:
 
     TResultView* results_;
     std::string decimalSeparator_;
+    bool running_ = false;
 };
 
 }  // namespace chicago

@@ -30,7 +30,7 @@ TResultForm::TResultForm(QWidget* parent) : QMainWindow(parent, FormWindowFlags(
     StringGrid1 = new TStringGrid(canvas);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setGeometry(432, 16, 185, 393);
-    StringGrid1->setFont(SansFont(11));
+    StringGrid1->setFont(TStringGrid::FitMinuteColumn(SansFont(11)));
 
     Chart1 = new TChartView(canvas);
     Chart1->setObjectName(QStringLiteral("Chart1"));
@@ -87,6 +87,12 @@ void TResultForm::FormClose()
 {
     if (MainForm)
         MainForm->close();
+}
+
+void TResultForm::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    RefuseMaximise(*this, *event, kClientSize);
 }
 
 void TResultForm::closeEvent(QCloseEvent* event)

@@ -1,16 +1,23 @@
-// Time from the click on 生成雨型 to the result window shown and painted,
-// and the peak memory of the process, for storms of 1440, 10^5 and 10^6
-// minutes; our windows side by side with the plain build of the same window
-// (naive_result_view.h). Then, at the largest storm, the time of one zoom
-// and of one scroll step of our chart, repainted.
+// Time from the click on 生成雨型 to the result window fully painted, and
+// the peak memory of the process, for storms of 1440, 10^5 and 10^6
+// minutes: the median of five runs of our windows, each paired with a run
+// of the generate command alone into a view that keeps nothing (the
+// yardstick: what no window can save), and one run of the plain build of
+// the same window (naive_result_view.h). Then the time from the program's
+// start to its first window painted, and, at the largest storm, one zoom and
+// one scroll step of our chart, repainted.
 //
 //   bench_result_form [T ...]
 //
 // Each measurement runs in a process of its own, so that each peak is its
-// own. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// own. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise;
+// bench/ui/run_under_x.sh runs it on a virtual X server with a window
+// manager, where "painted" also means the X server has the pixels.
 
 #include <sys/resource.h>
+#include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,9 +31,11 @@
 #include <QChartView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 
+#include "generate/commands.h"
 #include "naive_result_view.h"
 #include "ui/application.h"
 #include "ui/chart_view.h"
@@ -81,6 +90,33 @@ void WaitUntil(const TPaintWatch& watch)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// On a real X server, waits until the screen shows the window's pixels: the
+// probe's colour at a point inside it (a blank spot of the grid's fixed
+// header cell, of a field), instead of the black of a window not yet drawn. Reading the screen is a round trip behind every
+// drawing request sent before it.
+bool OnScreen(QWidget& window, QWidget& probe, QPalette::ColorRole role, QPoint inside)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return true;
+    const QPoint at = probe.mapToGlobal(inside);
+    const QRgb expected = probe.palette().color(role).rgb();
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (Clock::now() < deadline) {
+        const QImage pixel = window.screen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage();
+        if (!pixel.isNull() && (pixel.pixel(0, 0) & 0xFFFFFF) == (expected & 0xFFFFFF))
+            return true;
+        QApplication::processEvents(QEventLoop::AllEvents, 2);
+    }
+    return false;
+}
+
+std::int64_t MonotonicNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
 void TypeStorm(chicago::TMainForm& form, const char* minutes)
@@ -93,8 +129,32 @@ void TypeStorm(chicago::TMainForm& form, const char* minutes)
         QTest::keyClicks(field, QString::fromUtf8(text));
 }
 
-// One measurement: prints "seconds peak-MB [zoom-ms scroll-ms]".
-int Child(bool naive, const char* minutes)
+// The parameter window's texts, as the command reads them, and a view that
+// keeps nothing: the command alone.
+class TDiscardingView : public chicago::TResultView {
+public:
+    void SetGridRowCount(std::int32_t) override {}
+    void SetGridCell(std::int32_t, std::int32_t, std::string_view) override {}
+    void AddChartPoint(double, double) override {}
+    void SetSummaryText(std::string_view) override {}
+    void ShowResultForm() override {}
+    void ClearChart() override {}
+};
+
+class TFieldsOnly : public chicago::TParameterForm {
+public:
+    explicit TFieldsOnly(const chicago::TMainForm& form) : form_(form) {}
+    std::string FieldText(chicago::TStormField field) const override { return form_.FieldText(field); }
+    void HideParameterForm() override {}
+
+private:
+    const chicago::TMainForm& form_;
+};
+
+enum class TMode { Ours, Naive, Command, Startup };
+
+// One measurement: prints "seconds peak-MB [zoom-ms scroll-ms full-ms]".
+int Child(TMode mode, const char* minutes, std::int64_t startedNs)
 {
     int argc = 1;
     char name[] = "bench_result_form";
@@ -102,15 +162,31 @@ int Child(bool naive, const char* minutes)
     QApplication app(argc, argv);
     chicago::SetUpApplication(app);
     chicago::TApplicationForms forms;
+    if (mode == TMode::Startup) {
+        // As the program starts: its parameter window shown and painted.
+        TPaintWatch watch({chicago::MainForm});
+        chicago::MainForm->show();
+        WaitUntil(watch);
+        if (!OnScreen(*chicago::MainForm, *chicago::MainForm->Value_P, QPalette::Base, QPoint(40, 10))) {
+            std::fprintf(stderr, "the parameter window never reached the screen\n");
+            return 1;
+        }
+        std::printf("%.3f %.0f\n", (MonotonicNs() - startedNs) / 1e9, PeakMegabytes());
+        return 0;
+    }
     std::unique_ptr<chicago::bench::TNaiveResultForm> plain;
     chicago::TMainForm* main = chicago::MainForm;
     std::unique_ptr<chicago::TMainForm> plainMain;
     std::vector<QWidget*> watched;
-    if (naive) {
+    QWidget* shown = chicago::ResultForm;
+    QWidget* probe = chicago::ResultForm->StringGrid1->viewport();
+    if (mode == TMode::Naive) {
         plain = std::make_unique<chicago::bench::TNaiveResultForm>();
         plainMain = std::make_unique<chicago::TMainForm>(plain.get());
         main = plainMain.get();
         watched = {plain->grid->viewport(), plain->chartView->viewport()};
+        shown = plain.get();
+        probe = nullptr;
     } else {
         watched = {chicago::ResultForm->StringGrid1->viewport(), chicago::ResultForm->Chart1->viewport()};
     }
@@ -120,19 +196,29 @@ int Child(bool naive, const char* minutes)
         return 1;
     }
     TypeStorm(*main, minutes);
-    TPaintWatch watch(watched);
+    QApplication::processEvents();
 
+    if (mode == TMode::Command) {
+        TDiscardingView view;
+        TFieldsOnly fields(*main);
+        const auto start = Clock::now();
+        chicago::GenerateRainPattern(chicago::TCommandEnvironment{fields, view, nullptr, ".", std::string()});
+        std::printf("%.3f %.0f\n", Seconds(start), PeakMegabytes());
+        return 0;
+    }
+
+    TPaintWatch watch(watched);
     const auto start = Clock::now();
     QTest::mouseClick(main->Button1, Qt::LeftButton);
     WaitUntil(watch);
-    const double seconds = Seconds(start);
-    if (!watch.AllPainted()) {
+    if (!watch.AllPainted() || (probe && !OnScreen(*shown, *probe, QPalette::Button, QPoint(60, 20)))) {
         std::fprintf(stderr, "the result window was not painted\n");
         return 1;
     }
+    const double seconds = Seconds(start);
     std::printf("%.3f %.0f", seconds, PeakMegabytes());
 
-    if (!naive) {
+    if (mode == TMode::Ours) {
         // One zoom into a tenth of the plot, then scroll steps of 5 pixels,
         // each followed by a full repaint of the chart.
         chicago::TChartView& view = *chicago::ResultForm->Chart1;
@@ -164,9 +250,9 @@ struct TResult {
     bool ok = false;
 };
 
-TResult Measure(const std::string& self, bool naive, const std::string& minutes)
+TResult Measure(const std::string& self, const char* mode, const std::string& minutes)
 {
-    const std::string command = "'" + self + "' --child " + (naive ? "naive" : "ours") + " " + minutes;
+    const std::string command = "'" + self + "' --child " + mode + " " + minutes + " " + std::to_string(MonotonicNs());
     TResult r;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
@@ -181,36 +267,74 @@ TResult Measure(const std::string& self, bool naive, const std::string& minutes)
     return r;
 }
 
+template <typename T>
+T Median(std::vector<T> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? T() : values[values.size() / 2];
+}
+
+constexpr int kRuns = 5;
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "--child") == 0) {
+    if (argc == 5 && std::strcmp(argv[1], "--child") == 0) {
         if (!std::getenv("QT_QPA_PLATFORM"))
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        return Child(std::strcmp(argv[2], "naive") == 0, argv[3]);
+        const std::string mode = argv[2];
+        const TMode m = mode == "naive" ? TMode::Naive
+                        : mode == "command" ? TMode::Command
+                        : mode == "startup" ? TMode::Startup
+                                            : TMode::Ours;
+        return Child(m, argv[3], std::strtoll(argv[4], nullptr, 10));
     }
     std::vector<std::string> sizes;
     for (int i = 1; i < argc; ++i)
         sizes.emplace_back(argv[i]);
     if (sizes.empty())
         sizes = {"1440", "100000", "1000000"};
-    const std::string self = "/proc/self/exe";
     char path[4096] = {};
-    const ssize_t length = readlink(self.c_str(), path, sizeof path - 1);
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
     const std::string exe = length > 0 ? std::string(path, static_cast<std::size_t>(length)) : argv[0];
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    std::printf("platform: %s; medians of %d runs, each run of ours paired with one of the command alone\n\n",
+                platform ? platform : "offscreen", kRuns);
 
-    std::printf("%10s | %21s | %21s | %7s | %s\n", "T (min)", "plain build: s, MB", "our windows: s, MB", "speed-up",
-                "our chart: zoom, scroll step, full redraw (ms)");
+    std::printf("%10s | %14s | %14s | %6s | %14s | %s\n", "T (min)", "ours: s, MB", "command: s, MB", "ratio",
+                "plain: s, MB", "our chart: zoom, scroll step, full redraw (ms)");
     bool allOk = true;
     for (const std::string& t : sizes) {
-        const TResult naive = Measure(exe, true, t);
-        const TResult ours = Measure(exe, false, t);
-        allOk = allOk && naive.ok && ours.ok;
-        std::printf("%10s | %10.3f %10.0f | %10.3f %10.0f | %7.1fx | %.1f, %.1f, %.1f\n", t.c_str(), naive.seconds,
-                    naive.megabytes, ours.seconds, ours.megabytes, ours.seconds > 0 ? naive.seconds / ours.seconds : 0,
-                    ours.zoomMs, ours.scrollMs, ours.fullMs);
+        std::vector<double> ours, oursMb, command, commandMb, ratios;
+        TResult last;
+        for (int i = 0; i < kRuns; ++i) {
+            const TResult o = Measure(exe, "ours", t);
+            const TResult c = Measure(exe, "command", t);
+            allOk = allOk && o.ok && c.ok;
+            ours.push_back(o.seconds);
+            oursMb.push_back(o.megabytes);
+            command.push_back(c.seconds);
+            commandMb.push_back(c.megabytes);
+            ratios.push_back(c.seconds > 0 ? o.seconds / c.seconds : 0);
+            last = o;
+        }
+        const TResult naive = Measure(exe, "naive", t);
+        allOk = allOk && naive.ok;
+        std::printf("%10s | %7.3f %6.0f | %7.3f %6.0f | %6.2f | %7.3f %6.0f | %.1f, %.1f, %.1f\n", t.c_str(),
+                    Median(ours), *std::max_element(oursMb.begin(), oursMb.end()), Median(command),
+                    *std::max_element(commandMb.begin(), commandMb.end()), Median(ratios), naive.seconds,
+                    naive.megabytes, last.zoomMs, last.scrollMs, last.fullMs);
         std::fflush(stdout);
     }
+    std::vector<double> startup, startupMb;
+    for (int i = 0; i < kRuns; ++i) {
+        const TResult s = Measure(exe, "startup", "0");
+        allOk = allOk && s.ok;
+        startup.push_back(s.seconds);
+        startupMb.push_back(s.megabytes);
+    }
+    std::printf("\nstart to the parameter window painted: %.3f s (median of %d), %.0f MB\n", Median(startup), kRuns,
+                Median(startupMb));
     return allOk ? 0 : 1;
 }

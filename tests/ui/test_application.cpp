@@ -64,6 +64,28 @@ TEST(Application, ClosingTheParameterWindowEndsTheProgram)
     EXPECT_FALSE(ResultForm->isVisible());
 }
 
+TEST(Application, NeitherFormStaysMaximised)
+{
+    TApplicationForms forms;
+    const std::pair<QWidget*, QSize> cases[] = {{MainForm, QSize(661, 382)}, {ResultForm, QSize(662, 455)}};
+    for (const auto& [form, designed] : cases) {
+        for (const Qt::WindowState state : {Qt::WindowMaximized, Qt::WindowFullScreen}) {
+            form->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+            form->setWindowState(state);
+            QTest::qWait(20);
+            EXPECT_FALSE(form->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+                << form->objectName().toStdString() << " " << state;
+            EXPECT_EQ(form->size(), designed) << form->objectName().toStdString();
+        }
+        // Minimising stays allowed.
+        form->showMinimized();
+        QTest::qWait(20);
+        EXPECT_TRUE(form->isMinimized()) << form->objectName().toStdString();
+        form->hide();
+    }
+}
+
 class ApplicationRun : public test::TInTempDirectory {};
 
 TEST_F(ApplicationRun, ClosingTheResultWindowEndsTheProgramWithCodeZero)

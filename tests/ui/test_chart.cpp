@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
+#include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QImage>
 
@@ -64,6 +66,28 @@ TEST(StormChart, SinglePointGetsAVisibleScale)
     EXPECT_GT(chart.AxisX()->max(), 0);
     EXPECT_LT(chart.AxisY()->min(), 3.7872);
     EXPECT_GT(chart.AxisY()->max(), 3.7872);
+}
+
+TEST(StormChart, AxisLabelsAcrossKeepApartAndInsideTheChart)
+{
+    for (const int minutes : {10, 1440, 100000, 1000000, 9999999}) {
+        QGraphicsScene scene;
+        auto* chart = new TStormChart;
+        scene.addItem(chart);
+        chart->resize(377 - 2, 393 - 2);
+        chart->SetPoints(Storm(minutes + 1));
+        chart->layout()->activate();
+        chart->Refresh();  // once more with the plot area that the margins leave
+        const QValueAxis& x = *chart->AxisX();
+        const double step = x.tickInterval();
+        ASSERT_GT(step, 0) << minutes;
+        const int labels = static_cast<int>(std::floor((x.max() - x.min()) / step + 1e-9)) + 1;
+        const qreal width = QFontMetricsF(x.labelsFont()).horizontalAdvance(QString::number(x.max(), 'f', 0));
+        const QRectF plot = chart->plotArea();
+        EXPECT_LE((labels - 1) * (width + 8), plot.width()) << minutes << ": labels too close";
+        EXPECT_GE(labels, minutes <= 1000000 ? 3 : 2) << minutes;
+        EXPECT_LE(plot.right() + width / 2, chart->size().width()) << minutes << ": the last label is cut off";
+    }
 }
 
 TEST(PointsForDisplay, FewPointsAreDrawnAsTheyAre)

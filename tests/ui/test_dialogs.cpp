@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -66,6 +67,42 @@ TEST(MessageDialog, NoIconOneOkButtonClosedByEnterOrEscape)
         EXPECT_EQ(box.title, kTitle);
         EXPECT_EQ(box.icon, QMessageBox::NoIcon);
         EXPECT_EQ(box.buttons, QStringList{QStringLiteral("OK")});
+    }
+}
+
+TEST(ErrorBox, ShowsItsWholeCaptionAndTextWithoutMinimiseOrMaximise)
+{
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int caption = QFontMetrics(bold).horizontalAdvance(kTitle);
+    const std::string longField = "'" + std::string(400, '7') + "x' is not a valid floating point value";
+    struct Case {
+        const char* name;
+        std::function<void()> show;
+        QString text;
+    };
+    const Case cases[] = {
+        {"r out of range", [] { ShowMessageDialog("r值超出取值范围！"); }, QStringLiteral("r值超出取值范围！")},
+        {"range check", [] { RunUserCommand([] { throw ERangeError(); }); }, QStringLiteral("Range check error.")},
+        {"access denied", [] { RunUserCommand([] { throw EInOutError(5); }); }, QStringLiteral("File access denied.")},
+        {"disk full", [] { RunUserCommand([] { throw EInOutError(101); }); }, QStringLiteral("Disk full.")},
+        {"held file", [] { RunUserCommand([] { throw EInOutError(32); }); }, QStringLiteral("I/O error 32.")},
+        {"overflow", [] { RunUserCommand([] { throw EOverflow(); }); }, QStringLiteral("Floating point overflow.")},
+        {"long field text", [&] { RunUserCommand([&] { throw EException(longField); }); },
+         QString::fromStdString(longField + ".")},
+    };
+    for (const Case& c : cases) {
+        TDialogCatcher catcher;
+        c.show();
+        ASSERT_EQ(catcher.Shown().size(), 1u) << c.name;
+        const test::TShownDialog& box = catcher.Shown()[0];
+        EXPECT_EQ(box.title, kTitle) << c.name;
+        EXPECT_EQ(box.text, c.text) << c.name;
+        EXPECT_GE(box.size.width(), caption + 48) << c.name << ": room for the caption beside the title-bar buttons";
+        EXPECT_TRUE(box.textInside) << c.name;
+        EXPECT_TRUE(box.flags & Qt::CustomizeWindowHint) << c.name << ": the buttons are the ones asked for";
+        EXPECT_FALSE(box.flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) << c.name;
+        EXPECT_TRUE(box.flags & Qt::WindowCloseButtonHint) << c.name;
     }
 }
 

@@ -1,6 +1,9 @@
 // The parameter window, driven as a person would: typing, clicking, Tab.
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <cstdlib>
 
 #include <map>
 
@@ -8,14 +11,18 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "ui/application.h"
@@ -42,16 +49,16 @@ const std::map<TStormField, const char*> kExample = {
 const char* const kExampleValues[] = {"2.0084", "2.2494", "2.5768", "3.0486", "3.7872", "3.2558",
                                       "2.8698", "2.5768", "2.3468", "2.1613", "2.0084"};
 
-QLineEdit* Field(TStormField field)
+QLineEdit* Field(TStormField field, TMainForm* form = MainForm)
 {
     switch (field) {
-    case TStormField::A: return MainForm->Value_A;
-    case TStormField::b: return MainForm->Value_b;
-    case TStormField::c: return MainForm->Value_c;
-    case TStormField::n: return MainForm->Value_n;
-    case TStormField::P: return MainForm->Value_P;
-    case TStormField::T: return MainForm->Value_T;
-    case TStormField::r: return MainForm->Value_r;
+    case TStormField::A: return form->Value_A;
+    case TStormField::b: return form->Value_b;
+    case TStormField::c: return form->Value_c;
+    case TStormField::n: return form->Value_n;
+    case TStormField::P: return form->Value_P;
+    case TStormField::T: return form->Value_T;
+    case TStormField::r: return form->Value_r;
     }
     return nullptr;
 }
@@ -100,13 +107,13 @@ TEST_F(ParameterWindow, WorkedExampleFillsTheResultWindow)
 
     const TGridModel& grid = ResultForm->StringGrid1->Model();
     ASSERT_EQ(grid.RowCount(), 12);
-    ASSERT_EQ(grid.rowCount(), 11) << "the header row is fixed";
-    EXPECT_EQ(grid.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "降雨强度(mm/min)");
+    ASSERT_EQ(grid.ShownRowCount(), 12);
+    ASSERT_EQ(grid.ShownFixedRows(), 1) << "the header row is fixed";
     EXPECT_EQ(grid.Cell(0, 0), "时间(min)");
+    EXPECT_EQ(grid.Cell(1, 0), "降雨强度(mm/min)");
     for (int k = 0; k <= 10; ++k) {
-        EXPECT_EQ(grid.headerData(k, Qt::Vertical, Qt::DisplayRole).toString(),
-                  QStringLiteral("        %1").arg(k));
-        EXPECT_EQ(grid.data(grid.index(k, 0), Qt::DisplayRole).toString(), kExampleValues[k]);
+        EXPECT_EQ(grid.Cell(0, k + 1), "        " + std::to_string(k));
+        EXPECT_EQ(grid.Cell(1, k + 1), kExampleValues[k]);
     }
 
     const std::vector<QPointF>& points = ResultForm->Chart1->Chart()->Points();
@@ -279,6 +286,108 @@ TEST_F(ParameterWindow, AfterAFailureTheNextPressStartsAfresh)
     EXPECT_TRUE(ResultForm->isVisible());
     EXPECT_EQ(ResultForm->Chart1->Chart()->Points().size(), 11u);
     EXPECT_EQ(ResultForm->StringGrid1->Model().RowCount(), 12);
+}
+
+// Counts the runs that reach the result window and, during the first,
+// queues `clicks` more clicks on the button, as a user clicking on while a
+// long run holds the window.
+class TClickingView : public TResultView {
+public:
+    TClickingView(TResultView& results, int clicks) : results_(results), clicks_(clicks) {}
+    int Runs() const { return runs_; }
+    TMainForm* form = nullptr;
+
+    void SetGridRowCount(std::int32_t count) override
+    {
+        if (runs_++ == 0) {
+            QWindow* window = form->windowHandle();
+            const QPoint at = form->Button1->mapTo(form, form->Button1->rect().center());
+            for (int i = 0; i < clicks_; ++i)
+                for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                    QCoreApplication::postEvent(
+                        window, new QMouseEvent(type, QPointF(at), window->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                                                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                                Qt::NoModifier));
+        }
+        results_.SetGridRowCount(count);
+    }
+    void SetGridCell(std::int32_t column, std::int32_t row, std::string_view text) override
+    {
+        results_.SetGridCell(column, row, text);
+    }
+    void AddChartPoint(double x, double y) override { results_.AddChartPoint(x, y); }
+    void SetSummaryText(std::string_view text) override { results_.SetSummaryText(text); }
+    void ShowResultForm() override { results_.ShowResultForm(); }
+    void ClearChart() override { results_.ClearChart(); }
+
+private:
+    TResultView& results_;
+    int clicks_;
+    int runs_ = 0;
+};
+
+class QueuedClicks : public test::TInTempDirectory {};
+
+TEST_F(QueuedClicks, ClicksMadeDuringARunStartNoSecondRun)
+{
+    TApplicationForms forms;
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "a run that fails" : "a run that completes");
+        TClickingView view(*ResultForm, 2);
+        TMainForm form(&view);
+        view.form = &form;
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        auto texts = kExample;
+        if (fails)
+            texts[TStormField::T] = "-5";  // sizes the grid, then fails
+        for (const auto& [field, text] : texts)
+            QTest::keyClicks(Field(field, &form), QString::fromUtf8(text));
+        TDialogCatcher catcher;
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        for (int i = 0; i < 10; ++i)
+            QApplication::processEvents();
+        QTest::qWait(50);
+        EXPECT_EQ(view.Runs(), 1);
+        EXPECT_EQ(catcher.Shown().size(), fails ? 1u : 0u);
+        EXPECT_EQ(form.isVisible(), fails);
+        ResultForm->hide();
+    }
+}
+
+// A duration too long for its series sizes the grid first and then fails:
+// the grid's count must cost nothing, or the box never comes. Under an
+// address-space limit of 2 GB the run still ends in its message.
+// The run in a process of its own: 0 when it ended in the range-check box
+// with the parameter window still up and no data file written.
+int RunHugeDurationUnderLimit(const char* minutes)
+{
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    const rlimit limit{2UL << 30, 2UL << 30};
+    if (setrlimit(RLIMIT_AS, &limit) != 0)
+        return 3;
+    TApplicationForms forms;
+    MainForm->show();
+    auto texts = kExample;
+    texts[TStormField::T] = minutes;
+    for (const auto& [field, text] : texts)
+        QTest::keyClicks(Field(field), QString::fromUtf8(text));
+    TDialogCatcher catcher;
+    QTest::mouseClick(MainForm->Button1, Qt::LeftButton);
+    QTest::qWait(20);
+    const bool boxed =
+        catcher.Shown().size() == 1 && catcher.Shown()[0].text == QStringLiteral("Range check error.");
+    return boxed && MainForm->isVisible() && !QFile::exists("raindata.txt") ? 0 : 1;
+}
+
+TEST(HugeDurationDeathTest, EndsWithTheRangeCheckBoxUnderAMemoryLimit)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const char* minutes : {"3e8", "1e9", "2147483645"})
+        EXPECT_EXIT(std::_Exit(RunHugeDurationUnderLimit(minutes)), testing::ExitedWithCode(0), "")
+            << "T = " << minutes;
 }
 
 // --- layout ------------------------------------------------------------------

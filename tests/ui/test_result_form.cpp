@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLegend>
 #include <QScrollBar>
@@ -102,6 +101,31 @@ TEST(ResultWindow, ShownWindowGivesTheGridTheFocusAndScrollsItsRows)
     EXPECT_EQ(QApplication::focusWidget(), form.Chart1);
 }
 
+TEST(ResultWindow, TheChartShowsAFocusMarkWhileItHasTheFocus)
+{
+    TApplicationForms forms;
+    TResultForm& form = *ResultForm;
+    form.ShowResultForm();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    // Along the top edge, inside the bevel, the chart is white without the
+    // focus and dotted with it.
+    const auto inkOnTopEdge = [&] {
+        QApplication::processEvents();
+        const QImage shot = form.Chart1->viewport()->grab().toImage();
+        int ink = 0;
+        for (int x = 10; x < shot.width() - 10; ++x)
+            ink += shot.pixelColor(x, 1) != QColor(Qt::white);
+        return ink;
+    };
+    ASSERT_EQ(QApplication::focusWidget(), form.StringGrid1);
+    EXPECT_EQ(inkOnTopEdge(), 0);
+    QTest::keyClick(form.StringGrid1, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form.Chart1);
+    EXPECT_GT(inkOnTopEdge(), 50);
+    QTest::keyClick(form.Chart1, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(inkOnTopEdge(), 0);
+}
+
 TEST(ResultWindow, OneRowShowsTheHeaderTextsAsAnOrdinaryRow)
 {
     TApplicationForms forms;
@@ -109,10 +133,11 @@ TEST(ResultWindow, OneRowShowsTheHeaderTextsAsAnOrdinaryRow)
     form.SetGridRowCount(1);
     form.ShowResultForm();
     const TGridModel& grid = form.StringGrid1->Model();
-    ASSERT_EQ(grid.rowCount(), 1);
-    EXPECT_TRUE(form.StringGrid1->horizontalHeader()->isHidden());
-    EXPECT_EQ(grid.headerData(0, Qt::Vertical, Qt::DisplayRole).toString(), "时间(min)");
-    EXPECT_EQ(grid.data(grid.index(0, 0), Qt::DisplayRole).toString(), "降雨强度(mm/min)");
+    EXPECT_EQ(grid.ShownRowCount(), 1);
+    EXPECT_EQ(grid.ShownFixedRows(), 0);
+    EXPECT_EQ(form.StringGrid1->CurrentRow(), 0) << "row 0 is an ordinary row";
+    EXPECT_EQ(grid.Cell(0, 0), "时间(min)");
+    EXPECT_EQ(grid.Cell(1, 0), "降雨强度(mm/min)");
 }
 
 TEST(ResultWindow, MouseZoomsScrollsAndUndoesTheZoom)

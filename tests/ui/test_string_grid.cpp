@@ -1,15 +1,18 @@
 // The result grid: its texts by column and row, the row count rules, and
-// what the view shows of them.
+// what the control shows of them.
 
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QHeaderView>
+#include <QFontMetricsF>
 #include <QImage>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 
+#include "chart/fonts.h"
 #include "ui/string_grid.h"
 
 namespace chicago {
@@ -38,6 +41,23 @@ TEST(CompactTexts, ShortAndLongTextsAndTheirReplacements)
     EXPECT_EQ(texts.Get(0), "");
 }
 
+TEST(CompactTexts, FarIndexesAndBlockEdges)
+{
+    TCompactTexts texts;
+    const std::size_t far = 300000001;
+    texts.Set(far, "        300000000");  // 17 bytes: kept aside
+    for (const std::size_t i : {std::size_t{4095}, std::size_t{4096}, std::size_t{8191}})
+        texts.Set(i, std::to_string(i));
+    EXPECT_EQ(texts.size(), far + 1);
+    EXPECT_EQ(texts.Get(far), "        300000000");
+    EXPECT_EQ(texts.Get(far - 1), "");
+    EXPECT_EQ(texts.Get(4095), "4095");
+    EXPECT_EQ(texts.Get(4096), "4096");
+    EXPECT_EQ(texts.Get(8191), "8191");
+    EXPECT_EQ(texts.Get(8192), "");
+    EXPECT_EQ(texts.Get(200000000), "") << "a block never set reads empty";
+}
+
 TEST(GridModel, RowCountRules)
 {
     struct Case {
@@ -46,18 +66,18 @@ TEST(GridModel, RowCountRules)
         int fixedRows;
     };
     for (const Case c : {Case{100, 100, 1}, Case{2, 2, 1}, Case{1, 1, 0}, Case{0, 1, 0}, Case{-3, 1, 0},
-                         Case{1000002, 1000002, 1}}) {
+                         Case{1000002, 1000002, 1}, Case{2147483647, 2147483647, 1}}) {
         TGridModel grid;
         grid.SetRowCount(c.count);
         grid.Publish();
         EXPECT_EQ(grid.RowCount(), c.rows) << c.count;
         EXPECT_EQ(grid.FixedRows(), c.fixedRows) << c.count;
-        EXPECT_EQ(grid.rowCount(), c.rows - c.fixedRows) << c.count;
-        EXPECT_EQ(grid.columnCount(), 1);
+        EXPECT_EQ(grid.ShownRowCount(), c.rows) << c.count;
+        EXPECT_EQ(grid.ShownFixedRows(), c.fixedRows) << c.count;
     }
 }
 
-TEST(GridModel, ViewSeesCellsThroughHeadersAndOneColumn)
+TEST(GridModel, RowsCutOffKeepTheirTextsAndTheControlSeesCountsOncePublished)
 {
     TGridModel grid;
     grid.SetCell(0, 0, "时间(min)");
@@ -67,84 +87,190 @@ TEST(GridModel, ViewSeesCellsThroughHeadersAndOneColumn)
         grid.SetCell(0, k + 1, "        " + std::to_string(k));
         grid.SetCell(1, k + 1, std::to_string(k) + ".5000");
     }
-    EXPECT_EQ(grid.rowCount(), 99) << "the view sees changes only once they are published";
+    EXPECT_EQ(grid.ShownRowCount(), 100) << "the control sees the count only once it is published";
     grid.Publish();
-    ASSERT_EQ(grid.rowCount(), 3);
-    EXPECT_EQ(grid.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "降雨强度(mm/min)");
-    EXPECT_EQ(grid.headerData(2, Qt::Vertical, Qt::DisplayRole).toString(), "        2");
-    EXPECT_EQ(grid.data(grid.index(2, 0), Qt::DisplayRole).toString(), "2.5000");
-    EXPECT_FALSE(grid.flags(grid.index(0, 0)) & Qt::ItemIsEditable);
-    EXPECT_TRUE(grid.flags(grid.index(0, 0)) & Qt::ItemIsSelectable);
+    EXPECT_EQ(grid.ShownRowCount(), 4);
 
-    // Rows cut off keep their texts; one row left is an ordinary row that
-    // shows the header texts.
     grid.SetRowCount(1);
-    grid.Publish();
-    ASSERT_EQ(grid.rowCount(), 1);
-    EXPECT_EQ(grid.headerData(0, Qt::Vertical, Qt::DisplayRole).toString(), "时间(min)");
-    EXPECT_EQ(grid.data(grid.index(0, 0), Qt::DisplayRole).toString(), "降雨强度(mm/min)");
+    EXPECT_EQ(grid.Cell(1, 3), "2.5000");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.ShownRowCount(), 1) << "published by itself when the event loop turns";
     grid.SetRowCount(4);
     grid.Publish();
-    EXPECT_EQ(grid.data(grid.index(2, 0), Qt::DisplayRole).toString(), "2.5000");
+    EXPECT_EQ(grid.Cell(0, 3), "        2");
+    EXPECT_EQ(grid.Cell(1, 3), "2.5000");
+    EXPECT_EQ(grid.Cell(2, 3), "") << "no third column";
+    EXPECT_EQ(grid.Cell(1, -1), "");
 }
 
-TEST(GridModel, PublishesByItselfWhenTheEventLoopTurns)
+TEST(GridModel, MinuteLabelsAndOtherTextsInTheFixedColumnReadBackAsSet)
 {
     TGridModel grid;
-    grid.SetRowCount(3);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(grid.rowCount(), 2);
+    // Row k + 1 holds minute k's label; anything else is kept as it is.
+    const std::pair<std::int32_t, std::string> cells[] = {
+        {1, "        0"},         {2, "        1"},  {3, "        7"},  {4, "        03"},
+        {5, "       4"},          {6, "        5 "}, {7, "        x"},  {8, "        "},
+        {2147483647, "        2147483646"}, {1000001, "        1000000"}, {9, "时间(min)"},
+    };
+    for (const auto& [row, text] : cells)
+        grid.SetCell(0, row, text);
+    for (const auto& [row, text] : cells)
+        EXPECT_EQ(grid.Cell(0, row), text) << row;
+    // Replaced either way.
+    grid.SetCell(0, 1, "other");
+    grid.SetCell(0, 3, "        2");
+    EXPECT_EQ(grid.Cell(0, 1), "other");
+    EXPECT_EQ(grid.Cell(0, 3), "        2");
+    grid.SetCell(0, 1, "        0");
+    EXPECT_EQ(grid.Cell(0, 1), "        0");
+    EXPECT_EQ(grid.Cell(0, 10), "") << "never set";
+    EXPECT_EQ(grid.Cell(1, 1), "") << "the other column is apart";
 }
 
-TEST(StringGrid, FixedGeometryOfCellsAndHeaders)
-{
-    TStringGrid grid;
-    grid.resize(185, 393);
-    grid.Model().SetRowCount(1000002);
-    grid.Model().Publish();
-    // Each section holds the cell and the grid line after it.
-    EXPECT_EQ(grid.verticalHeader()->width(), 64 + 1);
-    EXPECT_EQ(grid.columnWidth(0), 99 + 1);
-    EXPECT_EQ(grid.verticalHeader()->defaultSectionSize(), 24 + 1);
-    EXPECT_EQ(grid.rowHeight(999999), 24 + 1);
-    EXPECT_EQ(grid.verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
-    EXPECT_EQ(grid.horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
-    EXPECT_EQ(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
-    EXPECT_FALSE(grid.horizontalHeader()->isHidden());
+// A grid of the result window's size with `rows` rows, shown.
+class GridOnScreen : public testing::Test {
+protected:
+    void Show(std::int32_t rows)
+    {
+        grid_.resize(185, 393);
+        grid_.Model().SetCell(0, 0, "时间(min)");
+        grid_.Model().SetCell(1, 0, "降雨强度(mm/min)");
+        grid_.Model().SetRowCount(rows);
+        grid_.Model().Publish();
+        grid_.show();
+        grid_.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&grid_));
+        grid_.setFocus();
+    }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(&grid_, key, modifiers);
+    }
+    QImage Shot() { return grid_.viewport()->grab().toImage(); }
 
-    grid.Model().SetRowCount(1);
-    grid.Model().Publish();
-    EXPECT_TRUE(grid.horizontalHeader()->isHidden()) << "one row: no fixed row";
-}
+    TStringGrid grid_;
+};
 
-TEST(StringGrid, BeyondTheLastCellItShowsTheWindowColour)
+TEST_F(GridOnScreen, CellsAndGridLinesStandWhereTheLayoutPutsThem)
 {
-    TStringGrid grid;
-    grid.resize(185, 393);
-    grid.Model().SetRowCount(12);  // a header and eleven minutes: no scroll bar
-    grid.Model().Publish();
-    grid.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
-    const QImage shot = grid.grab().toImage();
-    const QColor window = grid.palette().color(QPalette::Base);
-    const QColor face = grid.palette().color(QPalette::Button);
-    // Inside the frame: the fixed column is 65 pixels with its grid line,
-    // the second column 100, every row 25.
-    const int frame = grid.frameWidth();
+    Show(12);  // a header and eleven minutes: no scroll bar
+    const QImage shot = Shot();
+    const QColor window = grid_.palette().color(QPalette::Base);
+    const QColor face = grid_.palette().color(QPalette::Button);
+    EXPECT_FALSE(grid_.verticalScrollBar()->isVisible());
+    EXPECT_FALSE(grid_.horizontalScrollBar()->isVisible());
+    // The fixed column is 64 pixels and its grid line, the second column
+    // 99, every row 24: the lines fall on x = 64 and 164, y = 24, 49, ...
     struct Spot {
         const char* where;
         QPoint at;
         QColor colour;
     };
+    const QColor line = QColor(static_cast<QRgb>(grid_.style()->styleHint(QStyle::SH_Table_GridLineColor)));
     const Spot spots[] = {
-        {"a fixed cell of the header row", {frame + 90, frame + 12}, face},
-        {"a fixed cell of the minute column", {frame + 30, frame + 25 * 5 + 20}, face},
-        {"right of the header row", {frame + 65 + 100 + 8, frame + 12}, window},
-        {"below the last minute", {frame + 30, frame + 25 * 12 + 30}, window},
-        {"below the last intensity", {frame + 120, frame + 25 * 12 + 30}, window},
+        {"a fixed cell of the header row", {90, 12}, face},
+        {"a fixed cell of the minute column", {30, 25 * 5 + 20}, face},
+        {"a cell of minute 5", {150, 25 * 6 + 20}, window},
+        {"the line under the header row", {150, 24}, line},
+        {"the line right of column 1", {164, 25 * 6 + 12}, line},
+        {"the line under minute 0", {150, 49}, line},
+        {"right of the header row", {65 + 100 + 8, 12}, window},
+        {"below the last minute", {30, 25 * 12 + 30}, window},
+        {"below the last intensity", {120, 25 * 12 + 30}, window},
     };
     for (const Spot& spot : spots)
         EXPECT_EQ(shot.pixelColor(spot.at).name(), spot.colour.name()) << spot.where;
+}
+
+TEST_F(GridOnScreen, OneRowIsAnOrdinaryRowUnderNoFixedRow)
+{
+    Show(1);
+    const QImage shot = Shot();
+    EXPECT_EQ(shot.pixelColor(90, 12), grid_.palette().color(QPalette::Base)) << "row 0 is no header now";
+    EXPECT_EQ(shot.pixelColor(30, 12), grid_.palette().color(QPalette::Button)) << "column 0 stays fixed";
+    EXPECT_EQ(grid_.CurrentRow(), 0);
+}
+
+TEST_F(GridOnScreen, KeysMoveTheCurrentCellAndScrollWholeRows)
+{
+    Show(1442);  // minutes 0 to 1440
+    const int visible = grid_.VisibleRows();
+    ASSERT_EQ(visible, (393 - 4 - 25) / 25) << "whole rows below the header";
+    EXPECT_TRUE(grid_.verticalScrollBar()->isVisible());
+    EXPECT_FALSE(grid_.horizontalScrollBar()->isVisible()) << "both columns fit beside the bar";
+    EXPECT_EQ(grid_.CurrentRow(), 1);
+
+    Key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(grid_.CurrentRow(), 1441);
+    // The last row shows whole at the bottom, and the row under the header
+    // is whole too: the top row is the one that puts the last in view.
+    EXPECT_EQ(grid_.TopRow(), 1441 - visible + 1);
+    EXPECT_EQ(grid_.verticalScrollBar()->value(), grid_.verticalScrollBar()->maximum());
+
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(grid_.CurrentRow(), 1);
+    EXPECT_EQ(grid_.TopRow(), 1);
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(grid_.CurrentRow(), 1 + visible);
+    EXPECT_EQ(grid_.TopRow(), 2) << "the current row just comes into view";
+    Key(Qt::Key_Up);
+    Key(Qt::Key_Down, Qt::ShiftModifier);
+    Key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(grid_.AnchorRow(), visible);
+    EXPECT_EQ(grid_.CurrentRow(), visible + 2);
+    Key(Qt::Key_Up);
+    EXPECT_EQ(grid_.AnchorRow(), grid_.CurrentRow()) << "a move without Shift ends the range";
+    Key(Qt::Key_Up, Qt::ControlModifier);
+    Key(Qt::Key_PageUp);
+    Key(Qt::Key_PageUp);
+    EXPECT_EQ(grid_.CurrentRow(), 1) << "never onto the header row";
+}
+
+TEST_F(GridOnScreen, MouseSelectsCellsButNotTheFixedOnes)
+{
+    Show(1442);
+    QWidget* viewport = grid_.viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(120, 25 * 3 + 10));
+    EXPECT_EQ(grid_.CurrentRow(), 3);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(120, 25 * 2 + 10));
+    QTest::mouseMove(viewport, QPoint(120, 25 * 6 + 10));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(120, 25 * 6 + 10));
+    EXPECT_EQ(grid_.AnchorRow(), 2);
+    EXPECT_EQ(grid_.CurrentRow(), 6);
+    for (const QPoint fixed : {QPoint(30, 25 * 8 + 10), QPoint(120, 10)}) {
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, fixed);
+        EXPECT_EQ(grid_.CurrentRow(), 6) << fixed.x() << "," << fixed.y();
+    }
+}
+
+TEST_F(GridOnScreen, TheLargestRowCountIsShownAndScrolledWithoutCostPerRow)
+{
+    // Every row costing even a byte would take gigabytes here.
+    Show(2147483647);
+    grid_.Model().SetCell(0, 2147483646, "        2147483645");
+    Key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(grid_.CurrentRow(), 2147483646);
+    EXPECT_EQ(grid_.TopRow(), 2147483646 - grid_.VisibleRows() + 1);
+    const QImage shot = Shot();
+    EXPECT_FALSE(shot.isNull());
+    Key(Qt::Key_Down);
+    EXPECT_EQ(grid_.CurrentRow(), 2147483646) << "no row past the last";
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(grid_.CurrentRow(), 2147483646);
+}
+
+TEST(StringGridFont, SevenDigitMinuteLabelsFitTheFixedColumn)
+{
+    const QString widest = QStringLiteral("        8888888");
+    const qreal room = TStringGrid::kColumnWidths[0] - TStringGrid::kTextInset;
+    for (const int pixels : {11, 16}) {
+        const QFont font = TStringGrid::FitMinuteColumn(SansFont(pixels));
+        EXPECT_EQ(font.pixelSize(), pixels) << "the height stays";
+        EXPECT_LE(QFontMetricsF(font).horizontalAdvance(widest), room) << pixels;
+    }
+    // A face that fits already is left as it is.
+    const QFont small = TStringGrid::FitMinuteColumn(SansFont(5));
+    EXPECT_EQ(small.stretch(), SansFont(5).stretch());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTest>
 
 namespace chicago::test {
@@ -33,7 +34,15 @@ void TDialogCatcher::Poll()
         return;
     if (box != last_) {
         last_ = box;
-        TShownDialog seen{box->windowTitle(), box->text(), box->icon(), {}};
+        TShownDialog seen{box->windowTitle(), box->text().remove(QChar(0x200B)), box->icon(), {},
+                          box->windowFlags(), box->size(), false};
+        if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            const QRect lines = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 100000),
+                                                                  Qt::TextWordWrap, label->text());
+            const QRect placed = QRect(label->mapTo(box, QPoint(0, 0)), lines.size());
+            seen.textInside = lines.width() <= label->width() && lines.height() <= label->height() &&
+                              box->rect().contains(placed);
+        }
         for (QAbstractButton* button : box->buttons())
             seen.buttons << button->text();
         shown_.push_back(seen);

@@ -17,9 +17,14 @@ namespace chicago::test {
 // What a modal box showed before it was closed.
 struct TShownDialog {
     QString title;
-    QString text;
+    QString text;  // as the user reads it: without zero-width break marks
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
+    Qt::WindowFlags flags;
+    QSize size;
+    // Every line of the text, laid out as the box lays it out, lies inside
+    // the box.
+    bool textInside = false;
 };
 
 // Watches for modal message boxes while alive, notes each one and closes it
