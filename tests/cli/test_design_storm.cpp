@@ -178,7 +178,9 @@ TEST_F(DesignStorm, PandasReadsTheDatedCsv)
         "assert abs(d['depth_mm'].sum() - d['cumulative_depth_mm'].iloc[-1]) < 1e-9\n"
         "print(len(d))\n";
     { std::ofstream(Path("check.py")) << script; }
-    const std::string command = "python3 " + Path("check.py") + " " + Path("s.csv") + " 2>&1";
+    // Debian's own interpreter, where the set-up installs pandas.
+    const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+    const std::string command = python + " " + Path("check.py") + " " + Path("s.csv") + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string said;
