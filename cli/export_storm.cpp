@@ -32,15 +32,17 @@ void TExportStorm::Prepare(const TStormParameters& params, const TRainSeries& se
         cumulative_ = ownCumulative_;
         total_ = ownCumulative_.empty() ? 0.0 : ownCumulative_.back();
     }
-    if (settings_.idfTable) {
-        // The table weighs what the exports hold: a point value counts as
-        // one minute's rain, a block as its depth.
-        const std::span<const double> values = Blocks() ? std::span<const double>(ownDepth_)
-                                               : scaled ? std::span<const double>(ownIntensity_)
-                                                        : std::span<const double>(series);
-        idf_ = BuildIdfTable(params, values, RowMinutes(), settings_.scale);
-    }
-    prepared_ = true;
+}
+
+void TExportStorm::PrepareIdfTable(const TStormParameters& params, const TRainSeries& series)
+{
+    // The table weighs what the exports hold: a point value counts as one
+    // minute's rain, a block as its depth.
+    const bool own = Blocks() || settings_.scale != 1;
+    const std::span<const double> values = Blocks() ? std::span<const double>(ownDepth_)
+                                           : own    ? std::span<const double>(ownIntensity_)
+                                                    : std::span<const double>(series);
+    idf_ = BuildIdfTable(params, values, RowMinutes(), settings_.scale);
 }
 
 void TExportStorm::Finish(const TGeneratedStorm& storm)

@@ -22,7 +22,6 @@ struct TExportSettings {
     std::int64_t step = 0;             // minutes a block; 0: the point value of every minute
     double scale = 1;                  // F: every exported intensity and depth times F
     std::optional<TStormTime> start;   // the clock time of minute 0
-    bool idfTable = false;             // the check against the formula is wanted
 };
 
 // The rows every export writes, one a minute (point values) or one a block.
@@ -31,10 +30,13 @@ public:
     explicit TExportStorm(TExportSettings settings) : settings_(std::move(settings)) {}
 
     // Computes, before the data files are created, what the exports need
-    // beyond the storm itself: the blocks, the scaled values, the table.
-    // Raises the first fault of the steps (the block storm's, the scaling's
-    // overflow, the table's).
+    // beyond the storm itself: the blocks, the scaled values. Raises the
+    // first fault of the steps (the block storm's, the scaling's overflow).
     void Prepare(const TStormParameters& params, const TRainSeries& series);
+
+    // The check against the formula of the values Prepare left; raises its
+    // first fault (a storm of no rain makes its ratios 0/0).
+    void PrepareIdfTable(const TStormParameters& params, const TRainSeries& series);
 
     // Takes the storm the generation returned; the rows of an unscaled
     // point series are the storm's own values and running depths.
@@ -59,7 +61,6 @@ private:
     std::span<const double> intensity_, depth_, cumulative_;
     double total_ = 0;
     std::vector<TIdfRow> idf_;
-    bool prepared_ = false;
 };
 
 }  // namespace chicago

@@ -258,7 +258,6 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
 TExportSettings ReadExportSettings(const TOptions& options, const std::string& decimalSeparator)
 {
     TExportSettings settings;
-    settings.idfTable = options.idfTablePath.has_value();
     const auto number = [&](const std::optional<std::string>& text, const char* option) {
         try {
             return ParseNumberText(*text, decimalSeparator);

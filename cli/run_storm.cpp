@@ -121,6 +121,8 @@ void TStormRun::Run(const TStormTexts7& texts, const std::string& directory,
         env.keepDepths = options_.csvPath && !rows.Blocks() && settings_.scale == 1;
         env.beforeFiles = [&](const TStormParameters& params, const TRainSeries& series) {
             rows.Prepare(params, series);
+            if (options_.idfTablePath)
+                AsExport(idf.Target(), [&] { rows.PrepareIdfTable(params, series); });
         };
     }
     env.hold = &hold;

@@ -238,6 +238,17 @@ TEST_F(DesignStorm, TheIdfTableComparesEveryDurationWithTheFormula)
     EXPECT_EQ(aligned, 3);  // d = 20, 45 and 120
 }
 
+// The check is made before the first data file: a storm of no rain has no
+// ratio, and the run ends naming the table, with the data file untouched.
+TEST_F(DesignStorm, ATableThatCannotBeMadeStopsTheRunBeforeTheDataFiles)
+{
+    { std::ofstream(Path("raindata.txt")) << "old\r\n"; }
+    EXPECT_EQ(Run({"--dir", dir.string(), "--idf-table", Path("idf.csv"), "0", "1", "0", "1", "10", "10", "0.5"}), 1);
+    EXPECT_EQ(err_, Path("idf.csv") + ": Invalid floating point operation.\n");
+    EXPECT_EQ(ReadAll(Path("raindata.txt")), "old\r\n");
+    EXPECT_FALSE(fs::exists(Path("idf.csv")));
+}
+
 TEST_F(DesignStorm, AScaleMultipliesTheExportsAlone)
 {
     ASSERT_EQ(Run({"--dir", dir.string(), "--csv", Path("plain.csv"), "1000", "10", "1", "0,5", "10", "30", "0,4"}, ","),
