@@ -73,7 +73,14 @@ inline Extended Lg(Extended x)
     return std::log10(x);
 }
 
-inline Extended Exp(Extended x) { return Checked(std::exp(x)); }
+// e^x, the program's own: the same bits on every platform (the C
+// libraries' expl differ in the last place), within about half a unit in
+// the last place of the exact value. An overflow shows as an infinite
+// result; an underflow as a subnormal or zero one.
+Extended ExpUnchecked(Extended x);
+
+// e^x, an infinite result raising EOverflow.
+inline Extended Exp(Extended x) { return Checked(ExpUnchecked(x)); }
 
 // Rounds an extended value to the double it is stored as; a value beyond
 // the double range is an overflow. Values too small become subnormal or zero.

@@ -49,7 +49,7 @@ void FillSide(double* out, std::int64_t count, std::int64_t t0, std::int64_t dt,
         if (fine) {
             for (std::int64_t i = 0; i < size; ++i) {
                 if constexpr (General)
-                    value[i] = std::exp(n * std::log(value[i]));
+                    value[i] = ext::ExpUnchecked(n * std::log(value[i]));
                 else
                     value[i] = power.Unchecked(value[i]);
             }

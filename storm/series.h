@@ -71,7 +71,7 @@ public:
         case Kind::General:
             break;
         }
-        return std::exp(y_ * std::log(x));
+        return ext::ExpUnchecked(y_ * std::log(x));
     }
 
     Extended operator()(Extended x) const
