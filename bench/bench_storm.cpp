@@ -1,5 +1,6 @@
 // The cost of building a storm, against the floor its arithmetic imposes:
-// one extended logarithm and one extended exponential per minute.
+// one extended logarithm and one extended exponential per minute; and the
+// cost of the 5-minute block storm with its IDF table, against the series.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -9,6 +10,8 @@
 #include <new>
 #include <vector>
 
+#include "storm/block_storm.h"
+#include "storm/idf_table.h"
 #include "storm/series.h"
 
 // Every allocation of the program is counted, to show that a build takes
@@ -93,6 +96,51 @@ void BM_BuildOverFloorPaired(benchmark::State& state)
         benchmark::Counter(std::chrono::duration<double>(build).count() / std::chrono::duration<double>(floor).count());
 }
 BENCHMARK(BM_BuildOverFloorPaired)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+constexpr int kStep = 5;
+
+// The 5-minute block storm and its IDF table, as a run with both does them.
+[[gnu::noinline]] std::size_t BlocksAndTable(const TStormParameters& p)
+{
+    const TBlockSeries blocks = BuildBlockStorm(p, kStep);
+    const std::vector<TIdfRow> rows = BuildIdfTable(p, blocks, kStep, 1);
+    benchmark::DoNotOptimize(blocks.data());
+    benchmark::DoNotOptimize(rows.data());
+    return rows.size();
+}
+
+void BM_BlockStormAndIdfTable(benchmark::State& state)
+{
+    const TStormParameters p = Params();
+    std::size_t rows = 0;
+    for (auto _ : state)
+        rows = BlocksAndTable(p);
+    state.SetItemsProcessed(state.iterations() * (kMinutes / kStep));
+    state.counters["idf_rows"] = benchmark::Counter(static_cast<double>(rows));
+}
+BENCHMARK(BM_BlockStormAndIdfTable)->Unit(benchmark::kMillisecond);
+
+// The block storm and table against the point series of the same storm,
+// in turn within each iteration; the counter is the ratio of their times.
+void BM_BlocksAndTableOverSeriesPaired(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const TStormParameters p = Params();
+    Clock::duration blocks{}, series{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        TRainSeries s = BuildChicagoSeries(p);
+        benchmark::DoNotOptimize(s.data());
+        const auto t1 = Clock::now();
+        BlocksAndTable(p);
+        const auto t2 = Clock::now();
+        series += t1 - t0;
+        blocks += t2 - t1;
+    }
+    state.counters["blocks_table_over_series"] = benchmark::Counter(
+        std::chrono::duration<double>(blocks).count() / std::chrono::duration<double>(series).count());
+}
+BENCHMARK(BM_BlocksAndTableOverSeriesPaired)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

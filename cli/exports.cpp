@@ -5,8 +5,6 @@
 
 #include "generate/format.h"
 #include "platform/errors.h"
-#include "platform/extended.h"
-#include "platform/text_file.h"
 
 namespace chicago {
 
@@ -30,27 +28,13 @@ double IntensityPerHour(double mmPerMinute)
     return perHour;
 }
 
-std::vector<double> RunningDepths(const std::vector<double>& intensities)
+void WriteCsv(TExportFile& file, const TGeneratedStorm& storm)
 {
-    std::vector<double> depths;
-    depths.reserve(intensities.size());
-    double total = 0;
-    for (const double v : intensities) {
-        total = ext::StoreDouble(static_cast<Extended>(total) + v);
-        depths.push_back(total);
-    }
-    return depths;
-}
-
-void WriteCsvFile(const std::string& path, const TStormRecord& storm)
-{
-    const std::vector<double> depths = RunningDepths(storm.intensities);
-    TTextFile file;
-    file.Create(path);
+    const std::vector<double>& depths = storm.depths;
     file.WriteLine("minute,intensity_mm_per_min,intensity_mm_per_h,depth_mm");
     std::string line;
-    for (std::size_t k = 0; k < storm.intensities.size(); ++k) {
-        const double v = storm.intensities[k];
+    for (std::size_t k = 0; k < storm.series.size(); ++k) {
+        const double v = storm.series[k];
         line = std::to_string(k);
         line += ',';
         line += RoundTripNumber(v);
@@ -60,7 +44,6 @@ void WriteCsvFile(const std::string& path, const TStormRecord& storm)
         line += RoundTripNumber(depths[k]);
         file.WriteLine(line);
     }
-    file.Close();
 }
 
 std::string SwmmTime(long long minute)
@@ -91,17 +74,13 @@ std::string SwmmNameProblem(std::string_view name)
     return {};
 }
 
-void WriteSwmmFile(const std::string& path, const TStormRecord& storm, std::string_view name,
-                   TSwmmLayout layout)
+void WriteSwmm(TExportFile& file, const TGeneratedStorm& storm, std::string_view name, TSwmmLayout layout)
 {
     // Every comment token stays short: the parameters are written as the
     // numbers read, not as typed (a typed text can be any length).
     const TStormParameters& p = storm.parameters;
-    const std::vector<double> depths = RunningDepths(storm.intensities);
-    const double total = depths.empty() ? 0.0 : depths.back();
+    const double total = storm.total;
 
-    TTextFile file;
-    file.Create(path);
     file.WriteLine("; Chicago design storm: rain intensity in mm/h, one value a minute from 0:00");
     file.WriteLine("; A = " + RoundTripNumber(p.A) + "  b = " + RoundTripNumber(p.b) +
                    "  c = " + RoundTripNumber(p.c) + "  n = " + RoundTripNumber(p.n));
@@ -113,7 +92,7 @@ void WriteSwmmFile(const std::string& path, const TStormRecord& storm, std::stri
     file.WriteLine("; rain gage: RG1 INTENSITY 0:01 1.0 TIMESERIES " + std::string(name));
 
     std::string line;
-    for (std::size_t k = 0; k < storm.intensities.size(); ++k) {
+    for (std::size_t k = 0; k < storm.series.size(); ++k) {
         line.clear();
         if (layout == TSwmmLayout::Inline) {
             line += name;
@@ -121,10 +100,9 @@ void WriteSwmmFile(const std::string& path, const TStormRecord& storm, std::stri
         }
         line += SwmmTime(static_cast<long long>(k));
         line += ' ';
-        line += RoundTripNumber(IntensityPerHour(storm.intensities[k]));
+        line += RoundTripNumber(IntensityPerHour(storm.series[k]));
         file.WriteLine(line);
     }
-    file.Close();
 }
 
 }  // namespace chicago

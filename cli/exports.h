@@ -6,17 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "storm/parameters.h"
+#include "generate/commands.h"
+#include "platform/export_file.h"
 
 namespace chicago {
-
-// The storm of one completed run: the intensity in mm/min of every minute,
-// as the data file holds it before formatting, and the run's parameters.
-struct TStormRecord {
-    std::vector<double> intensities;  // element k: minute k
-    TStormParameters parameters;
-    bool smoothed = false;
-};
 
 // The shortest text that reads back as exactly v, with "." as the decimal
 // point: plain digits where that takes at most 24 characters, otherwise
@@ -27,13 +20,10 @@ std::string RoundTripNumber(double v);
 // leaves the double range.
 double IntensityPerHour(double mmPerMinute);
 
-// The running depth after each minute, summed as the commands sum it: each
-// addition in extended precision, stored as a double.
-std::vector<double> RunningDepths(const std::vector<double>& intensities);
-
 // "minute,intensity_mm_per_min,intensity_mm_per_h,depth_mm", then one row a
-// minute; CR LF line ends, no BOM.
-void WriteCsvFile(const std::string& path, const TStormRecord& storm);
+// minute; CR LF line ends, no BOM. The storm must carry its running depths.
+// Writes into file, which the caller commits.
+void WriteCsv(TExportFile& file, const TGeneratedStorm& storm);
 
 // The time of minute k as SWMM reads it: H:MM, hours counting on past 24.
 std::string SwmmTime(long long minute);
@@ -51,7 +41,7 @@ enum class TSwmmLayout {
 
 // The storm as a SWMM rainfall time series in mm/h from 0:00 in one-minute
 // steps, headed by ';' comment lines with the parameters and the depth.
-void WriteSwmmFile(const std::string& path, const TStormRecord& storm, std::string_view name,
-                   TSwmmLayout layout);
+// Writes into file, which the caller commits.
+void WriteSwmm(TExportFile& file, const TGeneratedStorm& storm, std::string_view name, TSwmmLayout layout);
 
 }  // namespace chicago

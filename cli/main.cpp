@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "cli/cli_app.h"
-#include "platform/regional.h"
+#include "cli/regional.h"
 
 int main(int argc, char** argv)
 {

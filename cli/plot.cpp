@@ -1,80 +1,96 @@
 #include "cli/plot.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <dlfcn.h>
+#include <unistd.h>
 
-#include <QApplication>
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
-#include <QPointF>
+#include <climits>
 
+#include "cli/plot_module.h"
 #include "platform/errors.h"
-#include "platform/text_file.h"
-#include "ui/storm_chart.h"
+#include "platform/export_file.h"
 
 namespace chicago {
 
 namespace {
 
-// The chart is a graphics widget and needs a QApplication; the command
-// line draws on the offscreen platform, with or without a display. The
-// application lives until the process ends.
-void EnsureApplication()
+std::string& ModuleFolderOverride()
 {
-    if (QCoreApplication::instance() != nullptr)
-        return;
-    // Qt's notes about the platform (no XDG_RUNTIME_DIR, ...) are no part of
-    // the command's output; only its critical messages reach standard error.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type == QtCriticalMsg || type == QtFatalMsg)
-            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-    });
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "chicago-storm-cli";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
+    static std::string folder;
+    return folder;
 }
 
-// Writes the bytes to path, creating or replacing the file as the data
-// files are (a read-only file is refused, a failure carries its code).
-void WriteBinaryFile(const std::string& path, const QByteArray& bytes)
+// The folder of the running program, from the kernel (not from argv or the
+// environment, which a caller could point anywhere).
+std::string ProgramFolder()
 {
-    TTextFile file;
-    file.Create(path);
-    file.Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    file.Close();
+    char path[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return {};
+    std::string p(path, static_cast<std::size_t>(n));
+    return p.substr(0, p.rfind('/'));
 }
 
-QByteArray PngBytes(const std::vector<QPointF>& points, QSize size)
+ChicagoRenderPlot LoadRenderer()
 {
-    const QImage image = RenderStormChart(points, size);
-    if (image.isNull())
-        throw EOutOfMemory();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
-        throw EOutOfMemory();
-    return bytes;
+    static ChicagoRenderPlot render = nullptr;
+    if (render != nullptr)
+        return render;
+    std::vector<std::string> candidates;
+    if (!ModuleFolderOverride().empty()) {
+        candidates.push_back(ModuleFolderOverride() + '/' + kChicagoPlotModuleName);
+    } else {
+        const std::string folder = ProgramFolder();
+        candidates.push_back(folder + '/' + kChicagoPlotModuleName);
+        candidates.push_back(folder + "/../lib/chicago-storm/" + kChicagoPlotModuleName);
+    }
+    std::string why;
+    for (const std::string& path : candidates) {
+        // Always a path with a "/", so the dynamic loader searches nowhere else.
+        void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (module == nullptr) {
+            if (why.empty() || ::access(path.c_str(), F_OK) == 0)
+                why = ::dlerror();
+            continue;
+        }
+        render = reinterpret_cast<ChicagoRenderPlot>(::dlsym(module, kChicagoRenderPlotSymbol));
+        if (render != nullptr)
+            return render;
+        why = path + " is not the picture writer";
+    }
+    throw EException("Pictures are not available: " + why);
 }
 
 }  // namespace
 
+void SetPlotModuleFolder(const std::string& folder) { ModuleFolderOverride() = folder; }
+
+void PreparePlotWriter() { LoadRenderer(); }
+
+std::string RenderPlot(TPlotFormat format, const std::vector<double>& intensities, int width, int height)
+{
+    const ChicagoRenderPlot render = LoadRenderer();
+    const ChicagoPlotRequest request{format == TPlotFormat::Png ? 0 : 1, intensities.data(),
+                                     intensities.size(), width, height};
+    // Drawn in memory first, so that a file that cannot be written is
+    // reported with its own error.
+    std::string bytes;
+    const auto sink = [](void* context, const char* data, std::size_t size) {
+        static_cast<std::string*>(context)->append(data, size);
+    };
+    if (render(&request, sink, &bytes) != 0)
+        throw EOutOfMemory();
+    return bytes;
+}
+
 void WritePlotFile(const std::string& path, TPlotFormat format, const std::vector<double>& intensities,
                    int width, int height)
 {
-    EnsureApplication();
-    std::vector<QPointF> points;
-    points.reserve(intensities.size());
-    for (std::size_t k = 0; k < intensities.size(); ++k)
-        points.emplace_back(static_cast<double>(k), intensities[k]);
-    const QSize size(width, height);
-    // Drawn in memory first, so that a file that cannot be written is
-    // reported with its own error.
-    WriteBinaryFile(path, format == TPlotFormat::Png ? PngBytes(points, size) : StormChartSvg(points, size));
+    const std::string bytes = RenderPlot(format, intensities, width, height);
+    TExportFile file;
+    file.Create(path);
+    file.Write(bytes);
+    file.Commit();
 }
 
 }  // namespace chicago

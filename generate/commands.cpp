@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 #include "platform/extended.h"
 #include "platform/text_file.h"
+#include "storm/running_depth.h"
 #include "storm/series.h"
 #include "storm/smoothing.h"
 
@@ -35,10 +36,13 @@ TStormParameters ReadParameters(const TCommandEnvironment& env)
     return ReadStormParameters(texts, env.showMessage, env.decimalSeparator);
 }
 
-void Generate(const TCommandEnvironment& env, bool smoothed)
+TGeneratedStorm Generate(const TCommandEnvironment& env, bool smoothed)
 {
     const std::string_view sep = WritableSeparator(env.decimalSeparator);
-    const TStormParameters params = ReadParameters(env);
+    TGeneratedStorm storm;
+    storm.smoothed = smoothed;
+    storm.parameters = ReadParameters(env);
+    const TStormParameters& params = storm.parameters;
     TResultView& view = env.view;
     // The header row and one row a minute. Near the top of the 32-bit range
     // that count no longer fits a row number; the series could not be held
@@ -48,15 +52,24 @@ void Generate(const TCommandEnvironment& env, bool smoothed)
         throw ERangeError();
     view.SetGridRowCount(static_cast<std::int32_t>(rows));
 
-    TRainSeries series = BuildChicagoSeries(params);
+    storm.series = BuildChicagoSeries(params);
+    TRainSeries& series = storm.series;
     if (smoothed)
         SmoothPeak(series, params.r, params.PeakIndex);
+    if (env.keepDepths)
+        storm.depths.reserve(series.size());
 
+    const auto create = [&](TTextFile& file, const char* name) {
+        if (env.hold != nullptr)
+            file.Create(FilePath(env, name), *env.hold);
+        else
+            file.Create(FilePath(env, name));
+    };
     TTextFile data;
-    data.Create(FilePath(env, kDataFileName));
+    create(data, kDataFileName);
     TTextFile totals;
     if (smoothed)
-        totals.Create(FilePath(env, kTotalsFileName));
+        create(totals, kTotalsFileName);
 
     view.ClearChart();
     double total = 0;
@@ -69,7 +82,9 @@ void Generate(const TCommandEnvironment& env, bool smoothed)
         const std::string_view value(text, static_cast<std::size_t>(FormatFourDecimalsTo(text, v, sep) - text));
         view.SetGridCell(1, k + 1, value);
         data.WriteLine(value);
-        total = ext::StoreDouble(static_cast<Extended>(total) + v);
+        total = AddMinute(total, v);
+        if (env.keepDepths)
+            storm.depths.push_back(total);
         if (smoothed)
             totals.WriteLine(std::string_view(text, static_cast<std::size_t>(FormatFourDecimalsTo(text, total, sep) - text)));
     }
@@ -81,18 +96,20 @@ void Generate(const TCommandEnvironment& env, bool smoothed)
                                         env.form.FieldText(TStormField::T), total, sep));
     view.ShowResultForm();
     env.form.HideParameterForm();
+    storm.total = total;
+    return storm;
 }
 
-void RunCommand(const TCommandEnvironment& env, bool smoothed)
+}  // namespace
+
+TGeneratedStorm GenerateStorm(const TCommandEnvironment& env, bool smoothed)
 {
     try {
-        Generate(env, smoothed);
+        return Generate(env, smoothed);
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory();
     }
 }
-
-}  // namespace
 
 std::string SummarySentence(std::string_view pText, std::string_view tText, double total,
                             std::string_view sep)
@@ -107,8 +124,8 @@ std::string SummarySentence(std::string_view pText, std::string_view tText, doub
     return s;
 }
 
-void GenerateRainPattern(const TCommandEnvironment& env) { RunCommand(env, false); }
+void GenerateRainPattern(const TCommandEnvironment& env) { GenerateStorm(env, false); }
 
-void GenerateSmoothedRainPattern(const TCommandEnvironment& env) { RunCommand(env, true); }
+void GenerateSmoothedRainPattern(const TCommandEnvironment& env) { GenerateStorm(env, true); }
 
 }  // namespace chicago

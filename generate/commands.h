@@ -4,9 +4,12 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "generate/result_view.h"
+#include "platform/file_hold.h"
 #include "storm/parameters.h"
+#include "storm/series.h"
 
 namespace chicago {
 
@@ -20,21 +23,38 @@ struct TCommandEnvironment {
     TUserMessage showMessage;            // the message dialog
     std::string decimalSeparator = ".";  // the regional separator, read and written
     std::string directory;               // where the files go; empty: the working directory
+    bool keepDepths = false;             // also return the running depth of every minute
+    TFileHold* hold = nullptr;           // keeps the data files locked after the command, when given
+};
+
+// The storm one generation computed and wrote: what the exports are made of.
+struct TGeneratedStorm {
+    TStormParameters parameters;
+    TRainSeries series;          // mm/min, minute k at k; smoothed when the run smoothed it
+    std::vector<double> depths;  // mm after minutes 0..k; empty unless keepDepths was set
+    double total = 0;            // mm, the depth of the summary sentence
+    bool smoothed = false;
 };
 
 // "重现期<P>年，降雨历时<T>分钟，累计雨量为<total>毫米." with P and T as typed.
 std::string SummarySentence(std::string_view pText, std::string_view tText, double total,
                             std::string_view decimalSeparator);
 
-// Reads the parameters, sizes the grid, builds the series, writes
-// raindata.txt and hands every minute to the view (point, minute label,
-// value), then sets the summary, shows the result window and hides the
-// parameter window. A failure ends the command with its exception; files
-// opened so far are closed, and what was written out stays.
+// Reads the parameters, sizes the grid, builds the series (smoothing its
+// peak when asked), writes raindata.txt (and, smoothed, the running totals
+// to Total_raindata.txt beside it) and hands every minute to the view
+// (point, minute label, value), then sets the summary, shows the result
+// window and hides the parameter window. Returns the storm. A failure ends
+// the command with its exception (EOutOfMemory when memory runs out); files
+// opened so far are closed, and what was written out stays. Everything the
+// returned storm needs is allocated before the first file is created.
+TGeneratedStorm GenerateStorm(const TCommandEnvironment& env, bool smoothed);
+
+// The window's command: GenerateStorm unsmoothed, the storm discarded.
 void GenerateRainPattern(const TCommandEnvironment& env);
 
-// The same with the peak smoothed, and the running totals written to
-// Total_raindata.txt beside raindata.txt.
+// The smoothed command, bound to no control: GenerateStorm smoothed, the
+// storm discarded.
 void GenerateSmoothedRainPattern(const TCommandEnvironment& env);
 
 }  // namespace chicago

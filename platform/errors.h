@@ -67,6 +67,28 @@ private:
     int code_;
 };
 
+// Codes of the platform's numbering that the file layer raises by name.
+constexpr int kFileNotFound = 2;
+constexpr int kPathNotFound = 3;  // shown as "Invalid filename"
+constexpr int kTooManyOpenFiles = 4;
+constexpr int kFileAccessDenied = 5;
+constexpr int kFileHeldByOtherProgram = 32;
+constexpr int kDiskFull = 101;
+constexpr int kBrokenPipe = 109;
+
+// The I/O failure for an operating-system error number:
+//   EACCES, EPERM, EISDIR, EROFS, ETXTBSY -> 5 "File access denied"
+//   ENOSPC, EDQUOT                        -> 101 "Disk full"
+//   EMFILE, ENFILE                        -> 4 "Too many open files"
+//   ENOENT                                -> 2 "File not found"
+//   ENOTDIR, ENAMETOOLONG                 -> 3 "Invalid filename"
+//   EPIPE                                 -> 109 "I/O error 109"
+//   any other N                           -> N, shown as "I/O error N"
+// A file held by another program (32) is no errno of its own: the lock
+// code raises it by name.
+EInOutError InOutErrorForErrno(int errnoValue);
+[[noreturn]] void RaiseInOutError(int errnoValue);
+
 // Ends a command that has already told the user what went wrong; nothing
 // more is shown.
 class EAbort : public EException {

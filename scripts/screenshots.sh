@@ -19,7 +19,7 @@ if [[ ${#need[@]} -gt 0 ]]; then
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${need[@]}"
 fi
 
-[[ -f "$build/CMakeCache.txt" ]] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+CHICAGO_BUILD_DIR=$build scripts/build.sh
 cmake --build "$build" --target chicago-storm-screenshots
 
 out=$PWD/docs

@@ -6,9 +6,17 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-charts-dev qt6-svg-dev libgl-dev
+  libqt6opengl6-dev  # Qt Charts' CMake files need Qt6OpenGL, which qt6-charts-dev does not pull in
+  libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-zenhei xvfb xauth
 )
+
+# --list prints the list, for the package check of the tests.
+if [[ "${1:-}" == --list ]]; then
+  echo "${packages[*]}"
+  exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -8,7 +8,7 @@
 #include <QChartView>
 #include <QPoint>
 
-#include "ui/storm_chart.h"
+#include "chart/storm_chart.h"
 
 class QRubberBand;
 

@@ -12,10 +12,10 @@
 #include <QStatusBar>
 
 #include "platform/errors.h"
-#include "platform/regional.h"
+#include "ui/regional.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
-#include "ui/fonts.h"
+#include "chart/fonts.h"
 #include "ui/form_canvas.h"
 #include "ui/result_form.h"
 

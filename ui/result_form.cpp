@@ -5,7 +5,7 @@
 
 #include "ui/application.h"
 #include "ui/chart_view.h"
-#include "ui/fonts.h"
+#include "chart/fonts.h"
 #include "ui/form_canvas.h"
 #include "ui/main_form.h"
 #include "ui/string_grid.h"

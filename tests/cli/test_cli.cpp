@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -110,28 +111,62 @@ TEST_F(Cli, FailuresAndStatuses)
     const Case cases[] = {
         {{"", "1", "0", "1", "10", "4", "0.5"}, 1, "'' is not a valid floating point value."},
         {{"1,5", "1", "0", "1", "10", "4", "0.5"}, 1, "'1,5' is not a valid floating point value."},
-        {{"--smoothe", "1", "0", "1", "10", "4", "0.5"}, 1, "'--smoothe' is not a valid floating point value."},
+        {{"-,5", "1", "0", "1", "10", "4", "0.5"}, 1, "'-,5' is not a valid floating point value."},
         {{"167", "1", "0", "1", "10", "-5", "0.5"}, 1, "Range check error."},
         {{"167", "1", "0", "1", "0", "4", "0.5"}, 1, "Floating point division by zero."},
         {{"167", "1", "0", "1", "10", "4", "1.5"}, 1, "r值超出取值范围！"},
         {{"167", "1", "0", "1", "10", "4"}, 2, nullptr},
         {{"167", "1", "0", "1", "10", "4", "0.5", "8"}, 2, nullptr},
         {{"--dir"}, 2, nullptr},
+        {{"--smoothe", "1", "0", "1", "10", "4", "0.5"}, 2, nullptr},
+        {{"--smoth", "1000", "10", "1", "0.5", "10", "120", "0.4"}, 2, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "" : c.args.back());
         const Result r = Run(c.args);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.out, "");
-        if (c.lastErr)
+        if (c.lastErr) {
             EXPECT_EQ(LastLine(r.err), c.lastErr);
-        else
-            EXPECT_NE(r.err.find("Usage: chicago-storm-cli"), std::string::npos);
+        } else {
+            // One line naming the problem, then where to read more.
+            EXPECT_EQ(r.err.rfind("chicago-storm-cli: ", 0), 0u) << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+            EXPECT_EQ(LastLine(r.err), "Try 'chicago-storm-cli --help' for more information.");
+        }
         EXPECT_FALSE(fs::exists(dir / "raindata.txt"));
     }
     const Result help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("Usage: chicago-storm-cli"), std::string::npos);
+    const Result version = Run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "chicago-storm-cli " CHICAGO_VERSION "\n");
+}
+
+TEST_F(Cli, UsageErrorsNameTheProblem)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char* problem;
+    } cases[] = {
+        {{"--smoth", "1000", "10", "1", "0.5", "10", "120", "0.4"}, "--smoth"},
+        {{"1000", "10", "1", "0.5", "10", "120"}, "expected 7 parameters (A b c n P T r), got 6"},
+        {{"1000", "10", "1", "0.5", "10", "120", "0.4", "9"}, "expected 7 parameters (A b c n P T r), got 8"},
+        {{"--return-periods", "2,5", "1000", "10", "1", "0.5", "10", "120", "0.4"},
+         "expected 6 parameters (A b c n T r), got 7"},
+        {{"1000", "10", "1", "0.5", "10", "120", "0.4", "--dir"}, "--dir"},
+    };
+    for (const auto& c : cases) {
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.status, 2);
+        const std::string first = r.err.substr(0, r.err.find('\n'));
+        EXPECT_NE(first.find(c.problem), std::string::npos) << first;
+    }
+    // After "--" everything is a parameter text, even what looks like an option.
+    const Result r = Run({"--", "--smooth", "10", "1", "0.5", "10", "120", "0.4"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(LastLine(r.err), "'--smooth' is not a valid floating point value.");
 }
 
 TEST_F(Cli, FileFailuresLeaveTheOldFile)

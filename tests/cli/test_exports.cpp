@@ -9,6 +9,13 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include <csignal>
+#ifndef _WIN32
+#include <ext/stdio_filebuf.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #if CHICAGO_TEST_PLOT
@@ -18,8 +25,10 @@
 
 #include "cli/cli_app.h"
 #include "cli/exports.h"
+#include "cli/plot.h"
 #include "generate/format.h"
 #include "platform/extended.h"
+#include "platform/file_events.h"
 #include "storm/parameters.h"
 #include "storm/series.h"
 #include "storm/smoothing.h"
@@ -100,7 +109,7 @@ protected:
     {
         std::vector<std::string> names;
         for (const auto& e : fs::recursive_directory_iterator(dir))
-            names.push_back(fs::relative(e.path(), dir).string());
+            names.push_back(fs::relative(e.path(), dir).generic_string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -328,6 +337,10 @@ TEST(SwmmTime, CountsHoursOnAndPadsMinutes)
 
 #if CHICAGO_TEST_PLOT
 
+// The picture writer module of this build, which lies beside the program
+// rather than beside this test.
+const bool kPlotModuleFound = (chicago::SetPlotModuleFolder(CHICAGO_PLOT_MODULE_DIR), true);
+
 struct TPlotCase {
     const char* name;
     std::vector<std::string> sizeOption;
@@ -390,24 +403,6 @@ TEST_F(Exports, SvgIsAnSvgDocumentOfTheSetSize)
     EXPECT_NE(svg.find("#ff0000"), std::string::npos) << "the red line";
 }
 
-TEST_F(Exports, PlotThatCannotBeWrittenFailsTheRun)
-{
-    EXPECT_EQ(Run({"--dir", dir.string(), "--plot", Path("missing/storm.png"), "1000", "10", "1", "0.5", "10",
-                   "10", "0.4"}),
-              1);
-    EXPECT_EQ(err_, "File not found.\n");
-    EXPECT_TRUE(out_.empty());
-
-    // A read-only picture is kept, as a read-only data file is.
-    { std::ofstream(Path("kept.png"), std::ios::binary) << "old"; }
-    chicago::testing::MakeReadOnly(Path("kept.png"));
-    err_.clear();
-    EXPECT_EQ(Run({"--dir", dir.string(), "--plot", Path("kept.png"), "1000", "10", "1", "0.5", "10", "10", "0.4"}),
-              1);
-    EXPECT_EQ(err_, "File access denied.\n");
-    EXPECT_EQ(ReadAll(Path("kept.png")), "old");
-}
-
 TEST_F(Exports, ReturnPeriodsDrawOnePicturePerPeriod)
 {
     ASSERT_EQ(Run({"--dir", dir.string(), "--plot", "storm.png", "--plot-size", "320x240", "--return-periods",
@@ -458,7 +453,7 @@ TEST_F(Exports, RefusesBadOptionsBeforeWritingAnything)
         args.insert(args.end(), options.begin(), options.end());
         args.insert(args.end(), storm.begin(), storm.end());
         EXPECT_EQ(Run(args), 2) << ::testing::PrintToString(options);
-        EXPECT_NE(err_.find("Usage:"), std::string::npos);
+        EXPECT_NE(err_.find("--help"), std::string::npos);
         EXPECT_TRUE(out_.empty());
         EXPECT_TRUE(Entries().empty()) << ::testing::PrintToString(options);
     }
@@ -491,24 +486,168 @@ TEST_F(Exports, FailedCommandWritesNoExport)
     EXPECT_FALSE(fs::exists(Path("a.dat")));
 }
 
-TEST_F(Exports, ExportThatCannotBeWrittenFailsTheRun)
+// An export that cannot be written is found before the first data file is
+// created: the run fails naming it, and the data files keep what they held.
+TEST_F(Exports, ExportThatCannotBeWrittenStopsTheRunBeforeTheDataFiles)
 {
-    EXPECT_EQ(Run({"--dir", dir.string(), "--csv", Path("missing/a.csv"), "1000", "10", "1", "0.5", "10", "10",
-                   "0.4"}),
-              1);
-    EXPECT_EQ(err_, "File not found.\n");
-    EXPECT_TRUE(out_.empty()) << "no summary for a run whose export failed";
-    // The data file is complete all the same.
-    EXPECT_EQ(CrLfLines(ReadAll(Path("raindata.txt"))).size(), 11u);
+    { std::ofstream(Path("afile")) << "x"; }
+    { std::ofstream(Path("kept.csv")) << "old"; }
+    chicago::testing::MakeReadOnly(Path("kept.csv"));
+    struct {
+        std::string option, path, message;
+    } const cases[] = {
+        {"--csv", Path("missing/a.csv"), "File not found."},
+        {"--swmm", Path("missing/a.dat"), "File not found."},
+        {"--csv", Path("afile/a.csv"), "Invalid filename."},
+        {"--csv", Path("kept.csv"), "File access denied."},
+#if CHICAGO_TEST_PLOT
+        {"--plot", Path("missing/storm.png"), "File not found."},
+        {"--plot", Path("kept.png"), "File access denied."},
+#endif
+    };
+    { std::ofstream(Path("kept.png"), std::ios::binary) << "old"; }
+    chicago::testing::MakeReadOnly(Path("kept.png"));
+    for (const auto& c : cases) {
+        { std::ofstream(Path("raindata.txt"), std::ios::binary) << "old\r\n"; }
+        std::vector<std::string> args{"--dir", dir.string(), "--smooth", "--csv", Path("good.csv")};
+        args.insert(args.end(), {c.option, c.path, "1000", "10", "1", "0.5", "10", "10", "0.4"});
+        if (c.option == "--csv")
+            args.erase(args.begin() + 3, args.begin() + 5);
+        EXPECT_EQ(Run(args), 1) << c.path;
+        EXPECT_EQ(err_, c.path + ": " + c.message + "\n");
+        EXPECT_TRUE(out_.empty()) << "no summary for a run whose export failed";
+        EXPECT_EQ(ReadAll(Path("raindata.txt")), "old\r\n") << c.path;
+        EXPECT_FALSE(fs::exists(Path("Total_raindata.txt"))) << c.path;
+        EXPECT_FALSE(fs::exists(Path("good.csv"))) << c.path;
+    }
+    EXPECT_EQ(ReadAll(Path("kept.csv")), "old");
+    EXPECT_EQ(ReadAll(Path("kept.png")), "old");
+    for (const auto& e : fs::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
 }
 
-TEST_F(Exports, IntensityBeyondTheHourlyRangeIsAnOverflow)
+TEST_F(Exports, AFaultInAnExportNamesIt)
 {
     // About 6.6e306 mm/min is a double; 60 times it is not.
     EXPECT_EQ(Run({"--dir", dir.string(), "--swmm", Path("a.dat"), "1e308", "1", "1", "0", "1e10", "2",
                    "0.5"}),
               1);
-    EXPECT_EQ(err_, "Floating point overflow.\n");
+    EXPECT_EQ(err_, Path("a.dat") + ": Floating point overflow.\n");
+    EXPECT_FALSE(fs::exists(Path("a.dat")));
+}
+
+// A hard link to a data file is that data file, whatever its name.
+TEST_F(Exports, AHardLinkToADataFileIsRefused)
+{
+    { std::ofstream(Path("raindata.txt"), std::ios::binary) << "old\r\n"; }
+    fs::create_hard_link(Path("raindata.txt"), Path("h.csv"));
+    EXPECT_EQ(Run({"--dir", dir.string(), "--csv", Path("h.csv"), "1000", "10", "1", "0.5", "10", "10", "0.4"}), 2);
+    EXPECT_NE(err_.find("would overwrite another file of the run"), std::string::npos) << err_;
+    EXPECT_EQ(ReadAll(Path("raindata.txt")), "old\r\n");
+}
+
+// A disk that fills while an export is written leaves no part of it.
+TEST_F(Exports, AFullDiskLeavesNoHalfWrittenExport)
+{
+    std::string why;
+    const fs::path small = dir / "m";
+    fs::create_directory(small);
+    const std::optional<std::string> seen = chicago::testing::RunOnSmallFileSystem(
+        small, 64 * 1024,
+        [&]() -> std::string {
+            std::ostringstream out, err;
+            const int status = RunCommandLine({"--dir", small.string(), "--csv", (small / "s.csv").string(), "--swmm",
+                                               (small / "s.dat").string(), "1000", "10", "1", "0.5", "10", "1500", "0.4"},
+                                              ".", out, err);
+            std::string entries;
+            for (const auto& e : fs::directory_iterator(small))
+                entries += " " + e.path().filename().string();
+            return std::to_string(status) + "|" + err.str() + "|" + entries;
+        },
+        &why);
+    if (!seen)
+        GTEST_SKIP() << "no small file system here: " << why;
+    // raindata.txt (13 KB) fits; the CSV (about 100 KB) does not.
+    EXPECT_EQ(*seen, "1|" + (small / "s.csv").string() + ": Disk full.\n| raindata.txt");
+}
+
+// Two runs into one folder: the second finds the first's files held until
+// the first has written its last file, so it ends with the lock message and
+// the first run's files are complete and of one storm.
+TEST_F(Exports, ASecondRunFindsEveryFileHeldUntilTheFirstIsComplete)
+{
+    for (const chicago::TFileEvent when : {chicago::TFileEvent::Closed, chicago::TFileEvent::Committing}) {
+        Renew();
+        int secondStatus = -1;
+        std::string secondErr;
+        bool done = false;
+        const auto previous = chicago::SetFileEventHook([&](chicago::TFileEvent event, const std::string& path) {
+            const bool trigger = when == chicago::TFileEvent::Closed
+                                     ? fs::path(path).filename() == "raindata.txt"
+                                     : fs::path(path).filename() == "s.csv";
+            if (event != when || !trigger || done)
+                return;
+            done = true;
+            std::ostringstream out, err;
+            secondStatus = RunCommandLine({"--dir", dir.string(), "--smooth", "--csv", Path("s.csv"), "1000", "10",
+                                           "1", "0.5", "2", "20", "0.5"},
+                                          ".", out, err);
+            secondErr = err.str();
+        });
+        const int first = Run({"--dir", dir.string(), "--smooth", "--csv", Path("s.csv"), "1000", "10", "1", "0.5",
+                               "10", "10", "0.4"});
+        chicago::SetFileEventHook(previous);
+        ASSERT_TRUE(done);
+        EXPECT_EQ(first, 0) << err_;
+        EXPECT_EQ(secondStatus, 1);
+        EXPECT_EQ(secondErr, "I/O error 32.\n");
+        EXPECT_EQ(CrLfLines(ReadAll(Path("raindata.txt"))).size(), 11u);
+        EXPECT_EQ(CrLfLines(ReadAll(Path("Total_raindata.txt"))).size(), 11u);
+        EXPECT_EQ(CrLfLines(ReadAll(Path("s.csv"))).size(), 12u);
+        EXPECT_EQ(CrLfLines(ReadAll(Path("raindata.txt")))[4],
+                  FormatFourDecimals(ExpectedSeries({"1000", "10", "1", "0.5", "10", "10", "0.4"}, ".", true)[4], "."));
+    }
+}
+
+// Data files held by other programs, with either kind of lock, are held.
+TEST_F(Exports, ADataFileLockedByAnotherProgramIsHeld)
+{
+    using chicago::testing::TLockKind;
+    for (const TLockKind kind : {TLockKind::Flock, TLockKind::Fcntl, TLockKind::Lockf}) {
+        { std::ofstream(Path("raindata.txt"), std::ios::binary) << "old\r\n"; }
+        chicago::testing::LockHolder holder(Path("raindata.txt"), kind);
+        EXPECT_EQ(Run({"--dir", dir.string(), "1000", "10", "1", "0.5", "10", "10", "0.4"}), 1)
+            << chicago::testing::LockKindName(kind);
+        EXPECT_EQ(err_, "I/O error 32.\n");
+        EXPECT_EQ(ReadAll(Path("raindata.txt")), "old\r\n");
+    }
+}
+
+#ifndef _WIN32  // the Windows program's standard output: tests/cli/test_cli_windows.cpp
+// A summary that a closed pipe cannot take is a broken pipe, not a held file.
+TEST_F(Exports, ABrokenPipeIsReportedAsOne)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    close(fds[0]);
+    const auto previous = std::signal(SIGPIPE, SIG_IGN);
+    {
+        __gnu_cxx::stdio_filebuf<char> buffer(fds[1], std::ios::out);
+        std::ostream out(&buffer);
+        std::ostringstream err;
+        EXPECT_EQ(RunCommandLine({"--dir", dir.string(), "1000", "10", "1", "0.5", "10", "10", "0.4"}, ".", out, err),
+                  1);
+        EXPECT_EQ(err.str(), "I/O error 109.\n");
+    }
+    std::signal(SIGPIPE, previous);
+}
+#endif
+
+TEST_F(Exports, AFolderThatIsAFileIsAnInvalidName)
+{
+    { std::ofstream(Path("afile")) << "x"; }
+    EXPECT_EQ(Run({"--dir", Path("afile"), "1000", "10", "1", "0.5", "10", "10", "0.4"}), 1);
+    EXPECT_EQ(err_, "Invalid filename.\n");
 }
 
 // ---- several return periods ------------------------------------------------
@@ -567,8 +706,6 @@ TEST_F(Exports, BadReturnPeriodListWritesNothing)
         // P = 0 is a number, but lg 0 faults in the derived values.
         {"1,2,0", {"1000", "10", "1", "0.5", "10", "0.4"}, "Floating point division by zero.\n"},
         {"1,1e999", {"1000", "10", "1", "0.5", "10", "0.4"}, "Floating point overflow.\n"},
-        // Only the series' running total of the larger period overflows.
-        {"1,1e300", {"1e307", "1", "1", "0", "10", "0.5"}, "Floating point overflow.\n"},
         {"1,2", {"1000", "10", "1", "0.5", "10", "1.5"}, "r值超出取值范围！\n"},
     };
     for (const auto& c : cases) {
@@ -580,6 +717,18 @@ TEST_F(Exports, BadReturnPeriodListWritesNothing)
         EXPECT_TRUE(out_.empty()) << c.list;
         EXPECT_TRUE(Entries().empty()) << c.list;
     }
+}
+
+TEST_F(Exports, AStormThatFaultsEndsTheRunAtItsPeriod)
+{
+    // Every period reads well, but only the larger one's running total
+    // overflows: the smaller period's files are complete, the run fails.
+    ASSERT_EQ(Run({"--dir", (dir / "out").string(), "--csv", "storm.csv", "--return-periods", "1,1e300",
+                   "1e307", "1", "1", "0", "10", "0.5"}),
+              1);
+    EXPECT_EQ(err_, "Floating point overflow.\n");
+    EXPECT_TRUE(fs::exists(dir / "out" / "P1" / "storm.csv"));
+    EXPECT_FALSE(fs::exists(dir / "out" / "P1e300" / "storm.csv"));
 }
 
 TEST_F(Exports, ReturnPeriodsTakeSixTextsAndPlainExportNames)

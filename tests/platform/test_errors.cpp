@@ -1,5 +1,7 @@
 #include "platform/errors.h"
 
+#include <cerrno>
+
 #include <gtest/gtest.h>
 
 namespace chicago {
@@ -48,6 +50,38 @@ TEST(ErrorMessages, ExactTexts)
         EXPECT_EQ(EInOutError(code).code(), code);
     }
 }
+
+#ifndef _WIN32  // Linux's errno numbering; Windows' codes: tests/platform/test_file_layer_win.cpp
+TEST(ErrorMessages, FromOperatingSystemErrors)
+{
+    struct Case {
+        int errnoValue;
+        int code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {EACCES, 5, "File access denied"},   {EPERM, 5, "File access denied"},
+        {EISDIR, 5, "File access denied"},   {EROFS, 5, "File access denied"},
+        {ENOSPC, 101, "Disk full"},          {EDQUOT, 101, "Disk full"},
+        {EMFILE, 4, "Too many open files"},  {ENFILE, 4, "Too many open files"},
+        {ENOENT, 2, "File not found"},       {ENOTDIR, 3, "Invalid filename"},
+        {ENAMETOOLONG, 3, "Invalid filename"},
+        // A broken pipe has its own code, never the held file's 32 (EPIPE's
+        // own number on Linux).
+        {EPIPE, 109, "I/O error 109"},
+        // Others keep their number and the general form, also where the
+        // number is one of the table's codes.
+        {EIO, EIO, "I/O error 5"},           {ENXIO, ENXIO, "I/O error 6"},
+        {EAGAIN, EAGAIN, "I/O error 11"},    {ENETUNREACH, ENETUNREACH, "I/O error 101"},
+    };
+    for (const Case& c : cases) {
+        const EInOutError e = InOutErrorForErrno(c.errnoValue);
+        EXPECT_EQ(e.code(), c.code) << c.errnoValue;
+        EXPECT_EQ(e.message(), c.message) << c.errnoValue;
+    }
+    EXPECT_THROW(RaiseInOutError(EPIPE), EInOutError);
+}
+#endif
 
 }  // namespace
 }  // namespace chicago

@@ -9,7 +9,7 @@
 #include <QGraphicsScene>
 #include <QImage>
 
-#include "ui/storm_chart.h"
+#include "chart/storm_chart.h"
 
 namespace chicago {
 namespace {

@@ -21,7 +21,7 @@
 #include "ui/application.h"
 #include "ui/chart_view.h"
 #include "ui/dialogs.h"
-#include "ui/fonts.h"
+#include "chart/fonts.h"
 #include "ui/main_form.h"
 #include "ui/result_form.h"
 #include "ui/string_grid.h"

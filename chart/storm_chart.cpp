@@ -1,4 +1,4 @@
-#include "ui/storm_chart.h"
+#include "chart/storm_chart.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include <QPen>
 #include <QSvgGenerator>
 
-#include "ui/fonts.h"
+#include "chart/fonts.h"
 
 namespace chicago {
 

@@ -1,4 +1,4 @@
-#include "platform/regional.h"
+#include "ui/regional.h"
 
 #include <QLocale>
 

@@ -1,0 +1,72 @@
+// The picture writer module: the result window's chart, drawn offscreen.
+#include "cli/plot_module.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QPointF>
+
+#include "chart/storm_chart.h"
+
+namespace {
+
+// The chart is a graphics widget and needs a QApplication; the command
+// line draws on the offscreen platform, with or without a display. The
+// application lives until the process ends.
+void EnsureApplication()
+{
+    if (QCoreApplication::instance() != nullptr)
+        return;
+    // Qt's notes about the platform (no XDG_RUNTIME_DIR, ...) are no part of
+    // the command's output; only its critical messages reach standard error.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    });
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "chicago-storm-cli";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
+QByteArray PngBytes(const std::vector<QPointF>& points, QSize size)
+{
+    const QImage image = chicago::RenderStormChart(points, size);
+    if (image.isNull())
+        throw std::bad_alloc();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        throw std::bad_alloc();
+    return bytes;
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int chicago_render_plot(const ChicagoPlotRequest* request,
+                                                                          ChicagoPlotSink sink, void* context)
+{
+    try {
+        EnsureApplication();
+        std::vector<QPointF> points;
+        points.reserve(request->count);
+        for (std::size_t k = 0; k < request->count; ++k)
+            points.emplace_back(static_cast<double>(k), request->values[k]);
+        const QSize size(request->width, request->height);
+        const QByteArray bytes =
+            request->format == 0 ? PngBytes(points, size) : chicago::StormChartSvg(points, size);
+        sink(context, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        return 0;
+    } catch (...) {
+        return 1;
+    }
+}

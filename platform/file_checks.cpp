@@ -1,0 +1,44 @@
+#include "platform/file_checks.h"
+
+// The path arithmetic; what the file system says is the operating system's
+// (file_checks_posix.cpp, file_checks_win.cpp).
+
+namespace chicago {
+
+namespace {
+
+#ifdef _WIN32
+constexpr const char* kSeparators = "/\\";
+#else
+constexpr const char* kSeparators = "/";
+#endif
+
+}  // namespace
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of(kSeparators);
+#ifdef _WIN32
+    // "C:name" lies in drive C's working folder, "C:\name" in its root.
+    const bool drive = path.size() >= 2 && path[1] == ':';
+    if (drive && (slash == std::string::npos || slash == 2))
+        return path.substr(0, slash == std::string::npos ? 2 : 3);
+#endif
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return path.substr(0, 1);
+    return path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path)
+{
+    std::size_t slash = path.find_last_of(kSeparators);
+#ifdef _WIN32
+    if (slash == std::string::npos && path.size() >= 2 && path[1] == ':')
+        slash = 1;
+#endif
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace chicago
