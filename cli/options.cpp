@@ -47,19 +47,37 @@ constexpr const char* kUsage =
     "  --swmm-name NAME      the series name (default ChicagoStorm)\n"
     "  --swmm-inline         start every line with the name, for pasting into the\n"
     "                        [TIMESERIES] section of an .inp file\n"
-    "  --plot FILE           the chart as a picture: a .png, .svg or .pdf FILE\n"
-    "  --plot-size WxH       its size in pixels (default 800x600, 16 to 8192 each)\n"
-    "  --idf-table FILE      the storm checked against its formula: for each duration,\n"
-    "                        the formula's depth, the most rain any window of that\n"
-    "                        length holds, where it starts, and their ratio\n"
-    "\n"
-    "The storm the exports carry (the data files and the summary stay as they are):\n"
-    "  --step MIN            blocks of MIN whole minutes, each holding exactly the\n"
-    "                        formula's rain for it, in place of the point values\n"
-    "  --scale F             every exported intensity and depth times F (> 0)\n"
-    "  --start \"YYYY-MM-DD HH:MM\"\n"
-    "                        the clock time of minute 0: dated SWMM lines and a\n"
-    "                        time column in the CSV\n"
+#ifdef CHICAGO_NO_PICTURES
+    "  --plot FILE           not available in this build: it draws no pictures
+"
+#else
+    "  --plot FILE           the chart as a picture: a .png, .svg or .pdf FILE
+"
+    "  --plot-size WxH       its size in pixels (default 800x600, 16 to 8192 each)
+"
+#endif
+    "  --idf-table FILE      the storm checked against its formula: for each duration,
+"
+    "                        the formula's depth, the most rain any window of that
+"
+    "                        length holds, where it starts, and their ratio
+"
+    "
+"
+    "The storm the exports carry (the data files and the summary stay as they are):
+"
+    "  --step MIN            blocks of MIN whole minutes, each holding exactly the
+"
+    "                        formula's rain for it, in place of the point values
+"
+    "  --scale F             every exported intensity and depth times F (> 0)
+"
+    "  --start \"YYYY-MM-DD HH:MM\"
+"
+    "                        the clock time of minute 0: dated SWMM lines and a
+"
+    "                        time column in the CSV
+"
     "  --return-periods LIST run once for every return period of LIST (2,5,10;\n"
     "                        \";\" between them where \",\" is the decimal separator)\n"
     "                        in place of P, into the folders DIR/P<period>; the\n"
@@ -95,7 +113,12 @@ bool ParsePlotSize(const std::string& text, int& width, int& height)
 
 bool IsPlainFileName(const std::string& name)
 {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+#ifdef _WIN32
+    const char* separators = "/\\:";  // a drive's colon, too
+#else
+    const char* separators = "/";
+#endif
+    return !name.empty() && name != "." && name != ".." && name.find_first_of(separators) == std::string::npos;
 }
 
 // The export files must not land on a data file of the run or on each
@@ -130,6 +153,10 @@ std::string ExportClash(const TOptions& options)
 // nothing is.
 std::string CombinationProblem(TOptions& options, const std::optional<std::string>& plotSize)
 {
+#ifdef CHICAGO_NO_PICTURES
+    if (options.plotPath || plotSize)
+        return "pictures are not available in this build (--plot)";
+#endif
     if (options.swmmName) {
         std::string problem = SwmmNameProblem(*options.swmmName);
         if (!problem.empty())

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <tuple>
 
@@ -103,12 +102,6 @@ std::optional<TNameParts> SplitLocaleName(std::string_view name)
     return parts;
 }
 
-const char* NonEmptyVariable(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0' ? value : nullptr;
-}
-
 }  // namespace
 
 std::string DecimalSeparatorForLocaleName(std::string_view name)
@@ -146,18 +139,6 @@ std::string DecimalSeparatorForLocaleName(std::string_view name)
     const std::string separator =
         table::kSeparators[locale_decimal::SeparatorIndex(language, script, territory, exception, languageSeparator)];
     return separator.empty() ? "." : separator;
-}
-
-std::string RegionalDecimalSeparator()
-{
-    const char* name = NonEmptyVariable("LC_ALL");
-    if (name == nullptr)
-        name = NonEmptyVariable("LC_NUMERIC");
-    if (name == nullptr)
-        name = NonEmptyVariable("LANG");
-    if (name == nullptr)
-        name = "C";
-    return DecimalSeparatorForLocaleName(name);
 }
 
 }  // namespace chicago

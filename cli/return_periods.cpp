@@ -50,7 +50,8 @@ void RunReturnPeriods(const TOptions& options, const std::string& decimalSeparat
     for (const std::string& period : periods) {
         const std::string folder = JoinPath(options.directory, "P" + period);
         std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
+        // The folder's name is UTF-8, which Windows' narrow paths are not.
+        std::filesystem::create_directories(std::filesystem::path(std::u8string(folder.begin(), folder.end())), ec);
         if (ec)
             RaiseInOutError(ec.value());
         run.Run(TextsFor(options, period), folder, folder);

@@ -32,7 +32,9 @@ EInOutError InOutErrorForErrno(int e)
     case ETXTBSY:
         return EInOutError(kFileAccessDenied);
     case ENOSPC:
+#ifdef EDQUOT  // not in every C library's numbering (MinGW-w64 has none)
     case EDQUOT:
+#endif
         return EInOutError(kDiskFull);
     case EMFILE:
     case ENFILE:

@@ -1,110 +1,12 @@
 #include "platform/export_file.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <random>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include "platform/errors.h"
-#include "platform/file_checks.h"
 #include "platform/file_events.h"
+#include "platform/native_file.h"
+
+// The steps of an export; making the temporary and replacing the target are
+// the operating system's (export_file_posix.cpp, export_file_win.cpp).
 
 namespace chicago {
-
-namespace {
-
-std::string NameOf(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Creates ".<name>.tmp-XXXXXX" in the folder, with a fresh random suffix
-// until one is free. The mode is the usual 0666 less the umask.
-int CreateTemporary(const std::string& folder, const std::string& name, std::string& path)
-{
-    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    static std::mt19937_64 random{std::random_device{}()};
-    // Long names are shortened so that the temporary's name stays within
-    // the file system's limit wherever the target's does.
-    std::string stem = ".";
-    stem.append(name, 0, 200);
-    stem += ".tmp-";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string suffix(6, ' ');
-        for (char& c : suffix)
-            c = kLetters[random() % (sizeof kLetters - 1)];
-        path = (folder == "/" ? "/" : folder + "/") + stem + suffix;
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        if (fd >= 0)
-            return fd;
-        if (errno != EEXIST)
-            RaiseInOutError(errno);
-    }
-    RaiseInOutError(EEXIST);
-}
-
-}  // namespace
-
-void TExportFile::Create(const std::string& target)
-{
-    Discard();
-    target_ = target;
-    replaced_ = target;
-
-    CheckExportFolder(target);
-    if (NameOf(target).empty() || NameOf(target) == "." || NameOf(target) == "..")
-        RaiseInOutError(EISDIR);
-
-    struct stat st {};
-    const bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-        // A device or a pipe: nothing to replace, write straight to it.
-        file_.Create(target);
-        open_ = true;
-        return;
-    }
-    if (exists && S_ISDIR(st.st_mode))
-        RaiseInOutError(EISDIR);
-    if (exists) {
-        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-            throw EInOutError(kFileAccessDenied);
-        struct stat link {};
-        if (::lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-            char* real = ::realpath(target.c_str(), nullptr);
-            if (real == nullptr)
-                RaiseInOutError(errno);
-            replaced_ = real;
-            std::free(real);
-        }
-        const int fd = ::open(replaced_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        if (fd < 0)
-            RaiseInOutError(errno);
-        targetLock_ = fd;
-        try {
-            TTextFile::LockExclusively(fd);
-        } catch (...) {
-            ReleaseTarget();
-            throw;
-        }
-    }
-
-    try {
-        const int fd = CreateTemporary(FolderOf(replaced_), NameOf(replaced_), temporary_);
-        file_.Adopt(fd);
-        open_ = true;
-        if (exists)
-            (void)::fchmod(fd, st.st_mode & 07777);
-    } catch (...) {
-        temporary_.clear();
-        ReleaseTarget();
-        throw;
-    }
-}
 
 void TExportFile::Commit()
 {
@@ -118,10 +20,11 @@ void TExportFile::Commit()
     }
     if (!temporary_.empty()) {
         ReportFileEvent(TFileEvent::Committing, target_);
-        if (::rename(temporary_.c_str(), replaced_.c_str()) != 0) {
-            const int e = errno;
+        try {
+            ReplaceTarget();
+        } catch (...) {
             Discard();
-            RaiseInOutError(e);
+            throw;
         }
         temporary_.clear();
     }
@@ -134,7 +37,7 @@ void TExportFile::Discard() noexcept
 {
     file_.Abandon();
     if (!temporary_.empty()) {
-        ::unlink(temporary_.c_str());
+        native::Remove(temporary_);
         temporary_.clear();
     }
     open_ = false;
@@ -143,9 +46,9 @@ void TExportFile::Discard() noexcept
 
 void TExportFile::ReleaseTarget() noexcept
 {
-    if (targetLock_ >= 0)
-        ::close(targetLock_);
-    targetLock_ = -1;
+    if (targetLock_ != native::kNoFile)
+        native::Close(targetLock_);
+    targetLock_ = native::kNoFile;
 }
 
 }  // namespace chicago

@@ -18,6 +18,10 @@
 // regular file (a device such as /dev/null, a pipe) cannot be replaced; it
 // is written directly, as TTextFile writes it, and is never locked.
 //
+// On Windows the target is replaced with MoveFileExW; an existing target is
+// held open without write sharing until Commit() lets go of it just before
+// the move. A symbolic link is replaced by the file, not followed.
+//
 // Since Create() only reserves, a run can create all its exports before its
 // first data file, so that an export that cannot be written stops the run
 // before the data files are touched, and fill and commit them later.
@@ -75,13 +79,15 @@ public:
 
 private:
     void ReleaseTarget() noexcept;
+    // Renames the complete, closed temporary over the target.
+    void ReplaceTarget();
 
     TTextFile file_;
     bool open_ = false;
     std::string target_;     // as the caller named it
     std::string replaced_;   // what the temporary is renamed to, links resolved
     std::string temporary_;
-    int targetLock_ = -1;    // an existing target, locked until Commit()
+    native::TFile targetLock_ = native::kNoFile;  // an existing target, locked until Commit()
 };
 
 }  // namespace chicago

@@ -1,44 +1,44 @@
 #include "platform/file_checks.h"
 
-#include <cerrno>
-
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include "platform/errors.h"
+// The path arithmetic; what the file system says is the operating system's
+// (file_checks_posix.cpp, file_checks_win.cpp).
 
 namespace chicago {
 
+namespace {
+
+#ifdef _WIN32
+constexpr const char* kSeparators = "/\\";
+#else
+constexpr const char* kSeparators = "/";
+#endif
+
+}  // namespace
+
 std::string FolderOf(const std::string& path)
 {
-    const std::size_t slash = path.find_last_of('/');
+    const std::size_t slash = path.find_last_of(kSeparators);
+#ifdef _WIN32
+    // "C:name" lies in drive C's working folder, "C:\name" in its root.
+    const bool drive = path.size() >= 2 && path[1] == ':';
+    if (drive && (slash == std::string::npos || slash == 2))
+        return path.substr(0, slash == std::string::npos ? 2 : 3);
+#endif
     if (slash == std::string::npos)
         return ".";
     if (slash == 0)
-        return "/";
+        return path.substr(0, 1);
     return path.substr(0, slash);
 }
 
-void CheckExportFolder(const std::string& path)
+std::string NameOf(const std::string& path)
 {
-    struct stat st {};
-    // A device or a pipe is written in place, whatever its folder allows.
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
-        return;
-    const std::string folder = FolderOf(path);
-    if (::stat(folder.c_str(), &st) != 0)
-        RaiseInOutError(errno);
-    if (!S_ISDIR(st.st_mode))
-        RaiseInOutError(ENOTDIR);
-    if (::access(folder.c_str(), W_OK | X_OK) != 0)
-        RaiseInOutError(errno);
-}
-
-bool IsSameFile(const std::string& a, const std::string& b)
-{
-    struct stat sa {}, sb {};
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
+    std::size_t slash = path.find_last_of(kSeparators);
+#ifdef _WIN32
+    if (slash == std::string::npos && path.size() >= 2 && path[1] == ':')
+        slash = 1;
+#endif
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace chicago

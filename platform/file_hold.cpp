@@ -1,8 +1,5 @@
 #include "platform/file_hold.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "platform/file_events.h"
 
 namespace chicago {
@@ -11,22 +8,9 @@ void TFileHold::Release() noexcept
 {
     for (const TKept& k : kept_) {
         ReportFileEvent(TFileEvent::Releasing, k.path);
-        ::close(k.fd);
+        native::Close(k.file);
     }
     kept_.clear();
-}
-
-bool TFileHold::Holds(const std::string& path) const
-{
-    struct stat named {};
-    if (::stat(path.c_str(), &named) != 0)
-        return false;
-    for (const TKept& k : kept_) {
-        struct stat st {};
-        if (::fstat(k.fd, &st) == 0 && st.st_dev == named.st_dev && st.st_ino == named.st_ino)
-            return true;
-    }
-    return false;
 }
 
 }  // namespace chicago

@@ -8,7 +8,9 @@
 // with it the file's locks (flock and open-file-description locks belong to
 // the open file, not to one descriptor), until Release() or destruction.
 // Only locked files are kept: devices and pipes are never locked, and a
-// hold does not keep them open.
+// hold does not keep them open. On Windows the lock is the sharing mode the
+// file was opened with; the hold keeps a duplicate of its HANDLE, and with
+// it the open file and its sharing mode.
 //
 //     TFileHold hold;                          // outlives every file of the run
 //     TTextFile data;
@@ -22,6 +24,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/native_file.h"
 
 namespace chicago {
 
@@ -51,14 +55,15 @@ public:
     std::size_t size() const noexcept { return kept_.size(); }
 
     // Whether one of the kept files is the file that path names (the same
-    // device and inode: a hard link or a symbolic link to it counts).
+    // device and inode, on Windows the same volume and file index: a hard
+    // link or a symbolic link to it counts).
     bool Holds(const std::string& path) const;
 
 private:
     friend class TTextFile;
 
     struct TKept {
-        int fd;
+        native::TFile file;
         std::string path;
     };
     // TTextFile::Create makes room and copies the path before it empties

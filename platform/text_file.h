@@ -1,6 +1,6 @@
 // A buffered text file written line by line, each line ended by CR LF.
 //
-// Create() opens the file for writing, creating it or emptying it. A regular
+// On Linux, Create() opens the file for writing, creating it or emptying it. A regular
 // file is locked before it is emptied, with both an flock and an
 // open-file-description record lock over the whole file, so that other
 // programs that honour either kind may read it but not write it; a file that
@@ -9,7 +9,17 @@
 // would be shared by every program on the machine.
 //
 // The lock lasts until Close(), or, for a file created with a TFileHold,
-// until the hold is released. Every operation that fails raises EInOutError
+// until the hold is released.
+//
+// On Windows, Create() opens the file with CreateFileW, sharing it for
+// reading only: a file that another program has open for writing, or holds
+// without sharing, is left intact and refused with Windows' own 32, and
+// while this file is open other programs may read it but not write it. A
+// file with the read-only attribute is refused with 5, for every user.
+// Windows' error codes (GetLastError) go into EInOutError unchanged: 2, 3,
+// 5, 32, 112 ... Paths are UTF-8, turned into UTF-16 for the system.
+//
+// Every operation that fails raises EInOutError
 // with the code of the failure.
 #pragma once
 
@@ -19,6 +29,7 @@
 #include <string_view>
 
 #include "platform/errors.h"
+#include "platform/native_file.h"
 
 namespace chicago {
 
@@ -56,7 +67,7 @@ public:
     // Writes out the buffer and closes the file. A failure closes it too.
     void Close();
 
-    bool IsOpen() const noexcept { return fd_ >= 0; }
+    bool IsOpen() const noexcept { return file_ != native::kNoFile; }
 
     static constexpr std::size_t kBufferSize = 64 * 1024;
 
@@ -64,18 +75,20 @@ private:
     friend class TExportFile;
 
     void Open(const std::string& path, TFileHold* hold);
-    // Takes over a descriptor opened for writing, as if Create had opened it.
-    void Adopt(int fd) noexcept;
+    // Takes over a file opened for writing, as if Create had opened it.
+    void Adopt(native::TFile file) noexcept;
     // Closes the file without writing out the buffer.
     void Abandon() noexcept;
     // Locks an open regular file exclusively, both kinds, without waiting;
     // raises 32 when another open file holds either kind.
+#ifndef _WIN32
     static void LockExclusively(int fd);
+#endif
     void WriteLineSlow(std::string_view text);
     void Flush();
     void WriteAll(const char* data, std::size_t size);
 
-    int fd_ = -1;
+    native::TFile file_ = native::kNoFile;
     std::string path_;  // as the caller named it, for the file events
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;

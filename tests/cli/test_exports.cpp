@@ -15,7 +15,9 @@
 #include <unistd.h>
 
 #include <csignal>
+#ifndef _WIN32
 #include <ext/stdio_filebuf.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -78,7 +80,7 @@ protected:
     {
         std::vector<std::string> names;
         for (const auto& e : fs::recursive_directory_iterator(dir))
-            names.push_back(fs::relative(e.path(), dir).string());
+            names.push_back(fs::relative(e.path(), dir).generic_string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -822,7 +824,7 @@ TEST_F(Exports, ExportThatCannotBeWrittenStopsTheRunBeforeTheDataFiles)
     { std::ofstream(Path("kept.png"), std::ios::binary) << "old"; }
     chicago::testing::MakeReadOnly(Path("kept.png"));
     for (const auto& c : cases) {
-        { std::ofstream(Path("raindata.txt")) << "old\r\n"; }
+        { std::ofstream(Path("raindata.txt"), std::ios::binary) << "old\r\n"; }
         std::vector<std::string> args{"--dir", dir.string(), "--smooth", "--csv", Path("good.csv")};
         args.insert(args.end(), {c.option, c.path, "1000", "10", "1", "0.5", "10", "10", "0.4"});
         if (c.option == "--csv")
@@ -853,7 +855,7 @@ TEST_F(Exports, AFaultInAnExportNamesIt)
 // A hard link to a data file is that data file, whatever its name.
 TEST_F(Exports, AHardLinkToADataFileIsRefused)
 {
-    { std::ofstream(Path("raindata.txt")) << "old\r\n"; }
+    { std::ofstream(Path("raindata.txt"), std::ios::binary) << "old\r\n"; }
     fs::create_hard_link(Path("raindata.txt"), Path("h.csv"));
     EXPECT_EQ(Run({"--dir", dir.string(), "--csv", Path("h.csv"), "1000", "10", "1", "0.5", "10", "10", "0.4"}), 2);
     EXPECT_NE(err_.find("would overwrite another file of the run"), std::string::npos) << err_;
@@ -929,7 +931,7 @@ TEST_F(Exports, ADataFileLockedByAnotherProgramIsHeld)
 {
     using chicago::testing::TLockKind;
     for (const TLockKind kind : {TLockKind::Flock, TLockKind::Fcntl, TLockKind::Lockf}) {
-        { std::ofstream(Path("raindata.txt")) << "old\r\n"; }
+        { std::ofstream(Path("raindata.txt"), std::ios::binary) << "old\r\n"; }
         chicago::testing::LockHolder holder(Path("raindata.txt"), kind);
         EXPECT_EQ(Run({"--dir", dir.string(), "1000", "10", "1", "0.5", "10", "10", "0.4"}), 1)
             << chicago::testing::LockKindName(kind);
@@ -938,6 +940,7 @@ TEST_F(Exports, ADataFileLockedByAnotherProgramIsHeld)
     }
 }
 
+#ifndef _WIN32  // the Windows program's standard output: tests/cli/test_cli_windows.cpp
 // A summary that a closed pipe cannot take is a broken pipe, not a held file.
 TEST_F(Exports, ABrokenPipeIsReportedAsOne)
 {
@@ -955,6 +958,7 @@ TEST_F(Exports, ABrokenPipeIsReportedAsOne)
     }
     std::signal(SIGPIPE, previous);
 }
+#endif
 
 TEST_F(Exports, AFolderThatIsAFileIsAnInvalidName)
 {

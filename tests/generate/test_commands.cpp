@@ -223,6 +223,8 @@ TEST_F(Commands, TotalsAreFormedFromTheValues)
 }
 
 // What each failure leaves behind.
+// Windows' codes and its full disk: tests/platform/test_file_layer_win.cpp.
+#ifndef _WIN32
 TEST_F(Commands, FailuresLeaveWhatTheyChanged)
 {
     struct Case {
@@ -297,6 +299,8 @@ TEST_F(Commands, FailuresLeaveWhatTheyChanged)
     }
 }
 
+#endif
+
 TEST_F(Commands, NegativeOneMinuteGivesAnEmptyStorm)
 {
     FakeForm form({"167", "1", "0", "1", "10", "-1", "0.5"});
@@ -320,6 +324,7 @@ TEST_F(Commands, AFileHeldByAnotherProgram)
     EXPECT_EQ(ReadAll(Data()), "theirs\r\n");
 }
 
+#ifndef _WIN32  // /dev/full
 // Points of a run that failed part-way never reach a later run's chart.
 TEST_F(Commands, ARunAfterAFailedOneStartsWithAnEmptyChart)
 {
@@ -339,6 +344,7 @@ TEST_F(Commands, ARunAfterAFailedOneStartsWithAnEmptyChart)
     EXPECT_EQ(view.points.front().first, 0.0);
     EXPECT_EQ(FormatFourDecimals(view.points[4].second, "."), "3.7872");
 }
+#endif
 
 }  // namespace
 }  // namespace chicago

@@ -51,6 +51,7 @@ TEST(ErrorMessages, ExactTexts)
     }
 }
 
+#ifndef _WIN32  // Linux's errno numbering; Windows' codes: tests/platform/test_file_layer_win.cpp
 TEST(ErrorMessages, FromOperatingSystemErrors)
 {
     struct Case {
@@ -80,6 +81,7 @@ TEST(ErrorMessages, FromOperatingSystemErrors)
     }
     EXPECT_THROW(RaiseInOutError(EPIPE), EInOutError);
 }
+#endif
 
 }  // namespace
 }  // namespace chicago

@@ -1,0 +1,36 @@
+// The operating system's handle of an open file, as the file layer keeps
+// it: a descriptor on Linux, a HANDLE on Windows. Only the file layer uses
+// these; the layers above see TTextFile, TFileHold and TExportFile.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace chicago::native {
+
+#ifdef _WIN32
+using TFile = std::intptr_t;  // a HANDLE; INVALID_HANDLE_VALUE is -1
+#else
+using TFile = int;
+#endif
+inline constexpr TFile kNoFile = -1;
+
+// Closes the file without reporting a failure: for the paths that already
+// failed, or that have nothing left to lose.
+void Close(TFile file) noexcept;
+
+// Closes the file; a failure raises EInOutError with its code.
+void CloseOrRaise(TFile file);
+
+// Removes the file, if it can; for the temporaries of failed exports.
+void Remove(const std::string& path) noexcept;
+
+#ifdef _WIN32
+// For tests on Windows, where no small disk can be made: the number of bytes
+// the data files and exports may still write before every write fails with
+// 112 (ERROR_DISK_FULL), as a full disk makes it fail; negative for no
+// limit, the default.
+void SetDiskSpaceForTests(long long bytes) noexcept;
+#endif
+
+}  // namespace chicago::native

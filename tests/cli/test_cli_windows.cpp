@@ -1,0 +1,305 @@
+// The Windows program, run as a user runs it: its own process, its
+// arguments as UTF-16, its standard output a file or a pipe. What it writes
+// is held to what the same run writes in this process, byte for byte.
+#include <windows.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cli/cli_app.h"
+#include "platform/native_file.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using chicago::testing::ReadAll;
+
+struct TResult {
+    DWORD status = 0xFFFFFFFF;
+    std::string out, err;
+};
+
+// The program of this build: cli\chicago-storm-cli.exe beside this test's
+// own tests\ folder.
+std::wstring ProgramPath()
+{
+    wchar_t self[MAX_PATH * 4];
+    const DWORD n = ::GetModuleFileNameW(nullptr, self, static_cast<DWORD>(std::size(self)));
+    return (fs::path(std::wstring(self, n)).parent_path().parent_path() / "cli" /
+            "chicago-storm-cli.exe")
+        .wstring();
+}
+
+// One argument as the C runtime's parser reads it back.
+std::wstring Quoted(const std::wstring& a)
+{
+    if (!a.empty() && a.find_first_of(L" \t\"") == std::wstring::npos)
+        return a;
+    std::wstring q = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : a) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        q.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+        backslashes = 0;
+        q += c;
+    }
+    q.append(2 * backslashes, L'\\');
+    return q + L"\"";
+}
+
+std::wstring Wide(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())).wstring(); }
+
+void ReadInto(HANDLE h, std::string& into)
+{
+    char buffer[4096];
+    DWORD n = 0;
+    while (::ReadFile(h, buffer, sizeof buffer, &n, nullptr) && n > 0)
+        into.append(buffer, n);
+    ::CloseHandle(h);
+}
+
+enum class TStdout { Pipe, ClosedPipe };
+
+// Runs the program in folder; the arguments are UTF-8.
+TResult RunProgram(const std::vector<std::string>& args, const fs::path& folder, TStdout stdoutKind = TStdout::Pipe)
+{
+    std::wstring line = Quoted(ProgramPath());
+    for (const std::string& a : args)
+        line += L" " + Quoted(Wide(a));
+
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE outRead, outWrite, errRead, errWrite;
+    ::CreatePipe(&outRead, &outWrite, &inherit, 0);
+    ::CreatePipe(&errRead, &errWrite, &inherit, 0);
+    ::SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+    ::SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+    if (stdoutKind == TStdout::ClosedPipe) {
+        ::CloseHandle(outRead);
+        outRead = nullptr;
+    }
+    HANDLE nul = ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
+                               nullptr);
+
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = nul;
+    si.hStdOutput = outWrite;
+    si.hStdError = errWrite;
+    PROCESS_INFORMATION pi{};
+    TResult r;
+    const bool started = ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                                          folder.wstring().c_str(), &si, &pi);
+    const DWORD startError = ::GetLastError();
+    ::CloseHandle(outWrite);
+    ::CloseHandle(errWrite);
+    ::CloseHandle(nul);
+    std::thread outReader;
+    if (outRead != nullptr)
+        outReader = std::thread([&] { ReadInto(outRead, r.out); });
+    ReadInto(errRead, r.err);
+    if (outReader.joinable())
+        outReader.join();
+    if (!started) {
+        ADD_FAILURE() << "cannot start the program: error " << startError;
+        return r;
+    }
+    ::WaitForSingleObject(pi.hProcess, INFINITE);
+    ::GetExitCodeProcess(pi.hProcess, &r.status);
+    ::CloseHandle(pi.hProcess);
+    ::CloseHandle(pi.hThread);
+    return r;
+}
+
+// The same command line run in this process, into its own folder.
+TResult RunHere(const std::vector<std::string>& args, const std::string& separator = ".")
+{
+    std::ostringstream out, err;
+    TResult r;
+    r.status = static_cast<DWORD>(chicago::RunCommandLine(args, separator, out, err));
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+}
+
+std::string U8(const fs::path& p)
+{
+    const std::u8string s = p.u8string();
+    return std::string(s.begin(), s.end());
+}
+
+// Every file below folder, by its relative name, with its bytes.
+std::vector<std::pair<std::string, std::string>> Files(const fs::path& folder)
+{
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file())
+            files.emplace_back(U8(fs::relative(e.path(), folder)), ReadAll(e.path()));
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+class WindowsProgram : public chicago::testing::ScratchFolder {
+protected:
+    void TearDown() override
+    {
+        chicago::native::SetDiskSpaceForTests(-1);
+        ScratchFolder::TearDown();
+    }
+    void Put(const fs::path& p, const std::string& content) const { std::ofstream(p, std::ios::binary) << content; }
+};
+
+// The program writes the files and the summary the layers write in this
+// process: the same bytes, CR LF lines in the files, the summary as UTF-8
+// with a bare LF.
+TEST_F(WindowsProgram, WritesWhatTheLayersWrite)
+{
+    const std::vector<std::vector<std::string>> runs = {
+        {"1000", "10", "1", "0.5", "10", "10", "0.4"},
+        {"--smooth", "2001", "8", "0.81", "0.71", "5", "1440", "0.375"},
+        {"--csv", "s.csv", "--swmm", "s.dat", "1000", "10", "1", "0.5", "10", "120", "0.4"},
+        {"--smooth", "--swmm", "s.dat", "--swmm-inline", "--swmm-name", "R", "167", "1", "0", "1", "10", "4", "0.5"},
+        {"--return-periods", "2,5,10", "--csv", "s.csv", "1000", "10", "1", "0.5", "60", "0.4"},
+        {"1e308", "1", "0", "0", "1", "400", "0.5"},  // fails part-way: the part written agrees too
+    };
+    for (const std::vector<std::string>& args : runs) {
+        std::string shown;
+        for (const std::string& a : args)
+            shown += a + " ";
+        SCOPED_TRACE(shown);
+        Renew();
+        fs::create_directory(dir / "exe");
+        fs::create_directory(dir / "here");
+        const TResult program = RunProgram(args, dir / "exe");
+
+        std::vector<std::string> here = {"--dir", U8(dir / "here")};
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            const bool exportName = i > 0 && (args[i - 1] == "--csv" || args[i - 1] == "--swmm");
+            const bool periods = std::find(args.begin(), args.end(), "--return-periods") != args.end();
+            here.push_back(exportName && !periods ? U8(dir / "here" / args[i]) : args[i]);
+        }
+        const TResult local = RunHere(here);
+        EXPECT_EQ(program.status, local.status);
+        EXPECT_EQ(program.out, local.out);
+        EXPECT_EQ(program.err, local.err);
+        EXPECT_EQ(Files(dir / "exe"), Files(dir / "here"));
+        EXPECT_EQ(program.out.find('\r'), std::string::npos);
+    }
+}
+
+TEST_F(WindowsProgram, TheSummaryIsUtf8WithABareLineFeed)
+{
+    const TResult r = RunProgram({"1000", "10", "1", "0.5", "10", "10", "0.4"}, dir);
+    EXPECT_EQ(r.status, 0u);
+    EXPECT_EQ(r.out, "重现期10年，降雨历时10分钟，累计雨量为28.8894毫米.\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(WindowsProgram, AChineseFolderAndArguments)
+{
+    const fs::path folder = dir / u8"暴雨";
+    fs::create_directory(folder);
+    const TResult r = RunProgram({"--dir", "暴雨", "--csv", "暴雨/雨型.csv", "1000", "10", "1", "0.5", "10", "10",
+                                  "0.4"},
+                                 dir);
+    EXPECT_EQ(r.status, 0u) << r.err;
+    EXPECT_EQ(fs::file_size(folder / "raindata.txt"), 88u);
+    EXPECT_TRUE(fs::is_regular_file(folder / u8"雨型.csv"));
+    // A parameter text that is no number shows as typed.
+    const TResult bad = RunProgram({"1000", "10", "1", "0.5", "十", "10", "0.4"}, dir);
+    EXPECT_EQ(bad.status, 1u);
+    EXPECT_EQ(bad.err, "'十' is not a valid floating point value.\n");
+}
+
+TEST_F(WindowsProgram, FileFaults)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> prepare;  // given the data file
+        bool hold;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"held by another program", [this](const fs::path& p) { Put(p, "theirs\r\n"); }, true, "I/O error 32.\n"},
+        {"the read-only attribute",
+         [this](const fs::path& p) {
+             Put(p, "theirs\r\n");
+             chicago::testing::MakeReadOnly(p);
+         },
+         false, "File access denied.\n"},
+        {"a folder named raindata.txt", [](const fs::path& p) { fs::create_directory(p); }, false,
+         "File access denied.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Renew();
+        const fs::path data = dir / "raindata.txt";
+        c.prepare(data);
+        std::optional<chicago::testing::LockHolder> other;
+        if (c.hold)
+            other.emplace(data);
+        const TResult r = RunProgram({"--csv", "s.csv", "1000", "10", "1", "0.5", "10", "10", "0.4"}, dir);
+        EXPECT_EQ(r.status, 1u);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
+        other.reset();
+        if (fs::is_regular_file(data)) {
+            EXPECT_EQ(ReadAll(data), "theirs\r\n");
+        }
+        EXPECT_FALSE(fs::exists(dir / "s.csv"));
+    }
+}
+
+TEST_F(WindowsProgram, AClosedPipeIsABrokenPipe)
+{
+    const TResult r = RunProgram({"1000", "10", "1", "0.5", "10", "10", "0.4"}, dir, TStdout::ClosedPipe);
+    EXPECT_EQ(r.status, 1u);
+    EXPECT_EQ(r.err, "I/O error 109.\n");
+}
+
+TEST_F(WindowsProgram, PicturesAreAUsageError)
+{
+    const TResult plot = RunProgram({"--plot", "s.png", "1000", "10", "1", "0.5", "10", "10", "0.4"}, dir);
+    EXPECT_EQ(plot.status, 2u);
+    EXPECT_EQ(plot.err, "chicago-storm-cli: pictures are not available in this build (--plot)\n"
+                        "Try 'chicago-storm-cli --help' for more information.\n");
+    EXPECT_FALSE(fs::exists(dir / "raindata.txt"));
+    const TResult help = RunProgram({"--help"}, dir);
+    EXPECT_EQ(help.status, 0u);
+    EXPECT_NE(help.out.find("--plot FILE           not available in this build"), std::string::npos) << help.out;
+    EXPECT_EQ(help.out.find("--plot-size"), std::string::npos);
+    EXPECT_EQ(help.out.find('\r'), std::string::npos);
+}
+
+// Windows' full disk, 112, through the file layer's hook: at the data
+// file, and at an export, which then leaves nothing behind.
+TEST_F(WindowsProgram, AFullDisk)
+{
+    const std::string d = U8(dir);
+    chicago::native::SetDiskSpaceForTests(0);
+    TResult r = RunHere({"--dir", d, "1000", "10", "1", "0.5", "10", "10", "0.4"});
+    EXPECT_EQ(r.status, 1u);
+    EXPECT_EQ(r.err, "I/O error 112.\n");
+
+    Renew();
+    chicago::native::SetDiskSpaceForTests(88);  // raindata.txt, and no byte more
+    const std::string csv = U8(dir / "s.csv");
+    r = RunHere({"--dir", U8(dir), "--csv", csv, "1000", "10", "1", "0.5", "10", "10", "0.4"});
+    EXPECT_EQ(r.status, 1u);
+    EXPECT_EQ(r.err, csv + ": I/O error 112.\n");
+    EXPECT_EQ(Files(dir).size(), 1u);
+    EXPECT_EQ(fs::file_size(dir / "raindata.txt"), 88u);
+}
+
+}  // namespace

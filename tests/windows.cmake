@@ -1,0 +1,34 @@
+# The Windows tests, cross-compiled and run under Wine through the emulator
+# that cmake/windows-build.cmake sets. The portable tests are the Linux
+# build's own files; the file layer, the command line's output and the
+# program end to end have Windows files of their own (*_win.cpp).
+include(GoogleTest)
+
+add_library(chicago_test_support STATIC support/test_support_win.cpp)
+target_include_directories(chicago_test_support PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(chicago_test_support PUBLIC GTest::gtest)
+
+function(chicago_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} chicago_test_support GTest::gtest GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600 LABELS windows)
+endfunction()
+
+chicago_test(test_platform
+  SOURCES platform/test_errors.cpp platform/test_extended.cpp platform/test_file_layer_win.cpp
+  LIBS chicago_platform)
+chicago_test(test_storm
+  SOURCES storm/test_block_storm.cpp storm/test_idf_table.cpp storm/test_number_text.cpp
+          storm/test_parameters.cpp storm/test_series.cpp storm/test_smoothing.cpp
+  LIBS chicago_storm)
+chicago_test(test_generate
+  SOURCES generate/test_format.cpp generate/test_commands.cpp
+  LIBS chicago_generate)
+chicago_test(test_exports
+  SOURCES cli/test_exports.cpp
+  LIBS chicago_cli)
+chicago_test(test_cli_windows
+  SOURCES cli/test_cli_windows.cpp
+  LIBS chicago_cli)
+add_dependencies(test_cli_windows chicago-storm-cli)
