@@ -48,36 +48,22 @@ constexpr const char* kUsage =
     "  --swmm-inline         start every line with the name, for pasting into the\n"
     "                        [TIMESERIES] section of an .inp file\n"
 #ifdef CHICAGO_NO_PICTURES
-    "  --plot FILE           not available in this build: it draws no pictures
-"
+    "  --plot FILE           not available in this build: it draws no pictures\n"
 #else
-    "  --plot FILE           the chart as a picture: a .png, .svg or .pdf FILE
-"
-    "  --plot-size WxH       its size in pixels (default 800x600, 16 to 8192 each)
-"
+    "  --plot FILE           the chart as a picture: a .png, .svg or .pdf FILE\n"
+    "  --plot-size WxH       its size in pixels (default 800x600, 16 to 8192 each)\n"
 #endif
-    "  --idf-table FILE      the storm checked against its formula: for each duration,
-"
-    "                        the formula's depth, the most rain any window of that
-"
-    "                        length holds, where it starts, and their ratio
-"
-    "
-"
-    "The storm the exports carry (the data files and the summary stay as they are):
-"
-    "  --step MIN            blocks of MIN whole minutes, each holding exactly the
-"
-    "                        formula's rain for it, in place of the point values
-"
-    "  --scale F             every exported intensity and depth times F (> 0)
-"
-    "  --start \"YYYY-MM-DD HH:MM\"
-"
-    "                        the clock time of minute 0: dated SWMM lines and a
-"
-    "                        time column in the CSV
-"
+    "  --idf-table FILE      the storm checked against its formula: for each duration,\n"
+    "                        the formula's depth, the most rain any window of that\n"
+    "                        length holds, where it starts, and their ratio\n"
+    "\n"
+    "The storm the exports carry (the data files and the summary stay as they are):\n"
+    "  --step MIN            blocks of MIN whole minutes, each holding exactly the\n"
+    "                        formula's rain for it, in place of the point values\n"
+    "  --scale F             every exported intensity and depth times F (> 0)\n"
+    "  --start \"YYYY-MM-DD HH:MM\"\n"
+    "                        the clock time of minute 0: dated SWMM lines and a\n"
+    "                        time column in the CSV\n"
     "  --return-periods LIST run once for every return period of LIST (2,5,10;\n"
     "                        \";\" between them where \",\" is the decimal separator)\n"
     "                        in place of P, into the folders DIR/P<period>; the\n"

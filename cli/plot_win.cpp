@@ -18,8 +18,11 @@ void SetPlotModuleFolder(const std::string&) {}
 
 void PreparePlotWriter() { Unavailable(); }
 
-std::string RenderPlot(TPlotFormat, const std::vector<double>&, int, int) { Unavailable(); }
+std::string RenderPlot(TPlotFormat, const std::vector<double>&, int, int, int, TPlotBlocks) { Unavailable(); }
 
-void WritePlotFile(const std::string&, TPlotFormat, const std::vector<double>&, int, int) { Unavailable(); }
+void WritePlotFile(const std::string&, TPlotFormat, const std::vector<double>&, int, int, int, TPlotBlocks)
+{
+    Unavailable();
+}
 
 }  // namespace chicago

@@ -4,7 +4,7 @@
 # program end to end have Windows files of their own (*_win.cpp).
 include(GoogleTest)
 
-add_library(chicago_test_support STATIC support/test_support_win.cpp)
+add_library(chicago_test_support STATIC support/export_text.cpp support/test_support_win.cpp)
 target_include_directories(chicago_test_support PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(chicago_test_support PUBLIC GTest::gtest)
 
@@ -16,7 +16,7 @@ function(chicago_test name)
 endfunction()
 
 chicago_test(test_platform
-  SOURCES platform/test_errors.cpp platform/test_extended.cpp platform/test_file_layer_win.cpp
+  SOURCES platform/test_errors.cpp platform/test_exp.cpp platform/test_extended.cpp platform/test_file_layer_win.cpp
   LIBS chicago_platform)
 chicago_test(test_storm
   SOURCES storm/test_block_storm.cpp storm/test_idf_table.cpp storm/test_number_text.cpp
@@ -27,6 +27,9 @@ chicago_test(test_generate
   LIBS chicago_generate)
 chicago_test(test_exports
   SOURCES cli/test_exports.cpp
+  LIBS chicago_cli)
+chicago_test(test_design_storm
+  SOURCES cli/test_design_storm.cpp
   LIBS chicago_cli)
 chicago_test(test_cli_windows
   SOURCES cli/test_cli_windows.cpp

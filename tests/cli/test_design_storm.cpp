@@ -158,6 +158,7 @@ TEST_F(DesignStorm, SwmmTakesTheScaledFormulaDepthFromADatedBlockStorm)
     EXPECT_NE(out_.find("累计雨量为126.7397毫米"), std::string::npos) << out_;
 }
 
+#ifndef _WIN32
 // pandas reads the CSV with its times as dates, and its depths add up to
 // the last cumulative depth.
 TEST_F(DesignStorm, PandasReadsTheDatedCsv)
@@ -193,6 +194,7 @@ TEST_F(DesignStorm, PandasReadsTheDatedCsv)
     EXPECT_EQ(status, 0) << said;
     EXPECT_EQ(said, "24\n");
 }
+#endif
 
 // The check against the formula: the point values overstate the short
 // durations; a block storm holds the formula's depth wherever the block
@@ -242,7 +244,7 @@ TEST_F(DesignStorm, TheIdfTableComparesEveryDurationWithTheFormula)
 // ratio, and the run ends naming the table, with the data file untouched.
 TEST_F(DesignStorm, ATableThatCannotBeMadeStopsTheRunBeforeTheDataFiles)
 {
-    { std::ofstream(Path("raindata.txt")) << "old\r\n"; }
+    { std::ofstream(Path("raindata.txt"), std::ios::binary) << "old\r\n"; }
     EXPECT_EQ(Run({"--dir", dir.string(), "--idf-table", Path("idf.csv"), "0", "1", "0", "1", "10", "10", "0.5"}), 1);
     EXPECT_EQ(err_, Path("idf.csv") + ": Invalid floating point operation.\n");
     EXPECT_EQ(ReadAll(Path("raindata.txt")), "old\r\n");
