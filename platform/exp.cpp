@@ -1,12 +1,29 @@
 #include "platform/extended.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace chicago::ext {
 
 namespace {
 
 #include "platform/exp_table.inc"
+
+// 2^m for a normal power of two, built from its bits: the x87 extended
+// format holds a 64-bit significand with an explicit leading 1 and a 15-bit
+// exponent biased by 16383.
+Extended PowerOfTwo(int m)
+{
+    const std::uint64_t significand = std::uint64_t{1} << 63;
+    const auto exponent = static_cast<std::uint16_t>(m + 16383);
+    unsigned char bytes[sizeof(Extended)] = {};
+    std::memcpy(bytes, &significand, 8);
+    std::memcpy(bytes + 8, &exponent, 2);
+    Extended v;
+    std::memcpy(&v, bytes, sizeof v);
+    return v;
+}
 
 }  // namespace
 
@@ -31,7 +48,12 @@ Extended ExpUnchecked(Extended x)
         return HUGE_VALL;
     if (x < -11500.0L)
         return 0;
-    const Extended n = std::nearbyint(x * k256ByLn2);
+    // Adding and taking away 1.5 * 2^63 rounds to a whole number (to
+    // nearest, ties to even), as nearbyint does, without its cost; it needs
+    // the 64-bit precision and rounding to nearest the program always runs
+    // with (the Windows build sets the precision at start-up).
+    constexpr Extended kRound = 0x1.8p63L;
+    const Extended n = (x * k256ByLn2 + kRound) - kRound;
     const Extended r1 = x - n * kLn2By256Hi;  // exact
     const Extended r2 = -n * kLn2By256Lo;
     const Extended r = r1 + r2;
@@ -44,7 +66,12 @@ Extended ExpUnchecked(Extended x)
     const long long m = (whole - j) / 256;
     const Extended hi = kPow2[j][0];
     const Extended lo = kPow2[j][1];
-    return std::ldexp(hi + (lo + hi * p), static_cast<int>(m));
+    const Extended mantissa = hi + (lo + hi * p);
+    // One multiplication by 2^m, exact for every normal result; a result
+    // below the normal range is rounded once by ldexp.
+    if (m >= -16382 && m <= 16383)
+        return mantissa * PowerOfTwo(static_cast<int>(m));
+    return std::ldexp(mantissa, static_cast<int>(m));
 }
 
 }  // namespace chicago::ext
