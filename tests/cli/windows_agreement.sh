@@ -37,8 +37,9 @@ storms=(
   "C.UTF-8|167 1 0 1 10 -1 0.5"
   "C.UTF-8|1e308 1 0 0 1 400 0.5"
   # MinGW's expl and glibc's differ in the last bit for some arguments; in
-  # these two storms that reaches a double of the CSV's round-trip numbers
-  # (found by a sweep of 300 storms, 13 of which differed, only in the CSV).
+  # these two storms that reached a double of the CSV's round-trip numbers
+  # before the program had its own exponential (a sweep of 300 storms
+  # found 13 such).
   "C.UTF-8|--smooth --csv s.csv 9.3 15 0 0.9 5 600 0.4"
   "C.UTF-8|--smooth --csv s.csv 9.3 15 1.2 0.71 5 600 0.4"
   "de_DE.UTF-8|--smooth 1000 10 1 0,5 10 120 0,4 --csv s.csv"
