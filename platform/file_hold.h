@@ -47,8 +47,9 @@ public:
         return *this;
     }
 
-    // Drops every lock the hold keeps, the files in the order they were
-    // created. The hold can then be used again.
+    // Drops every lock the hold keeps, the files in the reverse of the
+    // order they were created, so the first file is the last to be free.
+    // The hold can then be used again.
     void Release() noexcept;
 
     // The number of files whose locks the hold keeps.

@@ -1,10 +1,13 @@
 // chicago-storm-cli with a huge duration under an address-space limit (what
 // `ulimit -v` sets): it must end with its own message and exit status 1,
-// never be killed by a signal, and leave no data file behind.
+// never be killed by a signal, and leave no data file behind; and a run whose
+// export needs more memory than the limit leaves the old data file as it was.
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -113,5 +116,65 @@ INSTANTIATE_TEST_SUITE_P(
                 ch = '_';
         return name;
     });
+
+// A storm of 3e7 minutes: its series (240 MB) fits under the limit, but not
+// the series and the CSV's running depths together. Everything an export
+// needs is reserved before the first data file is created, so the run that
+// asks for the CSV fails with the old data file untouched and leaves neither
+// the export nor its temporary.
+class CliExportMemory : public CliMemoryLimit {
+protected:
+    TRun RunInData(std::vector<std::string> exportArgs)
+    {
+        for (const char* a : {"1000", "10", "1", "0.5", "10", "3e7", "0.4"})
+            exportArgs.push_back(a);
+        chicago::testing::TChildOptions options;
+        options.addressSpaceLimit = kLimitBytes;
+        options.workingDirectory = dir / "data";
+        return chicago::testing::RunChild(CHICAGO_CLI_PATH, exportArgs, options);
+    }
+
+    std::vector<std::string> FolderEntries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir / "data"))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    void WriteOldDataFile() const { std::ofstream(DataFile("raindata.txt"), std::ios::binary) << "old\r\n"; }
+
+    std::string DataFileText() const
+    {
+        std::ifstream in(DataFile("raindata.txt"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+TEST_F(CliExportMemory, AnExportThatDoesNotFitLeavesTheOldDataFile)
+{
+    WriteOldDataFile();
+    const TRun run = RunInData({"--csv", "s.csv"});
+    ASSERT_TRUE(run.exited) << "killed by signal " << run.signal << "; stderr:\n" << run.err;
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err, "Out of memory.\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(DataFileText(), "old\r\n");
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"raindata.txt"});
+}
+
+// The failure above comes from the export: the same storm alone fits.
+TEST_F(CliExportMemory, TheSameStormWithoutTheExportFits)
+{
+    WriteOldDataFile();
+    const TRun run = RunInData({});
+    ASSERT_TRUE(run.exited) << "killed by signal " << run.signal << "; stderr:\n" << run.err;
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"raindata.txt"});
+    // 30 000 001 lines, each at least "0.0000\r\n"
+    EXPECT_GE(fs::file_size(DataFile("raindata.txt")), 30000001u * 8);
+}
 
 }  // namespace

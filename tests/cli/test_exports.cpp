@@ -893,16 +893,22 @@ TEST_F(Exports, AFullDiskLeavesNoHalfWrittenExport)
 // the first run's files are complete and of one storm.
 TEST_F(Exports, ASecondRunFindsEveryFileHeldUntilTheFirstIsComplete)
 {
-    for (const chicago::TFileEvent when : {chicago::TFileEvent::Closed, chicago::TFileEvent::Committing}) {
+    // The second run starts after the first has closed raindata.txt, while
+    // it commits its CSV, and while it lets go of its locks: the first file
+    // a run takes is the last it lets go.
+    const std::pair<chicago::TFileEvent, const char*> moments[] = {
+        {chicago::TFileEvent::Closed, "raindata.txt"},
+        {chicago::TFileEvent::Committing, "s.csv"},
+        {chicago::TFileEvent::Releasing, "raindata.txt"},
+        {chicago::TFileEvent::Releasing, "Total_raindata.txt"},
+    };
+    for (const auto& [when, file] : moments) {
         Renew();
         int secondStatus = -1;
         std::string secondErr;
         bool done = false;
         const auto previous = chicago::SetFileEventHook([&](chicago::TFileEvent event, const std::string& path) {
-            const bool trigger = when == chicago::TFileEvent::Closed
-                                     ? fs::path(path).filename() == "raindata.txt"
-                                     : fs::path(path).filename() == "s.csv";
-            if (event != when || !trigger || done)
+            if (event != when || fs::path(path).filename() != file || done)
                 return;
             done = true;
             std::ostringstream out, err;

@@ -302,7 +302,7 @@ TEST_F(TextFile, TheHookSeesEveryStepOfARunInOrder)
     const std::vector<std::pair<TFileEvent, std::string>> expected{
         {TFileEvent::Created, "raindata.txt"},     {TFileEvent::Created, "Total_raindata.txt"},
         {TFileEvent::Closed, "raindata.txt"},      {TFileEvent::Closed, "Total_raindata.txt"},
-        {TFileEvent::Releasing, "raindata.txt"},   {TFileEvent::Releasing, "Total_raindata.txt"},
+        {TFileEvent::Releasing, "Total_raindata.txt"}, {TFileEvent::Releasing, "raindata.txt"},
     };
     EXPECT_EQ(seen, expected);
 }
