@@ -28,6 +28,15 @@ char* FormatFourDecimalsTo(char* out, double value, std::string_view decimalSepa
 
 std::string FormatFourDecimals(double value, std::string_view decimalSeparator);
 
+namespace detail {
+
+// The first 18 significant digits of a finite magnitude (not negative), the
+// 18th rounded to nearest, as digits[0..17]; returns the decimal exponent
+// of the first digit. Zero gives eighteen zeros and exponent 0.
+int EighteenDigits(double magnitude, char* digits);
+
+}  // namespace detail
+
 // Eight spaces followed by the minute number: the grid's first column.
 std::string MinuteLabel(std::int32_t minute);
 
