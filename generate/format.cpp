@@ -69,12 +69,17 @@ constexpr auto kPowersOfTen = [] {
     return powers;
 }();
 
-// The 18 digits of a magnitude in [10^-4, 2^52), exactly: the magnitude is
-// m * 2^e with a 53-bit m and -67 < e < 0, so m * 10^(17 - E), E being its
-// decimal exponent (at least -4, so the power at most 10^21), fits 128 bits,
-// and the digits are that product shifted right by -e bits, rounded to
-// nearest, an exact half to even as std::to_chars rounds it.
-int ExactDigits(double magnitude, char* digits)
+// The magnitudes whose 18 digits are worked out exactly by integer
+// arithmetic: [10^-4, 2^52).
+bool HasExactDigits(double magnitude) { return magnitude >= 1e-4 && magnitude < 4503599627370496.0; }
+
+// The 18 digits of such a magnitude as one integer in [10^17, 10^18), and
+// the decimal exponent of the first: the magnitude is m * 2^e with a 53-bit
+// m and -67 < e < 0, so m * 10^(17 - E), E being its decimal exponent (at
+// least -4, so the power at most 10^21), fits 128 bits, and the digits are
+// that product shifted right by -e bits, rounded to nearest, an exact half
+// to even as std::to_chars rounds it.
+int ExactDigits(double magnitude, std::uint64_t& digits)
 {
     const auto bits = std::bit_cast<std::uint64_t>(magnitude);
     const int biased = static_cast<int>(bits >> 52);
@@ -102,7 +107,7 @@ int ExactDigits(double magnitude, char* digits)
             ++exponent;
         }
     }
-    std::to_chars(digits, digits + 18, whole);
+    digits = whole;
     return exponent;
 }
 
@@ -110,8 +115,12 @@ int ExactDigits(double magnitude, char* digits)
 // into digits[0..17]; returns the decimal exponent of the first.
 int SignificantDigits(double magnitude, char* digits)
 {
-    if (magnitude >= 1e-4 && magnitude < 4503599627370496.0)  // 2^52
-        return ExactDigits(magnitude, digits);
+    if (HasExactDigits(magnitude)) {
+        std::uint64_t whole;
+        const int exponent = ExactDigits(magnitude, whole);
+        std::to_chars(digits, digits + 18, whole);
+        return exponent;
+    }
     // d.ddddddddddddddddde+XX
     char sci[40];
     const char* end = std::to_chars(sci, sci + sizeof sci, magnitude, std::chars_format::scientific, 17).ptr;
@@ -130,7 +139,50 @@ int EighteenDigits(double magnitude, char* digits) { return SignificantDigits(ma
 
 }  // namespace detail
 
+namespace {
+
+// The text of a value below 10^14 (and at least 10^-4) from its 18 digits
+// as an integer: the same rounding on the digits as below, in integers.
+char* FourDecimalsOfDigits(char* out, bool negative, std::uint64_t digits, int exponent, std::string_view sep)
+{
+    // kept = exponent + 5 digits, 1 to 18, make the units of 10^-4; the
+    // first digit dropped decides.
+    const int dropped = 13 - exponent;
+    std::uint64_t units = digits;
+    if (dropped > 0) {
+        const auto unit = static_cast<std::uint64_t>(kPowersOfTen[static_cast<std::size_t>(dropped)]);
+        units = digits / unit;
+        if (digits % unit >= unit / 10 * 5)
+            ++units;
+    }
+    if (negative)
+        *out++ = '-';
+    out = std::to_chars(out, out + 20, units / 10000).ptr;
+    out = AppendSeparator(out, sep);
+    const auto decimals = static_cast<unsigned>(units % 10000);
+    out[0] = static_cast<char>('0' + decimals / 1000);
+    out[1] = static_cast<char>('0' + decimals / 100 % 10);
+    out[2] = static_cast<char>('0' + decimals / 10 % 10);
+    out[3] = static_cast<char>('0' + decimals % 10);
+    return out + 4;
+}
+
+}  // namespace
+
 char* FormatFourDecimalsTo(char* out, double value, std::string_view sep)
+{
+    const bool negative = std::signbit(value);
+    const double magnitude = std::fabs(value);
+    if (HasExactDigits(magnitude)) {
+        std::uint64_t digits;
+        const int exponent = ExactDigits(magnitude, digits);
+        if (exponent <= 13)
+            return FourDecimalsOfDigits(out, negative, digits, exponent, sep);
+    }
+    return detail::FourDecimalsByDigitTextTo(out, value, sep);
+}
+
+char* detail::FourDecimalsByDigitTextTo(char* out, double value, std::string_view sep)
 {
     const bool negative = std::signbit(value);
     const double magnitude = std::fabs(value);

@@ -35,6 +35,10 @@ namespace detail {
 // of the first digit. Zero gives eighteen zeros and exponent 0.
 int EighteenDigits(double magnitude, char* digits);
 
+// FormatFourDecimalsTo by rounding the text of the 18 digits, for every
+// value; FormatFourDecimalsTo takes a shorter way where it can.
+char* FourDecimalsByDigitTextTo(char* out, double value, std::string_view decimalSeparator);
+
 }  // namespace detail
 
 // Eight spaces followed by the minute number: the grid's first column.

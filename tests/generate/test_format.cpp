@@ -105,6 +105,36 @@ TEST(FourDecimals, EighteenDigitsAreThoseOfToChars)
         expectSame(v);
 }
 
+// The text is rounded in integers where the digits allow; it must be the
+// text rounded on the digits, for every value and separator.
+TEST(FourDecimals, IntegerRoundingEqualsRoundingTheDigits)
+{
+    std::vector<double> values = {
+        0.0, -0.0, 1e-4, 5e-5, 0.00015, 0.15625, -0.03125, 0.99995, 9999.99995, 99999999999999.99, 1e14,
+        99999999999999.5, 12345678901234.5678, 9999999999999.99995, 4503599627370495.5, DBL_MAX, 4.9e-324,
+    };
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> exponents(-5.5, 16.5);
+    std::uniform_int_distribution<long long> tenThousandths(0, 100000000000LL);
+    for (int i = 0; i < 100000; ++i) {
+        const double sign = random() & 1 ? -1.0 : 1.0;
+        values.push_back(sign * std::pow(10.0, exponents(random)));
+        // values at and next to halves of the fourth decimal
+        const double half = (static_cast<double>(tenThousandths(random)) + 0.5) / 10000;
+        values.insert(values.end(), {sign * half, std::nextafter(half, 0.0), std::nextafter(half, 1e300)});
+    }
+    for (const char* sep : {".", ",", "٫"}) {
+        for (const double v : values) {
+            char fast[kFourDecimalsMaxLength];
+            char slow[kFourDecimalsMaxLength];
+            const std::string_view got(fast, static_cast<std::size_t>(FormatFourDecimalsTo(fast, v, sep) - fast));
+            const std::string_view want(
+                slow, static_cast<std::size_t>(detail::FourDecimalsByDigitTextTo(slow, v, sep) - slow));
+            ASSERT_EQ(got, want) << std::hexfloat << v;
+        }
+    }
+}
+
 TEST(FourDecimals, MinuteLabelAndSummary)
 {
     EXPECT_EQ(MinuteLabel(0), "        0");
