@@ -258,10 +258,16 @@ std::string FormatFourDecimals(double value, std::string_view sep)
     return std::string(static_cast<const char*>(buffer), end);
 }
 
+char* MinuteLabelTo(char* out, std::int32_t minute)
+{
+    std::memcpy(out, "        ", 8);
+    return std::to_chars(out + 8, out + kMinuteLabelMaxLength, minute).ptr;
+}
+
 std::string MinuteLabel(std::int32_t minute)
 {
-    char buffer[24] = "        ";
-    const char* end = std::to_chars(buffer + 8, buffer + sizeof buffer, minute).ptr;
+    char buffer[kMinuteLabelMaxLength];
+    const char* end = MinuteLabelTo(buffer, minute);
     return std::string(static_cast<const char*>(buffer), end);
 }
 

@@ -44,4 +44,10 @@ char* FourDecimalsByDigitTextTo(char* out, double value, std::string_view decima
 // Eight spaces followed by the minute number: the grid's first column.
 std::string MinuteLabel(std::int32_t minute);
 
+// Room for any minute label.
+inline constexpr std::size_t kMinuteLabelMaxLength = 24;
+
+// Writes the minute label at out and returns the end.
+char* MinuteLabelTo(char* out, std::int32_t minute);
+
 }  // namespace chicago
