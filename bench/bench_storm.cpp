@@ -15,7 +15,8 @@
 #include "storm/series.h"
 
 // Every allocation of the program is counted, to show that a build takes
-// none but its series.
+// none but its series and, on a long storm, the bookkeeping of its threads
+// (two vectors and one state a thread started).
 static std::atomic<long> gAllocations{0};
 
 // Kept out of line: inlined, GCC pairs the free() below with the `new` at
@@ -56,6 +57,18 @@ void BM_BuildChicagoSeries(benchmark::State& state)
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_BuildChicagoSeries)->Unit(benchmark::kMillisecond);
+
+// The same on the calling thread alone.
+void BM_BuildChicagoSeriesOneThread(benchmark::State& state)
+{
+    const TStormParameters p = Params();
+    for (auto _ : state) {
+        TRainSeries s = BuildChicagoSeries(p, 1);
+        benchmark::DoNotOptimize(s.data());
+    }
+    state.SetItemsProcessed(state.iterations() * (kMinutes + 1));
+}
+BENCHMARK(BM_BuildChicagoSeriesOneThread)->Unit(benchmark::kMillisecond);
 
 // The bare loop: expl(n * logl(t + b)) into a series allocated once.
 [[gnu::noinline]] void LogExpFloor(std::vector<double>& out, long double b, long double n)

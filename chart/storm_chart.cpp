@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 #include <QBuffer>
 #include <QFontMetricsF>
@@ -108,6 +109,15 @@ void TStormChart::AddPoint(double x, double y)
     const auto after = std::upper_bound(points_.begin(), points_.end(), x,
                                         [](double value, const QPointF& p) { return value < p.x(); });
     points_.insert(after, QPointF(x, y));
+}
+
+void TStormChart::ReservePoints(std::size_t count)
+{
+    try {
+        points_.reserve(count);
+    } catch (const std::exception&) {
+        // std::bad_alloc, std::length_error: the points grow as they come.
+    }
 }
 
 void TStormChart::ClearPoints()

@@ -36,6 +36,9 @@ public:
     // than its X, otherwise right after the last point whose X is not
     // greater than x. Shown at the next Refresh().
     void AddPoint(double x, double y);
+    // Makes room for `count` points in all, so that adding them moves
+    // nothing; when memory does not allow, nothing changes.
+    void ReservePoints(std::size_t count);
     void ClearPoints();
     // Replaces all points; they must be in ascending X. Shown at once.
     void SetPoints(std::vector<QPointF> points);

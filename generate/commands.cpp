@@ -76,11 +76,12 @@ TGeneratedStorm Generate(const TCommandEnvironment& env, bool smoothed)
     view.ClearChart();
     double total = 0;
     char text[kFourDecimalsMaxLength];
+    char label[kMinuteLabelMaxLength];
     const auto count = static_cast<std::int32_t>(series.size());
     for (std::int32_t k = 0; k < count; ++k) {
         const double v = series[k];
         view.AddChartPoint(k, v);
-        view.SetGridCell(0, k + 1, MinuteLabel(k));
+        view.SetGridCell(0, k + 1, std::string_view(label, static_cast<std::size_t>(MinuteLabelTo(label, k) - label)));
         const std::string_view value(text, static_cast<std::size_t>(FormatFourDecimalsTo(text, v, sep) - text));
         view.SetGridCell(1, k + 1, value);
         data.WriteLine(value);

@@ -28,7 +28,26 @@ char* FormatFourDecimalsTo(char* out, double value, std::string_view decimalSepa
 
 std::string FormatFourDecimals(double value, std::string_view decimalSeparator);
 
+namespace detail {
+
+// The first 18 significant digits of a finite magnitude (not negative), the
+// 18th rounded to nearest, as digits[0..17]; returns the decimal exponent
+// of the first digit. Zero gives eighteen zeros and exponent 0.
+int EighteenDigits(double magnitude, char* digits);
+
+// FormatFourDecimalsTo by rounding the text of the 18 digits, for every
+// value; FormatFourDecimalsTo takes a shorter way where it can.
+char* FourDecimalsByDigitTextTo(char* out, double value, std::string_view decimalSeparator);
+
+}  // namespace detail
+
 // Eight spaces followed by the minute number: the grid's first column.
 std::string MinuteLabel(std::int32_t minute);
+
+// Room for any minute label.
+inline constexpr std::size_t kMinuteLabelMaxLength = 24;
+
+// Writes the minute label at out and returns the end.
+char* MinuteLabelTo(char* out, std::int32_t minute);
 
 }  // namespace chicago

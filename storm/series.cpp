@@ -1,8 +1,13 @@
 #include "storm/series.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cfenv>
 #include <cmath>
+#include <exception>
 #include <new>
+#include <thread>
+#include <vector>
 
 #include "platform/errors.h"
 
@@ -21,9 +26,11 @@ namespace {
 // zero, a power that overflowed or vanished, a value beyond a double. A
 // block where any test fails is computed again by the checked steps, which
 // raise the first fault in their order.
-template <bool General>
+// Stops early, between blocks, once `stop` says so: the elements left are
+// then not computed.
+template <bool General, typename Stop>
 void FillSide(double* out, std::int64_t count, std::int64_t t0, std::int64_t dt, Extended s,
-              const TStormParameters& params, const TExtendedPower& power)
+              const TStormParameters& params, const TExtendedPower& power, const Stop& stop)
 {
     const Extended a = params.IntensityCoefficient;
     const Extended b = params.b;
@@ -33,6 +40,8 @@ void FillSide(double* out, std::int64_t count, std::int64_t t0, std::int64_t dt,
     Extended value[kBlock];  // the base, then its power
 
     for (std::int64_t first = 0; first < count; first += kBlock) {
+        if (stop())
+            return;
         const std::int64_t size = std::min(kBlock, count - first);
         const Extended tFirst = static_cast<Extended>(t0 + first * dt);
         const Extended step = static_cast<Extended>(dt);
@@ -68,13 +77,49 @@ void FillSide(double* out, std::int64_t count, std::int64_t t0, std::int64_t dt,
     }
 }
 
+template <typename Stop>
 void FillSide(double* out, std::int64_t count, std::int64_t t0, std::int64_t dt, Extended s,
-              const TStormParameters& params, const TExtendedPower& power)
+              const TStormParameters& params, const TExtendedPower& power, const Stop& stop)
 {
     if (power.IsGeneral())
-        FillSide<true>(out, count, t0, dt, s, params, power);
+        FillSide<true>(out, count, t0, dt, s, params, power, stop);
     else
-        FillSide<false>(out, count, t0, dt, s, params, power);
+        FillSide<false>(out, count, t0, dt, s, params, power, stop);
+}
+
+// Computes the minutes [begin, end) of the series in increasing order; each
+// value depends on its minute alone, so any split of the minutes gives the
+// same values. `after` is 1 - r in extended precision.
+template <typename Stop>
+void FillMinutes(double* out, std::int64_t begin, std::int64_t end, Extended after, const TStormParameters& params,
+                 const TExtendedPower& power, const Stop& stop)
+{
+    if (params.r == 0) {
+        // The whole storm follows the after-peak curve from minute 0.
+        FillSide(out + begin, end - begin, begin, 1, after, params, power, stop);
+        return;
+    }
+    // Before the peak t runs down from PeakIndex to 0, after it up from 1.
+    const std::int64_t peak = params.PeakIndex;
+    const std::int64_t beforeEnd = std::min(end, peak + 1);
+    if (begin < beforeEnd)
+        FillSide(out + begin, beforeEnd - begin, peak - begin, -1, static_cast<Extended>(params.r), params, power,
+                 stop);
+    const std::int64_t afterBegin = std::max(begin, peak + 1);
+    if (afterBegin < end)
+        FillSide(out + afterBegin, end - afterBegin, afterBegin - peak, 1, after, params, power, stop);
+}
+
+// Below this many minutes a storm is computed on the calling thread alone:
+// starting threads would cost more than they save.
+constexpr std::int64_t kMinutesForThreads = 65536;
+constexpr unsigned kMaxThreads = 4;
+
+unsigned ThreadsFor(std::int64_t minutes)
+{
+    if (minutes < kMinutesForThreads)
+        return 1;
+    return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
 }
 
 TRainSeries AllocateSeries(std::int32_t durationMinutes)
@@ -95,25 +140,79 @@ TRainSeries AllocateSeries(std::int32_t durationMinutes)
 
 TRainSeries BuildChicagoSeries(const TStormParameters& params)
 {
+    return BuildChicagoSeries(params, ThreadsFor(static_cast<std::int64_t>(params.DurationMinutes) + 1));
+}
+
+TRainSeries BuildChicagoSeries(const TStormParameters& params, unsigned threads)
+{
     TRainSeries series = AllocateSeries(params.DurationMinutes);
-    const std::int64_t peak = params.PeakIndex;
-    const std::int64_t last = params.DurationMinutes;
+    const std::int64_t count = static_cast<std::int64_t>(series.size());
     double* out = series.data();
     // A negative T can round its peak to 0 while the series is empty:
     // nothing is computed then.
-    if (last < 0)
+    if (count == 0)
         return series;
 
     const TExtendedPower power(params.n);
-    if (params.r != 0) {
-        // Before the peak t runs down from PeakIndex to 0, after it up from 1.
-        FillSide(out, peak + 1, peak, -1, params.r, params, power);
-        const Extended after = ext::Sub(1, static_cast<Extended>(params.r));
-        if (last - peak >= 1)
-            FillSide(out + peak + 1, last - peak, 1, 1, after, params, power);
-    } else {
-        FillSide(out, last + 1, 0, 1, ext::Sub(1, static_cast<Extended>(params.r)), params, power);
+    // r lies in [0, 1]: 1 - r cannot fault.
+    const Extended after = ext::Sub(1, static_cast<Extended>(params.r));
+    const std::int64_t chunks = std::clamp<std::int64_t>(threads, 1, count);
+    if (chunks == 1) {
+        FillMinutes(out, 0, count, after, params, power, [] { return false; });
+        return series;
     }
+
+    // The minutes in consecutive chunks, one a thread; chunk 0 on this one.
+    // A chunk ends at its first fault. The fault that counts is the one of
+    // the earliest minute, so that of the lowest chunk: a chunk stops as
+    // soon as an earlier one has faulted, since its own fault could not win.
+    std::vector<std::exception_ptr> faults;
+    std::vector<std::thread> workers;
+    try {
+        faults.resize(static_cast<std::size_t>(chunks));
+        workers.reserve(static_cast<std::size_t>(chunks - 1));
+    } catch (const std::bad_alloc&) {
+        FillMinutes(out, 0, count, after, params, power, [] { return false; });
+        return series;
+    }
+    std::atomic<std::int64_t> firstFault{chunks};
+    const auto run = [&](std::int64_t chunk) {
+        const std::int64_t begin = count * chunk / chunks;
+        const std::int64_t end = count * (chunk + 1) / chunks;
+        const auto stop = [&] { return firstFault.load(std::memory_order_relaxed) < chunk; };
+        try {
+            FillMinutes(out, begin, end, after, params, power, stop);
+        } catch (...) {
+            faults[static_cast<std::size_t>(chunk)] = std::current_exception();
+            std::int64_t seen = firstFault.load(std::memory_order_relaxed);
+            while (chunk < seen && !firstFault.compare_exchange_weak(seen, chunk, std::memory_order_relaxed)) {
+            }
+        }
+    };
+    // A new thread starts with the system's floating-point settings, which
+    // need not be this thread's (Windows starts threads at 53-bit
+    // precision): every worker takes over this thread's environment.
+    std::fenv_t environment;
+    fegetenv(&environment);
+    std::int64_t started = 1;
+    try {
+        for (; started < chunks; ++started)
+            workers.emplace_back([&run, &environment, started] {
+                fesetenv(&environment);
+                run(started);
+            });
+    } catch (...) {
+        // No more threads to be had (std::system_error, std::bad_alloc):
+        // the rest is computed here.
+    }
+    run(0);
+    for (std::int64_t chunk = started; chunk < chunks; ++chunk)
+        run(chunk);
+    for (std::thread& worker : workers)
+        worker.join();
+    for (const std::exception_ptr& fault : faults)
+        if (fault)
+            std::rethrow_exception(fault);
     return series;
 }
 

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 
+#include "chart/storm_chart.h"
 #include "ui/application.h"
 #include "ui/chart_view.h"
 #include "chart/fonts.h"
@@ -61,7 +62,15 @@ void TResultForm::SetGridCell(std::int32_t column, std::int32_t row, std::string
     StringGrid1->Model().SetCell(column, row, text);
 }
 
-void TResultForm::AddChartPoint(double x, double y) { Chart1->Chart()->AddPoint(x, y); }
+void TResultForm::AddChartPoint(double x, double y)
+{
+    TStormChart& chart = *Chart1->Chart();
+    // A run adds one point for each grid row below the header, the count
+    // set before its first point: room for them all at once.
+    if (chart.Points().empty())
+        chart.ReservePoints(static_cast<std::size_t>(StringGrid1->Model().RowCount() - 1));
+    chart.AddPoint(x, y);
+}
 
 void TResultForm::SetSummaryText(std::string_view text)
 {

@@ -1,6 +1,7 @@
 #include "storm/series.h"
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -180,6 +181,106 @@ TEST(StormSeries, EqualsTheCheckedStepsBitForBit)
                       std::bit_cast<unsigned long long>(ChicagoIntensity(t, s, p)))
                 << "minute " << k;
         }
+    }
+}
+
+}  // namespace
+}  // namespace chicago
+
+namespace chicago {
+namespace {
+
+std::vector<unsigned long long> Bits(const TRainSeries& series)
+{
+    std::vector<unsigned long long> bits;
+    for (const double v : series)
+        bits.push_back(std::bit_cast<unsigned long long>(v));
+    return bits;
+}
+
+// A long storm is split among threads; every split gives the values of the
+// calling thread alone, chunk edges before, at and after the peak included.
+TEST(StormSeriesThreads, EverySplitEqualsOneThreadBitForBit)
+{
+    const TStormParameters cases[] = {
+        Read("1000", "10", "1", "0.65", "10", "100000", "0.4"),  // general power; the default split
+        Read("2001", "8.5", "0.8", "2", "5", "70001", "0.37"),   // integral power
+        Read("1600", "12", "0.9", "0.75", "3", "257", "0"),      // one side only
+        Read("1600", "12", "0.9", "0.75", "3", "257", "1"),
+        Read("1600", "-0.5", "0.9", "1", "3", "20", "0.5"),      // a base that passes zero
+        Read("1000", "10", "1", "0.5", "10", "2", "0.5"),        // fewer minutes than threads
+        Read("1000", "10", "1", "0.5", "10", "0", "0.5"),
+        Read("1000", "10", "1", "0.5", "10", "-1", "0.5"),       // empty
+    };
+    for (const TStormParameters& p : cases) {
+        SCOPED_TRACE("T=" + std::to_string(p.DurationMinutes) + " r=" + std::to_string(p.r));
+        const std::vector<unsigned long long> alone = Bits(BuildChicagoSeries(p, 1));
+        ASSERT_EQ(alone.size(), static_cast<std::size_t>(p.DurationMinutes + 1));
+        EXPECT_EQ(Bits(BuildChicagoSeries(p)), alone);
+        for (const unsigned threads : {0u, 2u, 3u, 4u, 7u, 64u})
+            EXPECT_EQ(Bits(BuildChicagoSeries(p, threads)), alone) << threads << " threads";
+    }
+}
+
+// The workers compute with the calling thread's floating-point settings,
+// not the ones a new thread starts with (on Windows, 53-bit precision). The
+// rounding direction stands in for them here: it is the one setting
+// standard C++ can change.
+TEST(StormSeriesThreads, WorkersTakeTheCallersFloatingPointSettings)
+{
+    const TStormParameters p = Read("1000", "10", "1", "0.65", "10", "100000", "0.4");
+    const std::vector<unsigned long long> nearest = Bits(BuildChicagoSeries(p, 1));
+    ASSERT_EQ(std::fesetround(FE_UPWARD), 0);
+    const std::vector<unsigned long long> upwardAlone = Bits(BuildChicagoSeries(p, 1));
+    const std::vector<unsigned long long> upwardSplit = Bits(BuildChicagoSeries(p, 4));
+    std::fesetround(FE_TONEAREST);
+    ASSERT_NE(upwardAlone, nearest) << "the setting must show in the values for this test to mean anything";
+    EXPECT_EQ(upwardSplit, upwardAlone);
+}
+
+// The fault of the earliest minute wins, whichever chunk holds it and
+// whatever the later chunks raise, sooner or later.
+TEST(StormSeriesThreads, TheEarliestFaultWins)
+{
+    enum Kind { None, ZeroDivide, Invalid, Overflow, Range };
+    const auto kindOf = [](const TStormParameters& p, unsigned threads) {
+        try {
+            BuildChicagoSeries(p, threads);
+            return None;
+        } catch (const EZeroDivide&) {
+            return ZeroDivide;
+        } catch (const EInvalidOp&) {
+            return Invalid;
+        } catch (const EOverflow&) {
+            return Overflow;
+        } catch (const ERangeError&) {
+            return Range;
+        }
+    };
+    struct Case {
+        const char* what;
+        TStormParameters params;
+        Kind kind;
+    };
+    const Case cases[] = {
+        // q divides by s*b + t = 0 one minute before the peak, in a middle
+        // chunk; from the peak on the base is negative (invalid), in the
+        // chunk that follows when the split falls on the peak.
+        {"zero divisor before the peak, invalid after it", Read("167", "-2", "0", "0.7", "10", "200000", "0.5"),
+         ZeroDivide},
+        // 0/0 at minute 0, in the first chunk; every chunk after it
+        // overflows in its power at once.
+        {"invalid at minute 0, overflow everywhere after", Read("167", "0", "0", "2000", "10", "200000", "0"),
+         Invalid},
+        // the only fault, in the last chunk
+        {"a fault in the last minute alone", Read("167", "-4000", "0", "1", "10", "4000", "0"), ZeroDivide},
+        {"allocation before any chunk", Read("167", "1", "0", "1", "10", "-2", "0.5"), Range},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(kindOf(c.params, 1), c.kind);
+        for (const unsigned threads : {2u, 3u, 4u, 7u})
+            EXPECT_EQ(kindOf(c.params, threads), c.kind) << threads << " threads";
     }
 }
 
