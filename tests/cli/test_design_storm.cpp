@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/cli_app.h"
+#include "tests/cli/in_process_cli.h"
 #include "tests/support/export_text.h"
 #include "tests/support/test_support.h"
 
@@ -57,20 +58,7 @@ std::vector<std::string> Texts(const TReferenceStorm& s)
     return {text(s.A), text(s.b), text(s.c), text(s.n), text(s.P), text(s.T), text(s.r)};
 }
 
-class DesignStorm : public chicago::testing::ScratchFolder {
-protected:
-    int Run(std::vector<std::string> args, const std::string& sep = ".")
-    {
-        std::ostringstream out, err;
-        const int status = RunCommandLine(args, sep, out, err);
-        out_ = out.str();
-        err_ = err.str();
-        return status;
-    }
-    std::string Path(const std::string& name) const { return (dir / name).string(); }
-
-    std::string out_, err_;
-};
+class DesignStorm : public chicago::testing::InProcessCli {};
 
 struct TBlockCase {
     const char* name;

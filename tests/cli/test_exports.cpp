@@ -40,6 +40,7 @@
 #include "storm/parameters.h"
 #include "storm/series.h"
 #include "storm/smoothing.h"
+#include "tests/cli/in_process_cli.h"
 #include "tests/support/export_text.h"
 #include "tests/support/test_support.h"
 
@@ -65,17 +66,8 @@ std::vector<double> ExpectedSeries(const std::vector<std::string>& t, const std:
     return series;
 }
 
-class Exports : public chicago::testing::ScratchFolder {
+class Exports : public chicago::testing::InProcessCli {
 protected:
-    int Run(std::vector<std::string> args, const std::string& sep = ".")
-    {
-        std::ostringstream out, err;
-        const int status = RunCommandLine(args, sep, out, err);
-        out_ = out.str();
-        err_ = err.str();
-        return status;
-    }
-    std::string Path(const std::string& name) const { return (dir / name).string(); }
     std::vector<std::string> Entries() const
     {
         std::vector<std::string> names;
@@ -84,8 +76,6 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-
-    std::string out_, err_;
 };
 
 // ---- CSV -------------------------------------------------------------------
