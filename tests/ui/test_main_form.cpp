@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <fstream>
 
 #include <map>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -359,8 +361,19 @@ TEST_F(QueuedClicks, ClicksMadeDuringARunStartNoSecondRun)
 // A duration too long for its series sizes the grid first and then fails:
 // the grid's count must cost nothing, or the box never comes. Under an
 // address-space limit of 2 GB the run still ends in its message.
+// The resident memory of this process, in KiB.
+long ResidentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
 // The run in a process of its own: 0 when it ended in the range-check box
-// with the parameter window still up and no data file written.
+// with the parameter window still up, no data file written and the
+// process's memory where it was (within 64 MiB).
 int RunHugeDurationUnderLimit(const char* minutes)
 {
     QTemporaryDir dir;
@@ -375,10 +388,14 @@ int RunHugeDurationUnderLimit(const char* minutes)
     for (const auto& [field, text] : texts)
         QTest::keyClicks(Field(field), QString::fromUtf8(text));
     TDialogCatcher catcher;
+    const long before = ResidentKiB();
     QTest::mouseClick(MainForm->Button1, Qt::LeftButton);
     QTest::qWait(20);
+    const long after = ResidentKiB();
     const bool boxed =
         catcher.Shown().size() == 1 && catcher.Shown()[0].text == QStringLiteral("Range check error.");
+    if (before < 0 || after - before > 64 * 1024)
+        return 2;
     return boxed && MainForm->isVisible() && !QFile::exists("raindata.txt") ? 0 : 1;
 }
 
