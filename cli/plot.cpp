@@ -68,7 +68,7 @@ void SetPlotModuleFolder(const std::string& folder) { ModuleFolderOverride() = f
 
 void PreparePlotWriter() { LoadRenderer(); }
 
-std::string RenderPlot(TPlotFormat format, const std::vector<double>& intensities, int width, int height,
+std::string RenderPlot(TPlotFormat format, std::span<const double> intensities, int width, int height,
                        int step, TPlotBlocks blocks)
 {
     const ChicagoRenderPlot render = LoadRenderer();

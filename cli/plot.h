@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,7 +51,7 @@ void SetPlotModuleFolder(const std::string& folder);
 // intensity in mm/min of the block from minute k·step to (k + 1)·step,
 // drawn as `blocks` says. Raises what PreparePlotWriter raises, and
 // EOutOfMemory.
-std::string RenderPlot(TPlotFormat format, const std::vector<double>& intensities, int width, int height,
+std::string RenderPlot(TPlotFormat format, std::span<const double> intensities, int width, int height,
                        int step = 0, TPlotBlocks blocks = TPlotBlocks::Steps);
 
 // RenderPlot's picture written to path, replacing it whole or not at all.

@@ -18,7 +18,7 @@ void SetPlotModuleFolder(const std::string&) {}
 
 void PreparePlotWriter() { Unavailable(); }
 
-std::string RenderPlot(TPlotFormat, const std::vector<double>&, int, int, int, TPlotBlocks) { Unavailable(); }
+std::string RenderPlot(TPlotFormat, std::span<const double>, int, int, int, TPlotBlocks) { Unavailable(); }
 
 void WritePlotFile(const std::string&, TPlotFormat, const std::vector<double>&, int, int, int, TPlotBlocks)
 {

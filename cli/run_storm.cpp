@@ -142,8 +142,7 @@ void TStormRun::Run(const TStormTexts7& texts, const std::string& directory,
         });
     if (options_.plotPath)
         AsExport(plot.Target(), [&] {
-            const std::vector<double> values(rows.Intensity().begin(), rows.Intensity().end());
-            plot.Write(RenderPlot(options_.plotFormat, values, options_.plotWidth, options_.plotHeight,
+            plot.Write(RenderPlot(options_.plotFormat, rows.Intensity(), options_.plotWidth, options_.plotHeight,
                                   static_cast<int>(settings_.step)));
             plot.Commit();
         });

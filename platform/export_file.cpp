@@ -1,5 +1,7 @@
 #include "platform/export_file.h"
 
+#include <random>
+
 #include "platform/file_events.h"
 #include "platform/native_file.h"
 
@@ -7,6 +9,18 @@
 // the operating system's (export_file_posix.cpp, export_file_win.cpp).
 
 namespace chicago {
+
+std::string native::TemporaryName(const std::string& name)
+{
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::mt19937_64 random{std::random_device{}()};
+    std::string temporary = ".";
+    temporary.append(name, 0, 200);
+    temporary += ".tmp-";
+    for (int i = 0; i < 6; ++i)
+        temporary += kLetters[random() % (sizeof kLetters - 1)];
+    return temporary;
+}
 
 void TExportFile::Commit()
 {

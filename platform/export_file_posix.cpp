@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <random>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,18 +19,8 @@ namespace {
 // until one is free. The mode is the usual 0666 less the umask.
 int CreateTemporary(const std::string& folder, const std::string& name, std::string& path)
 {
-    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    static std::mt19937_64 random{std::random_device{}()};
-    // Long names are shortened so that the temporary's name stays within
-    // the file system's limit wherever the target's does.
-    std::string stem = ".";
-    stem.append(name, 0, 200);
-    stem += ".tmp-";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string suffix(6, ' ');
-        for (char& c : suffix)
-            c = kLetters[random() % (sizeof kLetters - 1)];
-        path = (folder == "/" ? "/" : folder + "/") + stem + suffix;
+        path = (folder == "/" ? "/" : folder + "/") + native::TemporaryName(name);
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
         if (fd >= 0)
             return fd;

@@ -1,7 +1,5 @@
 #include "platform/export_file.h"
 
-#include <random>
-
 #include <windows.h>
 
 #include "platform/errors.h"
@@ -20,18 +18,10 @@ native::TFile AsFile(HANDLE h) { return reinterpret_cast<native::TFile>(h); }
 // until one is free; shared for reading only, as the data files are.
 HANDLE CreateTemporary(const std::string& folder, const std::string& name, std::string& path)
 {
-    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    static std::mt19937_64 random{std::random_device{}()};
-    std::string stem = ".";
-    stem.append(name, 0, 200);
-    stem += ".tmp-";
     const char last = folder.empty() ? '\\' : folder.back();
     const std::string prefix = folder == "." ? std::string() : (last == '\\' || last == '/' || last == ':') ? folder : folder + '\\';
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string suffix(6, ' ');
-        for (char& c : suffix)
-            c = kLetters[random() % (sizeof kLetters - 1)];
-        path = prefix + stem + suffix;
+        path = prefix + native::TemporaryName(name);
         const HANDLE h = ::CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                                        FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE)

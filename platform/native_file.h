@@ -25,6 +25,11 @@ void CloseOrRaise(TFile file);
 // Removes the file, if it can; for the temporaries of failed exports.
 void Remove(const std::string& path) noexcept;
 
+// A fresh name for an export's temporary: ".<name>.tmp-XXXXXX", six random
+// letters or digits, the name cut to 200 bytes so that the temporary's name
+// stays within the file system's limit wherever the target's does.
+std::string TemporaryName(const std::string& name);
+
 #ifdef _WIN32
 // For tests on Windows, where no small disk can be made: the number of bytes
 // the data files and exports may still write before every write fails with

@@ -12,6 +12,18 @@ from fractions import Fraction
 getcontext().prec = 80
 
 
+def normalized(v):
+    """A positive Fraction as m * 2**e with 1 <= m < 2."""
+    e = 0
+    while v >= 2:
+        v /= 2
+        e += 1
+    while v < 1:
+        v *= 2
+        e -= 1
+    return v, e
+
+
 def split(value, bits=64):
     """value (Fraction) as a sum hi + lo of two numbers with `bits`-bit
     significands, each rounded to nearest (ties to even)."""
@@ -19,15 +31,8 @@ def split(value, bits=64):
         if v == 0:
             return Fraction(0)
         sign = -1 if v < 0 else 1
-        v = abs(v)
-        e = 0
-        while v >= 2:
-            v /= 2
-            e += 1
-        while v < 1:
-            v *= 2
-            e -= 1
-        scaled = v * 2 ** (bits - 1)
+        m, e = normalized(abs(v))
+        scaled = m * 2 ** (bits - 1)
         n = scaled.numerator // scaled.denominator
         rest = scaled - n
         if rest > Fraction(1, 2) or (rest == Fraction(1, 2) and n % 2 == 1):
@@ -43,15 +48,8 @@ def hexfloat(v):
     if v == 0:
         return "0.0L"
     sign = "-" if v < 0 else ""
-    v = abs(v)
-    e = 0
-    while v >= 2:
-        v /= 2
-        e += 1
-    while v < 1:
-        v *= 2
-        e -= 1
-    m = v * 2 ** 63
+    m, e = normalized(abs(v))
+    m *= 2 ** 63
     assert m.denominator == 1, v
     return "%s0x%016xp%+dL" % (sign, m.numerator, e - 63)
 

@@ -4,7 +4,8 @@
 # program end to end have Windows files of their own (*_win.cpp).
 include(GoogleTest)
 
-add_library(chicago_test_support STATIC support/export_text.cpp support/test_support_win.cpp)
+add_library(chicago_test_support STATIC support/export_text.cpp support/test_support_common.cpp
+            support/test_support_win.cpp)
 target_include_directories(chicago_test_support PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(chicago_test_support PUBLIC GTest::gtest)
 

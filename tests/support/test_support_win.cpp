@@ -7,9 +7,7 @@
 
 #include <windows.h>
 
-#include <fstream>
 #include <random>
-#include <sstream>
 
 namespace chicago::testing {
 
@@ -31,14 +29,6 @@ HANDLE HoldForWriting(const fs::path& path)
 }
 
 }  // namespace
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The handles, which stand for the descriptors here.
 int OpenDescriptors()
@@ -74,22 +64,6 @@ void ScratchFolder::TearDown()
     for (const auto& e : fs::recursive_directory_iterator(dir, ec))
         ::SetFileAttributesW(e.path().wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
     fs::remove_all(dir, ec);
-}
-
-void ScratchFolder::Renew()
-{
-    TearDown();
-    SetUp();
-}
-
-const char* LockKindName(TLockKind kind)
-{
-    switch (kind) {
-    case TLockKind::Flock: return "flock";
-    case TLockKind::Fcntl: return "fcntl";
-    case TLockKind::Lockf: return "lockf";
-    }
-    return "?";
 }
 
 // Windows knows one kind: every kind is a writer that shares reading, kept in
