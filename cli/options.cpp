@@ -56,6 +56,15 @@ constexpr const char* kUsage =
     "  --idf-table FILE      the storm checked against its formula: for each duration,\n"
     "                        the formula's depth, the most rain any window of that\n"
     "                        length holds, where it starts, and their ratio\n"
+#ifdef CHICAGO_NO_PICTURES
+    "  --report FILE.pdf     not available in this build: it draws no pictures\n"
+#else
+    "  --report FILE.pdf     the design report: formula, parameters, results,\n"
+    "                        hyetograph, the check and the blocks (--step, or 5\n"
+    "                        minutes) on A4 pages\n"
+    "  --report-all-blocks   list every block of a storm of more than 1440 blocks\n"
+    "                        (up to 100000) instead of its first and last page\n"
+#endif
     "\n"
     "The storm the exports carry (the data files and the summary stay as they are):\n"
     "  --step MIN            blocks of MIN whole minutes, each holding exactly the\n"
@@ -107,6 +116,12 @@ bool IsPlainFileName(const std::string& name)
     return !name.empty() && name != "." && name != ".." && name.find_first_of(separators) == std::string::npos;
 }
 
+bool EndsWithPdf(const std::string& path)
+{
+    TPlotFormat format;
+    return PlotFormatForPath(path, format) && format == TPlotFormat::Pdf;
+}
+
 // The export files must not land on a data file of the run or on each
 // other: one would silently replace the other.
 std::string ExportClash(const TOptions& options)
@@ -122,7 +137,8 @@ std::string ExportClash(const TOptions& options)
     std::vector<fs::path> taken{where(kDataFileName, true)};
     if (options.smooth)
         taken.push_back(where(kTotalsFileName, true));
-    for (const auto* path : {&options.csvPath, &options.swmmPath, &options.plotPath, &options.idfTablePath}) {
+    for (const auto* path :
+         {&options.csvPath, &options.swmmPath, &options.plotPath, &options.idfTablePath, &options.reportPath}) {
         if (!*path)
             continue;
         const fs::path p = where(**path, options.returnPeriods.has_value());
@@ -142,6 +158,8 @@ std::string CombinationProblem(TOptions& options, const std::optional<std::strin
 #ifdef CHICAGO_NO_PICTURES
     if (options.plotPath || plotSize)
         return "pictures are not available in this build (--plot)";
+    if (options.reportPath)
+        return "pictures are not available in this build (--report)";
 #endif
     if (options.swmmName) {
         std::string problem = SwmmNameProblem(*options.swmmName);
@@ -158,10 +176,14 @@ std::string CombinationProblem(TOptions& options, const std::optional<std::strin
         if (!ParsePlotSize(*plotSize, options.plotWidth, options.plotHeight))
             return "--plot-size takes WxH, whole pixels from 16 to 8192, e.g. 800x600";
     }
-    if ((options.stepText || options.scaleText || options.startText) &&
-        !(options.csvPath || options.swmmPath || options.plotPath || options.idfTablePath))
-        return "--step, --scale and --start shape the exports: add --csv, --swmm, --plot or --idf-table";
-    for (const auto* path : {&options.csvPath, &options.swmmPath, &options.plotPath, &options.idfTablePath}) {
+    if (options.reportPath && !EndsWithPdf(*options.reportPath))
+        return "the --report file must end in .pdf";
+    if (options.reportAllBlocks && !options.reportPath)
+        return "--report-all-blocks goes with --report FILE.pdf";
+    if ((options.stepText || options.scaleText || options.startText) && !options.Exports())
+        return "--step, --scale and --start shape the exports: add --csv, --swmm, --plot, --idf-table or --report";
+    for (const auto* path :
+         {&options.csvPath, &options.swmmPath, &options.plotPath, &options.idfTablePath, &options.reportPath}) {
         if (!*path)
             continue;
         if ((*path)->empty())
@@ -229,6 +251,8 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
     app.add_option("--plot-size", plotSize);
     app.add_option("--return-periods", o.returnPeriods);
     app.add_option("--idf-table", o.idfTablePath);
+    app.add_option("--report", o.reportPath);
+    app.add_flag("--report-all-blocks", o.reportAllBlocks);
     app.add_option("--step", o.stepText);
     app.add_option("--scale", o.scaleText);
     app.add_option("--start", o.startText);
@@ -252,7 +276,7 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
         Unmask(text);
     Unmask(o.directory);
     for (auto* value : {&o.csvPath, &o.swmmPath, &o.swmmName, &o.plotPath, &plotSize, &o.returnPeriods,
-                        &o.idfTablePath, &o.stepText, &o.scaleText, &o.startText})
+                        &o.idfTablePath, &o.stepText, &o.scaleText, &o.startText, &o.reportPath})
         Unmask(*value);
     if (help) {
         parsed.request = TRequest::Help;

@@ -32,8 +32,10 @@ struct TOptions {
     std::optional<std::string> scaleText;
     std::optional<std::string> startText;
     std::optional<std::string> idfTablePath;
+    std::optional<std::string> reportPath;  // the design report, a PDF
+    bool reportAllBlocks = false;
 
-    bool Exports() const { return csvPath || swmmPath || plotPath || idfTablePath; }
+    bool Exports() const { return csvPath || swmmPath || plotPath || idfTablePath || reportPath; }
 };
 
 enum class TRequest { Run, Help, Version, UsageError };

@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "cli/plot_module.h"
+#include "cli/report.h"
 #include "platform/errors.h"
 #include "platform/export_file.h"
 
@@ -32,34 +33,54 @@ std::string ProgramFolder()
     return p.substr(0, p.rfind('/'));
 }
 
+// The module, loaded once; a function it exports, or EException saying
+// pictures are not available.
+void* LoadModuleFunction(const char* symbol)
+{
+    static void* module = nullptr;
+    std::string why;
+    if (module == nullptr) {
+        std::vector<std::string> candidates;
+        if (!ModuleFolderOverride().empty()) {
+            candidates.push_back(ModuleFolderOverride() + '/' + kChicagoPlotModuleName);
+        } else {
+            const std::string folder = ProgramFolder();
+            candidates.push_back(folder + '/' + kChicagoPlotModuleName);
+            candidates.push_back(folder + "/../lib/chicago-storm/" + kChicagoPlotModuleName);
+        }
+        for (const std::string& path : candidates) {
+            // Always a path with a "/", so the dynamic loader searches nowhere else.
+            void* loaded = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (loaded == nullptr) {
+                if (why.empty() || ::access(path.c_str(), F_OK) == 0)
+                    why = ::dlerror();
+                continue;
+            }
+            if (::dlsym(loaded, kChicagoRenderPlotSymbol) != nullptr) {
+                module = loaded;
+                break;
+            }
+            why = path + " is not the picture writer";
+        }
+        if (module == nullptr)
+            throw EException("Pictures are not available: " + why);
+    }
+    void* function = ::dlsym(module, symbol);
+    if (function == nullptr)
+        throw EException(std::string("Pictures are not available: the picture writer has no ") + symbol);
+    return function;
+}
+
 ChicagoRenderPlot LoadRenderer()
 {
-    static ChicagoRenderPlot render = nullptr;
-    if (render != nullptr)
-        return render;
-    std::vector<std::string> candidates;
-    if (!ModuleFolderOverride().empty()) {
-        candidates.push_back(ModuleFolderOverride() + '/' + kChicagoPlotModuleName);
-    } else {
-        const std::string folder = ProgramFolder();
-        candidates.push_back(folder + '/' + kChicagoPlotModuleName);
-        candidates.push_back(folder + "/../lib/chicago-storm/" + kChicagoPlotModuleName);
-    }
-    std::string why;
-    for (const std::string& path : candidates) {
-        // Always a path with a "/", so the dynamic loader searches nowhere else.
-        void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (module == nullptr) {
-            if (why.empty() || ::access(path.c_str(), F_OK) == 0)
-                why = ::dlerror();
-            continue;
-        }
-        render = reinterpret_cast<ChicagoRenderPlot>(::dlsym(module, kChicagoRenderPlotSymbol));
-        if (render != nullptr)
-            return render;
-        why = path + " is not the picture writer";
-    }
-    throw EException("Pictures are not available: " + why);
+    static const auto render = reinterpret_cast<ChicagoRenderPlot>(LoadModuleFunction(kChicagoRenderPlotSymbol));
+    return render;
+}
+
+// Collects what a renderer of the module hands to its sink.
+void AppendTo(void* context, const char* data, std::size_t size)
+{
+    static_cast<std::string*>(context)->append(data, size);
 }
 
 }  // namespace
@@ -78,10 +99,19 @@ std::string RenderPlot(TPlotFormat format, std::span<const double> intensities, 
     // Drawn in memory first, so that a file that cannot be written is
     // reported with its own error.
     std::string bytes;
-    const auto sink = [](void* context, const char* data, std::size_t size) {
-        static_cast<std::string*>(context)->append(data, size);
-    };
-    if (render(&request, sink, &bytes) != 0)
+    if (render(&request, AppendTo, &bytes) != 0)
+        throw EOutOfMemory();
+    return bytes;
+}
+
+void PrepareReportWriter() { LoadModuleFunction(kChicagoRenderReportSymbol); }
+
+std::string RenderReportPdf(const ChicagoReportRequest& request)
+{
+    static const auto render =
+        reinterpret_cast<ChicagoRenderReport>(LoadModuleFunction(kChicagoRenderReportSymbol));
+    std::string bytes;
+    if (render(&request, AppendTo, &bytes) != 0)
         throw EOutOfMemory();
     return bytes;
 }

@@ -1,10 +1,11 @@
 #include "cli/plot.h"
 
+#include "cli/report.h"
 #include "platform/errors.h"
 
-// The Windows build has no Qt, and so no picture writer: --plot is refused
-// as a usage error before a run starts (options.cpp), and these are never
-// reached from the command line.
+// The Windows build has no Qt, and so no picture writer: --plot and
+// --report are refused as a usage error before a run starts (options.cpp),
+// and these are never reached from the command line.
 
 namespace chicago {
 
@@ -24,5 +25,9 @@ void WritePlotFile(const std::string&, TPlotFormat, const std::vector<double>&, 
 {
     Unavailable();
 }
+
+void PrepareReportWriter() { Unavailable(); }
+
+std::string RenderReportPdf(const ChicagoReportRequest&) { Unavailable(); }
 
 }  // namespace chicago

@@ -7,6 +7,7 @@
 
 #include "cli/exports.h"
 #include "cli/plot.h"
+#include "cli/report.h"
 #include "generate/commands.h"
 #include "generate/result_view.h"
 #include "platform/errors.h"
@@ -86,6 +87,10 @@ void TStormRun::Run(const TStormTexts7& texts, const std::string& directory,
                     const std::string& exportDirectory)
 {
     CheckExportSettings(settings_, texts[static_cast<int>(TStormField::T)], separator_);
+    std::optional<TReportStorm> reportStorm;
+    if (options_.reportPath)
+        reportStorm.emplace(settings_, CheckReportSettings(settings_, texts[static_cast<int>(TStormField::T)],
+                                                           separator_, options_.reportAllBlocks));
 
     // The data files stay locked from their creation until every export is
     // complete, so that another run in the same folder can neither empty
@@ -97,7 +102,7 @@ void TStormRun::Run(const TStormTexts7& texts, const std::string& directory,
     // folder checked, its temporary made, an existing target locked, the
     // picture writer loaded. An export that cannot be written then stops
     // the run with the data files untouched.
-    TExportFile csv, swmm, plot, idf;
+    TExportFile csv, swmm, plot, idf, report;
     const auto reserve = [&](TExportFile& file, const std::optional<std::string>& name) {
         if (name)
             AsExport(JoinPath(exportDirectory, *name), [&] { file.Create(JoinPath(exportDirectory, *name)); });
@@ -109,6 +114,10 @@ void TStormRun::Run(const TStormTexts7& texts, const std::string& directory,
         reserve(plot, options_.plotPath);
     }
     reserve(idf, options_.idfTablePath);
+    if (options_.reportPath) {
+        PrepareReportWriter();
+        reserve(report, options_.reportPath);
+    }
 
     TArgumentForm form(texts);
     TConsoleView view;
@@ -123,11 +132,15 @@ void TStormRun::Run(const TStormTexts7& texts, const std::string& directory,
             rows.Prepare(params, series);
             if (options_.idfTablePath)
                 AsExport(idf.Target(), [&] { rows.PrepareIdfTable(params, series); });
+            if (reportStorm)
+                AsExport(report.Target(), [&] { reportStorm->Prepare(params, series, &rows); });
         };
     }
     env.hold = &hold;
     const TGeneratedStorm storm = GenerateStorm(env, options_.smooth);
     rows.Finish(storm);
+    if (reportStorm)
+        reportStorm->Finish(storm);
 
     if (options_.csvPath)
         AsExport(csv.Target(), [&] {
@@ -150,6 +163,11 @@ void TStormRun::Run(const TStormTexts7& texts, const std::string& directory,
         AsExport(idf.Target(), [&] {
             WriteIdfTable(idf, rows.IdfTable());
             idf.Commit();
+        });
+    if (options_.reportPath)
+        AsExport(report.Target(), [&] {
+            report.Write(RenderReport(*reportStorm, storm, texts, view.summary(), separator_, options_.reportAllBlocks));
+            report.Commit();
         });
     hold.Release();
 
