@@ -86,8 +86,19 @@ public:
 private:
     // ---- numbers --------------------------------------------------------
 
+    // A number text of to_chars with the regional separator and the
+    // exponent written as the four-decimal texts write it (1E300, 2.5E-7).
     QString Separated(std::string text) const
     {
+        if (const std::size_t e = text.find('e'); e != std::string::npos) {
+            text[e] = 'E';
+            if (e + 1 < text.size() && text[e + 1] == '+')
+                text.erase(e + 1, 1);
+            while (e + 2 < text.size() && text[e + 1] == '0')
+                text.erase(e + 1, 1);
+            while (e + 3 < text.size() && text[e + 1] == '-' && text[e + 2] == '0')
+                text.erase(e + 2, 1);
+        }
         if (const std::size_t dot = text.find('.'); dot != std::string::npos)
             text.replace(dot, 1, sep_);
         return Q(text);
@@ -103,11 +114,7 @@ private:
         char buffer[64];
         if (std::fabs(v) >= kFixedBelow) {
             const auto end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific, 4).ptr;
-            std::string text(buffer, end);
-            for (char& c : text)
-                if (c == 'e')
-                    c = 'E';
-            return Separated(text);
+            return Separated(std::string(buffer, end));
         }
         if (decimals == 4)
             return Q(FormatFourDecimals(v, sep_));
@@ -125,11 +132,7 @@ private:
             return QStringLiteral("—");
         char buffer[64];
         const auto end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 6).ptr;
-        std::string text(buffer, end);
-        for (char& c : text)
-            if (c == 'e')
-                c = 'E';
-        return Separated(text);
+        return Separated(std::string(buffer, end));
     }
 
     // The shortest text that reads back as v.
@@ -142,15 +145,22 @@ private:
 
     static QString Whole(std::int64_t v) { return QString::number(static_cast<qlonglong>(v)); }
 
-    // Parameter k (A b c n P T r) as it goes into a formula: as typed,
-    // without its surrounding spaces; a very long text as the number it is.
-    QString Put(int k) const
+    // Parameter k (A b c n P T r) as typed, without its surrounding spaces.
+    std::string_view Trimmed(int k) const
     {
         std::string_view text = r_.texts[static_cast<std::size_t>(k)];
         while (!text.empty() && text.front() == ' ')
             text.remove_prefix(1);
         while (!text.empty() && text.back() == ' ')
             text.remove_suffix(1);
+        return text;
+    }
+
+    // Parameter k as it goes into a formula: as typed,
+    // without its surrounding spaces; a very long text as the number it is.
+    QString Put(int k) const
+    {
+        const std::string_view text = Trimmed(k);
         if (text.size() <= kLongestTypedText)
             return Q(text);
         const double values[7] = {p_.A, p_.b, p_.c, p_.n, p_.P, p_.T, p_.r};
@@ -188,6 +198,13 @@ private:
             {.keepWithNext = true, .newPage = newPage});
     }
 
+    // A paragraph of a few lines stays on one page; a longer one may break
+    // anywhere but after its first line or before its last.
+    static bool KeepLineWithNext(std::size_t k, std::size_t lines)
+    {
+        return k + 1 < lines && (lines <= 4 || k == 0 || k + 2 == lines);
+    }
+
     // A paragraph, wrapped to the page (at word ends where it can), one
     // block a line.
     void Paragraph(TReportDocument& doc, const QString& text, double size = kBodySize, double indent = 12,
@@ -219,7 +236,7 @@ private:
                     layout->lineAt(static_cast<int>(k))
                         .draw(&painter, origin + QPointF(indent * kUnitsPerPoint, lead - top));
                 },
-                {.keepWithNext = keepWithNext || k + 1 < lines.size()});
+                {.keepWithNext = keepWithNext || KeepLineWithNext(k, lines.size())});
         }
     }
 
@@ -336,6 +353,9 @@ private:
             table.AddRow({QString::fromLatin1(names[k]), Put(k), units[k], notes[k]});
         table.AddTo(doc, ReportFont(kTableSize), {.fill = false});
         doc.AddSpace(4);
+        for (int k = 0; k < 7; ++k)
+            if (Trimmed(k).size() > kLongestTypedText)
+                Paragraph(doc, QStringLiteral("%1 的输入原文：").arg(QLatin1String(names[k])) + Q(Trimmed(k)));
 
         const std::int64_t blocks = static_cast<std::int64_t>(r_.blockDepth.size());
         Paragraph(doc, QStringLiteral("雨峰时刻 tp = r·T = 第 %1 分钟；时段长 Δt = %2 分钟，共 %3 个时段。")
