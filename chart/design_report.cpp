@@ -21,13 +21,14 @@ namespace chicago {
 
 namespace {
 
-// Type sizes, points.
+// Type sizes, points: few of them, since each size of the face is looked
+// up and loaded on its own.
 constexpr double kTitleSize = 18;
-constexpr double kHeadingSize = 11.5;
-constexpr double kBodySize = 9.5;
+constexpr double kHeadingSize = 11;
 constexpr double kFormulaSize = 11;
-constexpr double kTableSize = 8.5;
-constexpr double kFooterSize = 7.5;
+constexpr double kBodySize = 8.5;  // text, tables, notes and the foot of the page
+constexpr double kTableSize = kBodySize;
+constexpr double kFooterSize = kBodySize;
 
 // The hyetograph: the report picture at 800 x 600 of its pixels, drawn
 // this many points wide.
@@ -70,16 +71,17 @@ public:
     {
         const QString left = QStringLiteral("芝加哥雨型设计暴雨 · P = %1 年 · T = %2 分钟 · r = %3")
                                  .arg(Put(4), Put(5), Put(6));
-        return [left](QPainter& painter, const QRectF& box, int page, int pages) {
-            const QFont font = ReportFont(kFooterSize);
-            painter.setFont(font);
+        const QFont font = ReportFont(kFooterSize);
+        const QString shown = ReportMetrics(font).elidedText(left, Qt::ElideRight,
+                                                             0.7 * kUnitsPerPoint * TPageGeometry{}.ContentWidth());
+        return [font, shown](QPainter& painter, const QRectF& box, int page, int pages) {
             QPen pen(kFooterColor, 0.4 * kUnitsPerPoint);
             painter.setPen(pen);
             painter.drawLine(box.topLeft(), box.topRight());
-            const QRectF text = box.adjusted(0, 2 * kUnitsPerPoint, 0, 0);
-            painter.drawText(text, Qt::AlignLeft | Qt::AlignTop,
-                             ReportMetrics(font).elidedText(left, Qt::ElideRight, box.width() * 0.7));
-            painter.drawText(text, Qt::AlignRight | Qt::AlignTop, QStringLiteral("第 %1 页 / 共 %2 页").arg(page).arg(pages));
+            const QRectF text(box.left(), box.top() + 2 * kUnitsPerPoint, box.width(), kFooterSize * 1.4 * kUnitsPerPoint);
+            UseFont(painter, font);
+            painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, shown);
+            painter.drawText(text, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("第 %1 页 / 共 %2 页").arg(page).arg(pages));
         };
     }
 
@@ -190,7 +192,7 @@ private:
         doc.Add(
             kHeadingHeight,
             [font, text, width](QPainter& painter, QPointF origin) {
-                painter.setFont(font);
+                UseFont(painter, font);
                 painter.setPen(Qt::black);
                 painter.drawText(QRectF(origin, QSizeF(width * kUnitsPerPoint, kHeadingHeight * kUnitsPerPoint)),
                                  Qt::AlignLeft | Qt::AlignVCenter, text);
@@ -258,7 +260,7 @@ private:
             const double u = kUnitsPerPoint;
             const double baseline = origin.y() + (2.5 + box.ascent + (height - 5 - box.Height()) / 2) * u;
             painter.setPen(Qt::black);
-            painter.setFont(labelFont);
+            UseFont(painter, labelFont);
             painter.drawText(QPointF(origin.x() + 12 * u, baseline), label);
             DrawFormula(painter, QPointF(origin.x() + at * u, baseline), *shared, font);
         });
@@ -270,15 +272,15 @@ private:
     {
         const QFont title = ReportFont(kTitleSize, true);
         const QFont program = ReportFont(kBodySize);
-        const QString line = QStringLiteral("芝加哥雨型生成器 chicago-storm %1 · 设计暴雨计算书").arg(Q(r_.version));
+        const QString line = QStringLiteral("芝加哥雨型生成器 chicago-storm %1").arg(Q(r_.version));
         const double width = doc.page().ContentWidth();
         doc.Add(48, [=](QPainter& painter, QPointF origin) {
             const double u = kUnitsPerPoint;
             painter.setPen(Qt::black);
-            painter.setFont(title);
+            UseFont(painter, title);
             painter.drawText(QRectF(origin, QSizeF(width * u, 28 * u)), Qt::AlignHCenter | Qt::AlignVCenter,
                              QStringLiteral("芝加哥雨型设计暴雨"));
-            painter.setFont(program);
+            UseFont(painter, program);
             painter.drawText(QRectF(origin + QPointF(0, 28 * u), QSizeF(width * u, 14 * u)),
                              Qt::AlignHCenter | Qt::AlignVCenter,
                              ReportMetrics(program).elidedText(line, Qt::ElideMiddle, width * u));
@@ -292,7 +294,7 @@ private:
     {
         Heading(doc, QStringLiteral("一、暴雨强度公式"));
         const QString mmPerMin = QStringLiteral("  mm/min");
-        FormulaLine(doc, QStringLiteral("参数窗口所示公式"),
+        FormulaLine(doc, QStringLiteral("参数窗口公式"),
                     {Text(QStringLiteral("i = ")), Fraction({Text(QStringLiteral("q"))}, {Text(QStringLiteral("167"))}),
                      Text(QStringLiteral(" = ")),
                      Fraction({Text(QStringLiteral("A*(1+c*LgP)"))},
@@ -339,18 +341,17 @@ private:
     void ParameterSection(TReportDocument& doc)
     {
         Heading(doc, QStringLiteral("二、设计参数"));
-        TReportTable table({Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft});
-        table.AddHeaderRow({{QStringLiteral("参数")}, {QStringLiteral("输入")}, {QStringLiteral("单位")},
-                            {QStringLiteral("说明")}});
+        // The parameters under the parameter window's captions.
+        TReportTable table({Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft});
+        table.AddHeaderRow({{QStringLiteral("参数")}, {QStringLiteral("输入")}, {QStringLiteral("单位")}});
         const char* names[7] = {"A", "b", "c", "n", "P", "T", "r"};
+        const QString captions[7] = {QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c"),
+                                     QStringLiteral("n"), QStringLiteral("重现期 P"), QStringLiteral("暴雨历时 T"),
+                                     QStringLiteral("峰值比例 r")};
         const QString units[7] = {QStringLiteral("L/(s·ha)·min^n"), QStringLiteral("min"), QString(), QString(),
                                   QStringLiteral("年"), QStringLiteral("分钟"), QString()};
-        const QString notes[7] = {QStringLiteral("公式分子系数（q 形式）"), QStringLiteral("历时修正"),
-                                  QStringLiteral("重现期系数"), QStringLiteral("指数"),
-                                  QStringLiteral("重现期"), QStringLiteral("降雨历时"),
-                                  QStringLiteral("雨峰位置系数（峰前历时 / T）")};
         for (int k = 0; k < 7; ++k)
-            table.AddRow({QString::fromLatin1(names[k]), Put(k), units[k], notes[k]});
+            table.AddRow({captions[k], Put(k), units[k]});
         table.AddTo(doc, ReportFont(kTableSize), {.fill = false});
         doc.AddSpace(4);
         for (int k = 0; k < 7; ++k)
@@ -358,7 +359,7 @@ private:
                 Paragraph(doc, QStringLiteral("%1 的输入原文：").arg(QLatin1String(names[k])) + Q(Trimmed(k)));
 
         const std::int64_t blocks = static_cast<std::int64_t>(r_.blockDepth.size());
-        Paragraph(doc, QStringLiteral("雨峰时刻 tp = r·T = 第 %1 分钟；时段长 Δt = %2 分钟，共 %3 个时段。")
+        Paragraph(doc, QStringLiteral("雨峰 tp = r·T = 第 %1 分钟；时段 Δt = %2 分钟，共 %3 个时段。")
                            .arg(Whole(p_.PeakIndex), Whole(r_.step), Whole(blocks)));
         if (r_.scale != 1)
             Paragraph(doc, QStringLiteral("放大系数 F = %1：以下雨强、雨量及公式雨量均已乘以 F；数据文件与摘要为原值。")
@@ -374,7 +375,7 @@ private:
     {
         Heading(doc, QStringLiteral("三、计算结果"));
         TReportTable table({Qt::AlignLeft, Qt::AlignRight, Qt::AlignLeft});
-        table.AddRow({QStringLiteral("累计雨量（逐分钟点值之和，即摘要）"), Q(FormatFourDecimals(r_.summaryTotal, sep_)),
+        table.AddRow({QStringLiteral("累计雨量（逐分钟点值之和）"), Q(FormatFourDecimals(r_.summaryTotal, sep_)),
                       QStringLiteral("mm")});
         if (r_.scale != 1)
             table.AddRow({QStringLiteral("累计雨量 × F"), Fixed(r_.pointTotal, 4), QStringLiteral("mm")});
@@ -419,24 +420,20 @@ private:
             PaintReportChart(painter, QRectF(0, 0, kChartPixelsWide, kChartPixelsHigh), *points, blocks);
             painter.restore();
         }, {.keepWithNext = true});
-        QString note = QStringLiteral("图中为 %1 分钟时段的平均雨强（阶梯），横轴为自第 0 分钟起的历时").arg(Whole(r_.step));
+        QString note = QStringLiteral("时段雨强（Δt = %1 分钟）").arg(Whole(r_.step));
         if (r_.clockTime)
             note += QStringLiteral("，第 0 分钟为 %1").arg(Q(r_.clockTime(0)));
         if (r_.scale != 1)
-            note += QStringLiteral("；雨强已乘放大系数 F = %1").arg(Shortest(r_.scale));
-        Paragraph(doc, note + QStringLiteral("。"), kBodySize - 1, 12, QColor(60, 60, 60));
+            note += QStringLiteral("，已乘放大系数 F = %1").arg(Shortest(r_.scale));
+        Paragraph(doc, note + QStringLiteral("。"), kBodySize, 12, QColor(60, 60, 60));
     }
 
     void CheckSection(TReportDocument& doc)
     {
         Heading(doc, QStringLiteral("五、暴雨强度公式校核"));
         const QString fd = r_.scale != 1 ? QStringLiteral("F·D(d)") : QStringLiteral("D(d)");
-        Paragraph(doc,
-                  QStringLiteral("各历时 d 内任一时间窗口所含的最大雨量，与公式雨量 %1 = a·d/(d+b)^n 相比。"
-                                 "芝加哥雨型在 tp - r·d 至 tp + (1 - r)·d 的窗口内恰为 D(d)；"
-                                 "时段雨型在窗口两端落在时段边界处相等，其余处略小；逐分钟点值在短历时偏大。")
-                      .arg(fd),
-                  kBodySize - 0.5, 12, Qt::black, true);
+        Paragraph(doc, QStringLiteral("各历时 d 的最大雨量与公式雨量 %1 = a·d/(d+b)^n 之比。").arg(fd), kBodySize, 12,
+                  Qt::black, true);
         TReportTable table(std::vector<Qt::Alignment>(8, Qt::AlignRight));
         table.AddHeaderRow({{QStringLiteral("历时 d")}, {QStringLiteral("公式雨量")}, {QStringLiteral("逐分钟点值"), 3},
                             {QStringLiteral("%1 分钟时段").arg(Whole(r_.step)), 3}});

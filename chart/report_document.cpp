@@ -1,9 +1,11 @@
 #include "chart/report_document.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 
 #include <QBuffer>
 #include <QDateTime>
@@ -54,9 +56,77 @@ const QPaintDevice* ReportDevice() { return &MeasuringDevice(); }
 
 QFontMetricsF ReportMetrics(const QFont& font) { return QFontMetricsF(font, &MeasuringDevice()); }
 
+void UseFont(QPainter& painter, const QFont& font)
+{
+    if (painter.font() != font)
+        painter.setFont(font);
+}
+
 double TextWidth(const QFont& font, const QString& text)
 {
     return ReportMetrics(font).horizontalAdvance(text) / kUnitsPerPoint;
+}
+
+TGlyphs::TGlyphs(const QFont& font) : raw_(QRawFont::fromFont(font)), metrics_(ReportMetrics(font))
+{
+    raw_.setPixelSize(font.pointSizeF() * kUnitsPerPoint);
+}
+
+const TGlyphs::TGlyph& TGlyphs::Find(char16_t c)
+{
+    const auto found = glyphs_.find(c);
+    if (found != glyphs_.end())
+        return found->second;
+    TGlyph glyph;
+    const QChar character(c);
+    const QList<quint32> indexes = raw_.glyphIndexesForString(QString(character));
+    if (indexes.size() == 1 && indexes[0] != 0) {
+        glyph.index = indexes[0];
+        glyph.advance = raw_.advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics).value(0).x();
+    }
+    return glyphs_.emplace(c, glyph).first->second;
+}
+
+double TGlyphs::Width(const QString& text)
+{
+    double width = 0;
+    for (const QChar c : text) {
+        const TGlyph& glyph = Find(c.unicode());
+        if (glyph.index == 0 || c.isSurrogate())
+            return metrics_.horizontalAdvance(text);
+        width += glyph.advance;
+    }
+    return width;
+}
+
+bool TGlyphs::Append(const QString& text, double x, QList<quint32>& glyphs, QList<QPointF>& positions)
+{
+    const qsizetype size = glyphs.size();
+    for (const QChar c : text) {
+        const TGlyph& glyph = Find(c.unicode());
+        if (glyph.index == 0 || c.isSurrogate()) {
+            glyphs.resize(size);
+            positions.resize(size);
+            return false;
+        }
+        if (c != QLatin1Char(' ')) {
+            // At whole device units (a tenth of a point): the file then
+            // gives each glyph's step in a few digits.
+            glyphs.push_back(glyph.index);
+            positions.push_back(QPointF(std::round(x), 0));
+        }
+        x += glyph.advance;
+    }
+    return true;
+}
+
+TGlyphs& GlyphsOf(const QFont& font)
+{
+    static std::unordered_map<QString, std::unique_ptr<TGlyphs>> caches;
+    std::unique_ptr<TGlyphs>& glyphs = caches[font.key()];
+    if (!glyphs)
+        glyphs = std::make_unique<TGlyphs>(font);
+    return *glyphs;
 }
 
 int TReportDocument::Add(double height, TPaint paint, TBlockOptions options)

@@ -10,12 +10,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include <QByteArray>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QList>
 #include <QPointF>
+#include <QRawFont>
 #include <QString>
 
 class QPainter;
@@ -37,8 +40,46 @@ const QPaintDevice* ReportDevice();
 // The measures of font on the report's pages, in device units.
 QFontMetricsF ReportMetrics(const QFont& font);
 
+// Sets font on painter unless it is already the painter's: setting a font
+// makes the painter look its face up again at the next text.
+void UseFont(QPainter& painter, const QFont& font);
+
 // The width of text in points in font, as drawn on the report's pages.
 double TextWidth(const QFont& font, const QString& text);
+
+// The glyphs of one font on the report's pages, looked up once a
+// character: the widths of texts and runs of glyphs placed without laying
+// the text out again. The report's texts have no ligatures and no kerning,
+// so a character is a glyph, and a text's width the sum of its advances.
+class TGlyphs {
+public:
+    explicit TGlyphs(const QFont& font);
+
+    // The width of text in device units.
+    double Width(const QString& text);
+
+    // Appends the glyphs of text, starting x device units right of the run's
+    // origin on its baseline; false (and nothing appended) where the face
+    // has no glyph for one of its characters.
+    bool Append(const QString& text, double x, QList<quint32>& glyphs, QList<QPointF>& positions);
+
+    const QRawFont& Raw() const { return raw_; }
+
+private:
+    struct TGlyph {
+        quint32 index = 0;
+        double advance = 0;
+    };
+    // The glyph of c; index 0 where the face has none.
+    const TGlyph& Find(char16_t c);
+
+    QRawFont raw_;
+    QFontMetricsF metrics_;
+    std::unordered_map<char16_t, TGlyph> glyphs_;
+};
+
+// The glyphs of font, made once for the process (a report has few fonts).
+TGlyphs& GlyphsOf(const QFont& font);
 
 // The page, in points.
 struct TPageGeometry {

@@ -1,6 +1,7 @@
 #include "chart/report_formula.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QPainter>
 #include <QPen>
@@ -12,9 +13,9 @@ namespace chicago {
 namespace {
 
 // Sizes and positions as shares of the font's size: a script is drawn at
-// 70 % and raised (or lowered) by a share of the size; a fraction's bar sits
+// about 77 % and raised (or lowered) by a share of the size; a fraction's bar sits
 // at the height of a minus sign, with a small gap above and below it.
-constexpr double kScript = 0.7;
+constexpr double kScript = 0.77;
 constexpr double kRaise = 0.42;
 constexpr double kLower = 0.18;
 constexpr double kAxis = 0.30;
@@ -22,10 +23,12 @@ constexpr double kGap = 0.12;
 constexpr double kBar = 0.05;
 constexpr double kFractionSide = 0.12;
 
+// The script's size to the half point, so that it is the size of other
+// text (11 points give 8.5) and its face is loaded once.
 QFont ScriptFont(const QFont& font)
 {
     QFont script = font;
-    script.setPointSizeF(font.pointSizeF() * kScript);
+    script.setPointSizeF(std::round(font.pointSizeF() * kScript * 2) / 2);
     return script;
 }
 
@@ -82,14 +85,14 @@ void Draw(QPainter& painter, QPointF at, const TFormula& formula, const QFont& f
         const TBox box = MeasurePiece(piece, font);
         switch (piece.kind) {
         case TFormulaPiece::TKind::Text:
-            painter.setFont(font);
+            UseFont(painter, font);
             painter.drawText(at, piece.text);
             break;
         case TFormulaPiece::TKind::Superscript:
         case TFormulaPiece::TKind::Subscript: {
             const double shift = piece.kind == TFormulaPiece::TKind::Superscript ? kRaise * Size(font)
                                                                                   : -kLower * Size(font);
-            painter.setFont(ScriptFont(font));
+            UseFont(painter, ScriptFont(font));
             painter.drawText(at - QPointF(0, shift), piece.text);
             break;
         }

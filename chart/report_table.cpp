@@ -1,9 +1,11 @@
 #include "chart/report_table.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <numeric>
 
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPen>
 
@@ -27,6 +29,8 @@ struct TLaidOut {
     std::vector<double> widths;  // points
     std::vector<Qt::Alignment> columns;
     double rowHeight = 0;
+    double ascent = 0, descent = 0;  // device units
+    TGlyphs* glyphs = nullptr;
     bool ruled = true;
 };
 
@@ -63,15 +67,24 @@ double TReportTable::HeaderHeight(const QFont& font) const
     return static_cast<double>(header_.size()) * RowHeight(font);
 }
 
-std::vector<double> TReportTable::ColumnWidths(const QFont& font) const
+std::vector<double> TReportTable::ColumnWidths(const QFont& font, std::vector<std::vector<float>>* textWidths) const
 {
     const double pad = 2 * Padding(font);
     std::vector<double> widths(columns_.size(), pad);
-    const QFontMetricsF metrics = ReportMetrics(font);
-    const auto width = [&](const QString& text) { return metrics.horizontalAdvance(text) / kUnitsPerPoint + pad; };
-    for (const TRow& row : rows_)
-        for (std::size_t c = 0; c < row.cells.size() && c < widths.size(); ++c)
-            widths[c] = std::max(widths[c], width(row.cells[c]));
+    TGlyphs& glyphs = GlyphsOf(font);
+    const auto measure = [&](const QString& text) { return glyphs.Width(text); };
+    const auto width = [&](const QString& text) { return measure(text) / kUnitsPerPoint + pad; };
+    if (textWidths != nullptr)
+        textWidths->assign(rows_.size(), {});
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+        const TRow& row = rows_[r];
+        for (std::size_t c = 0; c < row.cells.size() && c < widths.size(); ++c) {
+            const double w = measure(row.cells[c]);
+            widths[c] = std::max(widths[c], w / kUnitsPerPoint + pad);
+            if (textWidths != nullptr)
+                (*textWidths)[r].push_back(static_cast<float>(w));
+        }
+    }
     // Header cells of one column first, then those that span several
     // columns widen them evenly where they need more room.
     for (int pass = 0; pass < 2; ++pass)
@@ -110,10 +123,15 @@ void TReportTable::AddTo(TReportDocument& doc, QFont font, TLook look) const
     const bool ruled = look.ruled;
     const bool newPage = look.newPage;
     const double room = doc.page().ContentWidth();
-    // Columns wider than the page: the same table in a smaller size.
-    font = FittedFont(font, room);
-    std::vector<double> widths = ColumnWidths(font);
-    const double total = std::accumulate(widths.begin(), widths.end(), 0.0);
+    auto textWidths = std::make_shared<std::vector<std::vector<float>>>();
+    std::vector<double> widths = ColumnWidths(font, textWidths.get());
+    double total = std::accumulate(widths.begin(), widths.end(), 0.0);
+    if (total > room) {
+        // Columns wider than the page: the same table in a smaller size.
+        font = FittedFont(font, room);
+        widths = ColumnWidths(font, textWidths.get());
+        total = std::accumulate(widths.begin(), widths.end(), 0.0);
+    }
     if (look.fill && total < room && !widths.empty())
         for (double& w : widths)
             w += (room - total) / static_cast<double>(widths.size());
@@ -124,6 +142,10 @@ void TReportTable::AddTo(TReportDocument& doc, QFont font, TLook look) const
     laid->columns = columns_;
     laid->rowHeight = RowHeight(font);
     laid->ruled = ruled;
+    const QFontMetricsF metrics = ReportMetrics(font);
+    laid->ascent = metrics.ascent();
+    laid->descent = metrics.descent();
+    laid->glyphs = &GlyphsOf(font);
     const double u = kUnitsPerPoint;
     const double tableWidth = std::accumulate(widths.begin(), widths.end(), 0.0);
 
@@ -139,7 +161,7 @@ void TReportTable::AddTo(TReportDocument& doc, QFont font, TLook look) const
                     painter.fillRect(QRectF(origin, QSizeF(tableWidth * u, h * rows->size())), kShade);
                     Line(painter, Qt::black, 0.8, origin, origin + QPointF(tableWidth * u, 0));
                 }
-                painter.setFont(laid->font);
+                UseFont(painter, laid->font);
                 for (std::size_t r = 0; r < rows->size(); ++r) {
                     double x = origin.x();
                     std::size_t c = 0;
@@ -173,24 +195,48 @@ void TReportTable::AddTo(TReportDocument& doc, QFont font, TLook look) const
         const bool last = r + 1 == rows->size();
         doc.Add(
             laid->rowHeight,
-            [laid, rows, r, last, tableWidth, u](QPainter& painter, QPointF origin) {
+            [laid, rows, textWidths, r, last, tableWidth, u](QPainter& painter, QPointF origin) {
                 const TRow& row = (*rows)[r];
                 const double h = laid->rowHeight * u;
                 const double pad = Padding(laid->font) * u;
-                painter.setFont(laid->font);
+                UseFont(painter, laid->font);
                 if (row.cells.empty()) {
                     painter.setPen(kNoteColor);
                     painter.drawText(QRectF(origin.x() + pad, origin.y(), tableWidth * u - 2 * pad, h),
                                      Qt::AlignCenter, row.note);
                 } else {
+                    // The rows are most of the report's text: each is one
+                    // run of glyphs, every cell placed from its measured
+                    // width as drawing into its box would place it, without
+                    // laying the texts out again.
                     painter.setPen(Qt::black);
-                    double x = origin.x();
+                    const double baseline = origin.y() + (h - laid->ascent - laid->descent) / 2 + laid->ascent;
+                    const std::vector<float>& measured = (*textWidths)[r];
+                    QList<quint32> glyphs;
+                    QList<QPointF> positions;
+                    std::vector<std::pair<std::size_t, double>> others;  // cells without glyphs of their own
+                    double x = 0;
                     for (std::size_t c = 0; c < row.cells.size() && c < laid->widths.size(); ++c) {
                         const double w = laid->widths[c] * u;
-                        painter.drawText(QRectF(x + pad, origin.y(), w - 2 * pad, h),
-                                         laid->columns[c] | Qt::AlignVCenter, row.cells[c]);
+                        const double room = w - 2 * pad;
+                        const double text = measured[c];
+                        const Qt::Alignment align = laid->columns[c];
+                        const double left = align & Qt::AlignRight     ? x + pad + room - text
+                                            : align & Qt::AlignHCenter ? x + pad + (room - text) / 2
+                                                                       : x + pad;
+                        if (!laid->glyphs->Append(row.cells[c], left, glyphs, positions))
+                            others.emplace_back(c, left);
                         x += w;
                     }
+                    if (!glyphs.empty()) {
+                        QGlyphRun run;
+                        run.setRawFont(laid->glyphs->Raw());
+                        run.setGlyphIndexes(glyphs);
+                        run.setPositions(positions);
+                        painter.drawGlyphRun(QPointF(std::round(origin.x()), std::round(baseline)), run);
+                    }
+                    for (const auto& [c, left] : others)
+                        painter.drawText(QPointF(origin.x() + left, baseline), row.cells[c]);
                 }
                 if (laid->ruled) {
                     const QPointF left(origin.x(), origin.y() + h);

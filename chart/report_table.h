@@ -57,7 +57,9 @@ private:
         QString note;
         bool newPage = false;
     };
-    std::vector<double> ColumnWidths(const QFont& font) const;
+    // The columns' widths in points; with textWidths, also the width of
+    // every body cell's text (device units), row by row.
+    std::vector<double> ColumnWidths(const QFont& font, std::vector<std::vector<float>>* textWidths = nullptr) const;
 
     std::vector<Qt::Alignment> columns_;
     std::vector<std::vector<TCell>> header_;

@@ -300,7 +300,7 @@ TEST_P(ReportAgreement, ShowsTheExportsValues)
     const std::size_t totalAt = summary.find("累计雨量为");
     ASSERT_NE(totalAt, std::string::npos) << summary;
     const std::string total = summary.substr(totalAt + 15, summary.find("毫米") - totalAt - 15);
-    EXPECT_NE(squeezed.find("（逐分钟点值之和，即摘要）" + total + "mm"), std::string::npos) << total;
+    EXPECT_NE(squeezed.find("累计雨量（逐分钟点值之和）" + total + "mm"), std::string::npos) << total;
     const std::vector<std::vector<std::string>> idf = CsvRows(Path("bidf.csv"));
     const std::string fdT = FormatFourDecimals(ReadNumber(idf.back()[1]), sep);
     EXPECT_NE(squeezed.find("=a·T/(T+b)^n" + fdT + "mm"), std::string::npos) << fdT;
