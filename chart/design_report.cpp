@@ -292,7 +292,7 @@ private:
 
     void FormulaSection(TReportDocument& doc)
     {
-        Heading(doc, QStringLiteral("一、暴雨强度公式"));
+        Heading(doc, QStringLiteral("1  暴雨强度公式"));
         const QString mmPerMin = QStringLiteral("  mm/min");
         FormulaLine(doc, QStringLiteral("参数窗口公式"),
                     {Text(QStringLiteral("i = ")), Fraction({Text(QStringLiteral("q"))}, {Text(QStringLiteral("167"))}),
@@ -340,7 +340,7 @@ private:
 
     void ParameterSection(TReportDocument& doc)
     {
-        Heading(doc, QStringLiteral("二、设计参数"));
+        Heading(doc, QStringLiteral("2  设计参数"));
         // The parameters under the parameter window's captions.
         TReportTable table({Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft});
         table.AddHeaderRow({{QStringLiteral("参数")}, {QStringLiteral("输入")}, {QStringLiteral("单位")}});
@@ -373,7 +373,7 @@ private:
 
     void ResultSection(TReportDocument& doc)
     {
-        Heading(doc, QStringLiteral("三、计算结果"));
+        Heading(doc, QStringLiteral("3  计算结果"));
         TReportTable table({Qt::AlignLeft, Qt::AlignRight, Qt::AlignLeft});
         table.AddRow({QStringLiteral("累计雨量（逐分钟点值之和）"), Q(FormatFourDecimals(r_.summaryTotal, sep_)),
                       QStringLiteral("mm")});
@@ -404,7 +404,7 @@ private:
 
     void HyetographSection(TReportDocument& doc)
     {
-        Heading(doc, QStringLiteral("四、雨型过程线"));
+        Heading(doc, QStringLiteral("4  雨型过程线"));
         const double height = kChartWidth * kChartPixelsHigh / kChartPixelsWide;
         const double left = (doc.page().ContentWidth() - kChartWidth) / 2;
         auto points = std::make_shared<std::vector<QPointF>>();
@@ -430,10 +430,8 @@ private:
 
     void CheckSection(TReportDocument& doc)
     {
-        Heading(doc, QStringLiteral("五、暴雨强度公式校核"));
+        Heading(doc, QStringLiteral("5  暴雨强度公式校核"));
         const QString fd = r_.scale != 1 ? QStringLiteral("F·D(d)") : QStringLiteral("D(d)");
-        Paragraph(doc, QStringLiteral("各历时 d 的最大雨量与公式雨量 %1 = a·d/(d+b)^n 之比。").arg(fd), kBodySize, 12,
-                  Qt::black, true);
         TReportTable table(std::vector<Qt::Alignment>(8, Qt::AlignRight));
         table.AddHeaderRow({{QStringLiteral("历时 d")}, {QStringLiteral("公式雨量")}, {QStringLiteral("逐分钟点值"), 3},
                             {QStringLiteral("%1 分钟时段").arg(Whole(r_.step)), 3}});
@@ -473,7 +471,7 @@ private:
     // The blocks start a page, so that their pages are the table's own.
     void BlockSection(TReportDocument& doc)
     {
-        Heading(doc, QStringLiteral("六、时段雨量表（Δt = %1 分钟）").arg(Whole(r_.step)), true);
+        Heading(doc, QStringLiteral("6  时段雨量表（Δt = %1 分钟）").arg(Whole(r_.step)), true);
         const std::size_t count = r_.blockDepth.size();
         const bool listAll = count <= kReportListedBlocks || (r_.allBlocks && count <= kReportMostBlocks);
         if (listAll) {

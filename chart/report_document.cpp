@@ -67,7 +67,9 @@ double TextWidth(const QFont& font, const QString& text)
     return ReportMetrics(font).horizontalAdvance(text) / kUnitsPerPoint;
 }
 
-TGlyphs::TGlyphs(const QFont& font) : raw_(QRawFont::fromFont(font)), metrics_(ReportMetrics(font))
+TGlyphs::TGlyphs(const QFont& font)
+    : raw_(QRawFont::fromFont(font)), metrics_(ReportMetrics(font)), ascent_(metrics_.ascent()),
+      descent_(metrics_.descent())
 {
     raw_.setPixelSize(font.pointSizeF() * kUnitsPerPoint);
 }

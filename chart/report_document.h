@@ -64,6 +64,8 @@ public:
     bool Append(const QString& text, double x, QList<quint32>& glyphs, QList<QPointF>& positions);
 
     const QRawFont& Raw() const { return raw_; }
+    double Ascent() const { return ascent_; }    // device units
+    double Descent() const { return descent_; }
 
 private:
     struct TGlyph {
@@ -75,6 +77,7 @@ private:
 
     QRawFont raw_;
     QFontMetricsF metrics_;
+    double ascent_, descent_;
     std::unordered_map<char16_t, TGlyph> glyphs_;
 };
 

@@ -43,17 +43,17 @@ TBox Measure(const TFormula& formula, const QFont& font);
 
 TBox MeasurePiece(const TFormulaPiece& piece, const QFont& font)
 {
-    const QFontMetricsF metrics = ReportMetrics(font);
+    TGlyphs& metrics = GlyphsOf(font);
     switch (piece.kind) {
     case TFormulaPiece::TKind::Text:
-        return {metrics.horizontalAdvance(piece.text), metrics.ascent(), metrics.descent()};
+        return {metrics.Width(piece.text), metrics.Ascent(), metrics.Descent()};
     case TFormulaPiece::TKind::Superscript:
     case TFormulaPiece::TKind::Subscript: {
-        const QFontMetricsF script = ReportMetrics(ScriptFont(font));
+        TGlyphs& script = GlyphsOf(ScriptFont(font));
         const double shift = piece.kind == TFormulaPiece::TKind::Superscript ? kRaise * Size(font)
                                                                               : -kLower * Size(font);
-        return {script.horizontalAdvance(piece.text), std::max(metrics.ascent(), script.ascent() + shift),
-                std::max(metrics.descent(), script.descent() - shift)};
+        return {script.Width(piece.text), std::max(metrics.Ascent(), script.Ascent() + shift),
+                std::max(metrics.Descent(), script.Descent() - shift)};
     }
     case TFormulaPiece::TKind::Fraction: {
         const TBox top = Measure(piece.numerator, font);

@@ -18,7 +18,7 @@ constexpr double kPaddingFactor = 0.55;  // a cell's inner margin, each side, ov
 constexpr double kSmallestPoints = 4;
 
 const QColor kShade(238, 238, 238);
-const QColor kHairline(190, 190, 190);
+constexpr double kHairlineWidth = 0.15;  // points, black: the rows' text and rules share a pen
 const QColor kNoteColor(90, 90, 90);
 
 double Padding(const QFont& font) { return kPaddingFactor * font.pointSizeF(); }
@@ -30,6 +30,7 @@ struct TLaidOut {
     std::vector<Qt::Alignment> columns;
     double rowHeight = 0;
     double ascent = 0, descent = 0;  // device units
+    QPen rowPen;                     // the rows' text and the hairline under each
     TGlyphs* glyphs = nullptr;
     bool ruled = true;
 };
@@ -146,6 +147,8 @@ void TReportTable::AddTo(TReportDocument& doc, QFont font, TLook look) const
     laid->ascent = metrics.ascent();
     laid->descent = metrics.descent();
     laid->glyphs = &GlyphsOf(font);
+    laid->rowPen = QPen(Qt::black, kHairlineWidth * kUnitsPerPoint);
+    laid->rowPen.setCapStyle(Qt::FlatCap);
     const double u = kUnitsPerPoint;
     const double tableWidth = std::accumulate(widths.begin(), widths.end(), 0.0);
 
@@ -209,7 +212,9 @@ void TReportTable::AddTo(TReportDocument& doc, QFont font, TLook look) const
                     // run of glyphs, every cell placed from its measured
                     // width as drawing into its box would place it, without
                     // laying the texts out again.
-                    painter.setPen(Qt::black);
+                    // One pen for the text and the rule below it, so
+                    // that rows follow each other without changes of state.
+                    painter.setPen(laid->rowPen);
                     const double baseline = origin.y() + (h - laid->ascent - laid->descent) / 2 + laid->ascent;
                     const std::vector<float>& measured = (*textWidths)[r];
                     QList<quint32> glyphs;
@@ -243,7 +248,7 @@ void TReportTable::AddTo(TReportDocument& doc, QFont font, TLook look) const
                     if (last)
                         Line(painter, Qt::black, 0.8, left, left + QPointF(tableWidth * u, 0));
                     else
-                        Line(painter, kHairline, 0.25, left, left + QPointF(tableWidth * u, 0));
+                        painter.drawLine(left, left + QPointF(tableWidth * u, 0));
                 }
             },
             {.keepWithNext = false, .newPage = (*rows)[r].newPage || (newPage && header < 0 && r == 0),
