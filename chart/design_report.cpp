@@ -187,7 +187,7 @@ private:
     void Heading(TReportDocument& doc, const QString& text, bool newPage = false)
     {
         doc.AddSpace(8);
-        const QFont font = ReportFont(kHeadingSize, true);
+        const QFont font = ReportFont(kHeadingSize);
         const double width = doc.page().ContentWidth();
         doc.Add(
             kHeadingHeight,
