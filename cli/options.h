@@ -34,6 +34,14 @@ struct TOptions {
     std::optional<std::string> idfTablePath;
 
     bool Exports() const { return csvPath || swmmPath || plotPath || idfTablePath; }
+    // Whether an export is written to standard output ("-" or /dev/stdout).
+    bool WritesToStandardOutput() const
+    {
+        for (const auto* p : {&csvPath, &swmmPath, &plotPath, &idfTablePath})
+            if (*p && (**p == "-" || **p == "/dev/stdout"))
+                return true;
+        return false;
+    }
 };
 
 enum class TRequest { Run, Help, Version, UsageError };
