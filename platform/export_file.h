@@ -190,7 +190,8 @@ void InstallTemporaryCleanup() noexcept;
 
 // Opens standard input, output and error on the null device where they are
 // closed, so that no file the program opens takes their place (and gets a
-// message meant for standard error written into it).
+// message meant for standard error written into it). Writes to them still
+// fail, as on the closed descriptors.
 void OpenClosedStandardStreams() noexcept;
 
 }  // namespace chicago

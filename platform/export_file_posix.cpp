@@ -110,30 +110,6 @@ bool UnnamedTemporaries()
     return named == 0;
 }
 
-// The descriptor a path names when it stands for one of the program's open
-// streams: "-" for standard output, /dev/stdout, /dev/stderr, /dev/fd/N and
-// /proc/self/fd/N; -1 for any other path.
-int StreamOf(const std::string& path)
-{
-    if (path == "-" || path == "/dev/stdout")
-        return 1;
-    if (path == "/dev/stderr")
-        return 2;
-    for (const char* prefix : {"/dev/fd/", "/proc/self/fd/"}) {
-        const std::size_t n = std::strlen(prefix);
-        if (path.compare(0, n, prefix) != 0 || path.size() == n || path.size() > n + 9)
-            continue;
-        int fd = 0;
-        for (std::size_t i = n; i < path.size(); ++i) {
-            if (path[i] < '0' || path[i] > '9')
-                return -1;
-            fd = fd * 10 + (path[i] - '0');
-        }
-        return fd;
-    }
-    return -1;
-}
-
 // Follows a chain of symbolic links to the file it ends in, which need not
 // exist: the file a link to nothing names is the one to create.
 std::string ResolveLinks(std::string path)
@@ -180,7 +156,7 @@ void TExportFile::Create(const std::string& target)
     // Standard output and error are written through the program's own
     // descriptor: reopening /dev/stdout would start a log appended to at
     // its first byte, and renaming over it would replace the log.
-    if (const int stream = StreamOf(target); stream >= 0) {
+    if (const int stream = StandardStreamOf(target); stream >= 0) {
         const int fd = ::fcntl(stream, F_DUPFD_CLOEXEC, 3);
         if (fd < 0)
             RaiseInOutError(errno);
@@ -469,8 +445,10 @@ void OpenClosedStandardStreams() noexcept
     for (int fd = 0; fd <= 2; ++fd) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
             continue;
-        // The lowest free descriptor is the closed one.
-        const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        // The lowest free descriptor is the closed one. Opened the wrong
+        // way round, so that a write to standard output still fails as it
+        // would have on the closed descriptor.
+        const int opened = ::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
         if (opened >= 0 && opened != fd)
             ::close(opened);
     }
