@@ -66,32 +66,24 @@ void TFileSet::Commit()
 {
     // Every file complete and durable before the first is put in place: a
     // failure up to here leaves each target as it was.
-    for (TEntry& e : files_) {
-        try {
-            e.file->Finish();
-        } catch (const EInOutError& error) {
-            Release();
-            if (e.label.empty())
+    const auto each = [this](void (TExportFile::*step)()) {
+        for (TEntry& e : files_) {
+            try {
+                (e.file.get()->*step)();
+            } catch (const EInOutError& error) {
+                const std::string label = e.label;
+                Release();
+                if (label.empty())
+                    throw;
+                throw EInOutError(error.code(), label + ": " + error.message());
+            } catch (...) {
+                Release();
                 throw;
-            throw EInOutError(error.code(), e.label + ": " + error.message());
-        } catch (...) {
-            Release();
-            throw;
+            }
         }
-    }
-    for (TEntry& e : files_) {
-        try {
-            e.file->Replace();
-        } catch (const EInOutError& error) {
-            Release();
-            if (e.label.empty())
-                throw;
-            throw EInOutError(error.code(), e.label + ": " + error.message());
-        } catch (...) {
-            Release();
-            throw;
-        }
-    }
+    };
+    each(&TExportFile::Finish);
+    each(&TExportFile::Replace);
 }
 
 void TFileSet::Release() noexcept
