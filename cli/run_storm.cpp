@@ -5,7 +5,7 @@
 #include <optional>
 #include <ostream>
 
-#include "cli/exports.h"
+#include "export/writers.h"
 #include "cli/plot.h"
 #include "generate/commands.h"
 #include "generate/result_view.h"
@@ -113,7 +113,7 @@ void TStormRun::Run(const TStormTexts7& texts, const std::string& directory,
     TArgumentForm form(texts);
     TConsoleView view;
     TCommandEnvironment env{form, view, ShowMessage(), separator_, directory};
-    TExportStorm rows(settings_);
+    TExportRows rows(settings_);
     if (options_.Exports()) {
         // The running depths of the point values come from the generation
         // itself; whatever else the exports need (blocks, scaled values, the

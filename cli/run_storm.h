@@ -6,7 +6,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "cli/export_storm.h"
+#include "export/export_rows.h"
 #include "cli/options.h"
 #include "storm/parameters.h"
 
