@@ -64,13 +64,6 @@ void AsExport(const std::string& path, Step&& step)
 
 }  // namespace
 
-std::string JoinPath(const std::string& directory, const std::string& name)
-{
-    if (directory.empty())
-        return name;
-    return directory.back() == '/' ? directory + name : directory + '/' + name;
-}
-
 TStormRun::TStormRun(const TOptions& options, const TExportSettings& settings, const std::string& decimalSeparator,
                      std::ostream& out, std::ostream& err)
     : options_(options), settings_(settings), separator_(decimalSeparator), out_(out), err_(err)

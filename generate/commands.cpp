@@ -6,6 +6,7 @@
 #include "generate/format.h"
 #include "platform/errors.h"
 #include "platform/extended.h"
+#include "platform/paths.h"
 #include "platform/text_file.h"
 #include "storm/running_depth.h"
 #include "storm/series.h"
@@ -14,16 +15,6 @@
 namespace chicago {
 
 namespace {
-
-std::string FilePath(const TCommandEnvironment& env, const char* name)
-{
-    if (env.directory.empty())
-        return name;
-    std::string path = env.directory;
-    if (path.back() != '/')
-        path += '/';
-    return path + name;
-}
 
 TStormParameters ReadParameters(const TCommandEnvironment& env)
 {
@@ -63,9 +54,9 @@ TGeneratedStorm Generate(const TCommandEnvironment& env, bool smoothed)
 
     const auto create = [&](TTextFile& file, const char* name) {
         if (env.hold != nullptr)
-            file.Create(FilePath(env, name), *env.hold);
+            file.Create(JoinPath(env.directory, name), *env.hold);
         else
-            file.Create(FilePath(env, name));
+            file.Create(JoinPath(env.directory, name));
     };
     TTextFile data;
     create(data, kDataFileName);
