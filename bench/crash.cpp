@@ -2,7 +2,7 @@
 // leaves of the files in its folder.
 //
 //     build/bench/bench_crash kill [--runs 300] [--large 8] [--lanes 4] [--seed 16]
-//                                  [--folder DIR] [--cli PROGRAM]
+//                                  [--signal KILL] [--folder DIR] [--cli PROGRAM]
 //     build/bench/bench_crash disk [--sizes 24] [--folder DIR] [--cli PROGRAM]
 //
 // Every run writes the whole set, every export on:
@@ -28,7 +28,9 @@
 // loop takes minutes and not hours) and P from 2 up, so that any two storms
 // in a row differ in every file. Each is started into a folder holding the
 // previous storm's complete set and killed (SIGKILL) at a random moment of
-// its reference run's wall time; the folder is then checked, what is left
+// its reference run's wall time (`--signal INT`, `TERM` or `HUP` sends that
+// signal instead, as Ctrl-C, a shutdown or a closed terminal would, and
+// waits for the run to end); the folder is then checked, what is left
 // behind counted, and the storm run again to completion: it must leave its
 // reference set, and what it leaves behind (nothing removed a killed run's
 // temporaries) is counted too before the harness removes it, so the next
@@ -202,11 +204,17 @@ struct TTally {
     }
 };
 
+// A size for people: bytes, kB or MB.
 std::string Mb(std::uint64_t bytes)
 {
     std::ostringstream out;
     out.precision(1);
-    out << std::fixed << bytes / 1e6 << " MB";
+    if (bytes < 1000)
+        out << bytes << " B";
+    else if (bytes < 1000000)
+        out << std::fixed << bytes / 1e3 << " kB";
+    else
+        out << std::fixed << bytes / 1e6 << " MB";
     return out.str();
 }
 
@@ -244,11 +252,24 @@ struct TSettings {
     int lanes = 4;
     int sizes = 24;
     std::uint64_t seed = 16;
+    int signal = SIGKILL;
     fs::path folder;
     std::string cli = CHICAGO_CLI_PATH;
 };
 
 // --- kill loop -------------------------------------------------------------
+
+constexpr std::array<int, 4> kSignals = {SIGKILL, SIGINT, SIGTERM, SIGHUP};
+
+const char* SignalName(int sig)
+{
+    switch (sig) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    default: return "SIGKILL";
+    }
+}
 
 struct TKillRun {
     TStorm storm;
@@ -283,7 +304,7 @@ int KillLoop(const TSettings& s, const fs::path& work)
         largest = std::max(largest, runs[i].storm.minutes);
         above += runs[i].storm.minutes > 1000000;
     }
-    std::cout << "kill loop: " << s.runs << " runs, T from 10^3 to 10^7 log-uniform (" << above
+    std::cout << "kill loop: " << s.runs << " runs, " << SignalName(s.signal) << ", T from 10^3 to 10^7 log-uniform (" << above
               << " above 10^6, the largest " << largest << "), seed " << s.seed << ", " << s.lanes
               << " folders side by side\n"
               << s.cli << "\nfolder: " << work << '\n';
@@ -340,7 +361,7 @@ int KillLoop(const TSettings& s, const fs::path& work)
                 timespec pause{static_cast<time_t>(wait), static_cast<long>((wait - std::floor(wait)) * 1e9)};
                 while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
                 }
-                ::kill(pid, SIGKILL);
+                ::kill(pid, s.signal);
                 const int status = WaitProgram(pid);
                 const TSet seen = ReadSet(folder);
                 const TLeftovers afterKill = LeftoversIn(folder);
@@ -383,7 +404,7 @@ int KillLoop(const TSettings& s, const fs::path& work)
             ReadSetFrom(in, seen);
             std::string names;
             std::getline(in, names);
-            if (status == 128 + SIGKILL)
+            if (status == 128 + s.signal)
                 ++killed;
             else if (status == 0)
                 ++finished;
@@ -415,8 +436,9 @@ int KillLoop(const TSettings& s, const fs::path& work)
             }
         }
     }
-    std::cout << "runs: " << tally.runs << "  killed: " << killed << "  finished before the kill: " << finished
-              << "  other end: " << otherStatus << '\n';
+    std::cout << "runs: " << tally.runs << "  ended by " << SignalName(s.signal) << ": " << killed
+              << "  finished before it: " << finished << "  other ends (exit status or signal): " << otherStatus
+              << '\n';
     tally.Print("");
     std::cout << "runs that left files behind right after the kill: " << leftRuns << " of " << tally.runs << " ("
               << leftFiles << " files, " << Mb(leftBytes) << ", at most " << Mb(leftMax) << " in one run)\n";
@@ -606,7 +628,8 @@ int DiskSweep(const TSettings& s, const fs::path& work)
 int Usage(const char* argv0)
 {
     std::cerr << "usage: " << argv0
-              << " kill [--runs N] [--large N] [--lanes N] [--seed N] [--folder DIR] [--cli PROGRAM]\n"
+              << " kill [--runs N] [--large N] [--lanes N] [--seed N] [--signal KILL|INT|TERM|HUP]\n"
+              << "            [--folder DIR] [--cli PROGRAM]\n"
               << "       " << argv0 << " disk [--sizes N] [--folder DIR] [--cli PROGRAM]\n";
     return 2;
 }
@@ -631,7 +654,14 @@ int main(int argc, char** argv)
             s.sizes = std::stoi(value);
         else if (option == "--seed")
             s.seed = std::stoull(value);
-        else if (option == "--folder")
+        else if (option == "--signal") {
+            s.signal = -1;
+            for (const int sig : kSignals)
+                if (value == SignalName(sig) || value == SignalName(sig) + 3)
+                    s.signal = sig;
+            if (s.signal < 0)
+                return Usage(argv[0]);
+        } else if (option == "--folder")
             s.folder = value;
         else if (option == "--cli")
             s.cli = value;

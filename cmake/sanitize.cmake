@@ -24,7 +24,10 @@ if(CHICAGO_SANITIZE)
   list(JOIN CHICAGO_SANITIZE "," chicago_sanitizers)
   add_compile_options(-fsanitize=${chicago_sanitizers} -fno-omit-frame-pointer)
   if("undefined" IN_LIST CHICAGO_SANITIZE)
-    add_compile_options(-fno-sanitize-recover=undefined)
+    # GCC leaves out a conversion of a floating value that does not fit its
+    # integer type, undefined all the same.
+    add_compile_options(-fsanitize=float-cast-overflow -fno-sanitize-recover=undefined,float-cast-overflow)
+    add_link_options(-fsanitize=float-cast-overflow)
   endif()
   add_link_options(-fsanitize=${chicago_sanitizers})
   message(STATUS "Sanitizers: ${chicago_sanitizers}")
