@@ -143,11 +143,19 @@ void TExportFile::Finish()
     ReportFileEvent(TFileEvent::Closed, target_);
 }
 
+void TExportFile::Stage()
+{
+    Finish();
+    staged_ = open_;
+}
+
+void TExportFile::SyncFolder() noexcept {}  // MOVEFILE_WRITE_THROUGH returns once the move is on disk
+
 void TExportFile::Replace()
 {
     if (!open_)
         return;
-    Finish();
+    Stage();
     if (!direct_) {
         ReportFileEvent(TFileEvent::Committing, target_);
         // Windows renames over no open file: the target is let go of first.
@@ -180,7 +188,7 @@ void TExportFile::Discard() noexcept
         UnregisterTemporary(wide);
         temporary_.clear();
     }
-    open_ = direct_ = finished_ = false;
+    open_ = direct_ = finished_ = staged_ = false;
     ReleaseTarget();
     Release();
 }
