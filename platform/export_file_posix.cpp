@@ -339,7 +339,9 @@ void TExportFile::Replace()
         }
         temporary_.clear();
         kept_ = file_.Detach();
-        ReleaseTarget();
+        // The old file is let go of at Release(): freeing a large file's
+        // blocks takes time, which is better spent after the last rename
+        // of the set than between two of them.
     }
     open_ = false;
     replacedDone_ = true;
@@ -368,6 +370,7 @@ void TExportFile::Release() noexcept
         kept_ = native::kNoFile;
     }
     replacedDone_ = false;
+    ReleaseTarget();
     CloseFolder();
 }
 
