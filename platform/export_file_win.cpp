@@ -82,6 +82,16 @@ void TExportFile::Create(const std::string& target)
     target_ = target;
     replaced_ = target;
 
+    if (StandardStreamOf(target) == 1) {
+        // Standard output, through the program's own handle, in order.
+        HANDLE h = INVALID_HANDLE_VALUE;
+        if (!::DuplicateHandle(::GetCurrentProcess(), ::GetStdHandle(STD_OUTPUT_HANDLE), ::GetCurrentProcess(), &h,
+                               0, FALSE, DUPLICATE_SAME_ACCESS))
+            RaiseLastError();
+        file_.Adopt(AsFile(h));
+        open_ = direct_ = true;
+        return;
+    }
     CheckExportFolder(target);
     const std::string name = NameOf(target);
     if (name.empty() || name == "." || name == "..")
