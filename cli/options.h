@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/export_storm.h"
+#include "export/export_rows.h"
 #include "cli/plot.h"
 #include "platform/errors.h"
+#include "platform/file_checks.h"
 
 namespace chicago {
 
@@ -36,6 +37,15 @@ struct TOptions {
     bool reportAllBlocks = false;
 
     bool Exports() const { return csvPath || swmmPath || plotPath || idfTablePath || reportPath; }
+    // Whether an export is written to standard output ("-", /dev/stdout,
+    // /dev/fd/1): the summary then goes to standard error.
+    bool WritesToStandardOutput() const
+    {
+        for (const auto* p : {&csvPath, &swmmPath, &plotPath, &idfTablePath, &reportPath})
+            if (*p && StandardStreamOf(**p) == 1)
+                return true;
+        return false;
+    }
 };
 
 enum class TRequest { Run, Help, Version, UsageError };

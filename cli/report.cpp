@@ -1,12 +1,10 @@
 #include "cli/report.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstring>
 
 #include "chart/design_report.h"
-#include "cli/exports.h"
 #include "cli/options.h"
-#include "storm/block_storm.h"
 #include "storm/number_text.h"
 
 #ifndef CHICAGO_VERSION
@@ -16,14 +14,6 @@
 namespace chicago {
 
 namespace {
-
-constexpr std::int64_t kReportDefaultStep = 5;
-
-TExportSettings WithStep(TExportSettings settings, std::int64_t step)
-{
-    settings.step = step;
-    return settings;
-}
 
 ChicagoText Text(std::string_view text) { return {text.data(), text.size()}; }
 
@@ -53,16 +43,6 @@ std::size_t ClockTime(void* context, long long minute, char* buffer, std::size_t
 
 }  // namespace
 
-std::optional<std::int64_t> ReportStep(const TExportSettings& settings, double T)
-{
-    if (settings.step > 0)
-        return settings.step;
-    for (const std::int64_t step : {kReportDefaultStep, std::int64_t{1}})
-        if (BlockStepProblem(T, static_cast<double>(step)).empty())
-            return step;
-    return std::nullopt;
-}
-
 std::int64_t CheckReportSettings(const TExportSettings& settings, const std::string& tText,
                                  const std::string& decimalSeparator, bool allBlocks)
 {
@@ -70,7 +50,7 @@ std::int64_t CheckReportSettings(const TExportSettings& settings, const std::str
     try {
         T = ParseNumberText(tText, decimalSeparator);
     } catch (const EConvertError&) {
-        return kReportDefaultStep;
+        return 1;
     }
     const std::optional<std::int64_t> step = ReportStep(settings, T);
     if (!step)
@@ -82,44 +62,12 @@ std::int64_t CheckReportSettings(const TExportSettings& settings, const std::str
     return *step;
 }
 
-TReportStorm::TReportStorm(const TExportSettings& settings, std::int64_t step)
-    : ownPoints_(WithStep(settings, 0)), ownBlocks_(WithStep(settings, step)), points_(&ownPoints_),
-      blocks_(&ownBlocks_)
-{
-}
-
-void TReportStorm::Prepare(const TStormParameters& params, const TRainSeries& series, TExportStorm* shared)
-{
-    if (shared != nullptr) {
-        if (!shared->Blocks())
-            points_ = shared;
-        else if (shared->settings().step == ownBlocks_.settings().step)
-            blocks_ = shared;
-    }
-    for (TExportStorm* rows : {points_, blocks_}) {
-        if (rows != shared)
-            rows->Prepare(params, series);
-        if (rows->IdfTable().empty())
-            rows->PrepareIdfTable(params, series);
-    }
-    // The table gives each block in mm/h too, which must stay in range, as
-    // in the CSV.
-    for (const double v : blocks_->Intensity())
-        IntensityPerHour(v);
-}
-
-void TReportStorm::Finish(const TGeneratedStorm& storm)
-{
-    points_->Finish(storm);
-    blocks_->Finish(storm);
-}
-
-std::string RenderReport(const TReportStorm& report, const TGeneratedStorm& storm,
+std::string RenderReport(const TReportRows& report, const TGeneratedStorm& storm,
                          const std::array<std::string, 7>& texts, std::string_view summary,
                          std::string_view decimalSeparator, bool allBlocks)
 {
-    const TExportStorm& points = report.Points();
-    const TExportStorm& blocks = report.Blocks();
+    const TExportRows& points = report.Points();
+    const TExportRows& blocks = report.Blocks();
     const std::vector<ChicagoCheckRow> pointCheck = CheckRows(points.IdfTable());
     const std::vector<ChicagoCheckRow> blockCheck = CheckRows(blocks.IdfTable());
     std::optional<TStormTime> start = points.settings().start;

@@ -1,6 +1,5 @@
-// The design report of a run (--report FILE.pdf): the storm's point values
-// and its blocks, each with its check against the formula, laid out on A4
-// pages by the picture module.
+// The design report of a run (--report FILE.pdf), laid out on A4 pages by
+// the picture module from the report's rows (export/report_rows.h).
 #pragma once
 
 #include <array>
@@ -9,16 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "cli/export_storm.h"
 #include "cli/plot_module.h"
+#include "export/report_rows.h"
 #include "generate/commands.h"
 
 namespace chicago {
-
-// The block the report's table and hyetograph are made of: the --step
-// where given, otherwise 5 minutes, or 1 minute where T is no multiple of
-// 5. Empty where T is no whole number of minutes (no blocks at all).
-std::optional<std::int64_t> ReportStep(const TExportSettings& settings, double T);
 
 // The report's step for a storm of T as typed (ReportStep), checked before
 // anything is written: TUsageError where T allows no blocks, or where
@@ -27,37 +21,11 @@ std::optional<std::int64_t> ReportStep(const TExportSettings& settings, double T
 std::int64_t CheckReportSettings(const TExportSettings& settings, const std::string& tText,
                                  const std::string& decimalSeparator, bool allBlocks);
 
-// What the report needs beyond the data files: the point values and the
-// blocks, as the exports write them (scaled), and the check of each.
-class TReportStorm {
-public:
-    TReportStorm(const TExportSettings& settings, std::int64_t step);
-    TReportStorm(const TReportStorm&) = delete;
-    TReportStorm& operator=(const TReportStorm&) = delete;
-
-    // Before the data files: the blocks, the scaled values and the checks.
-    // `shared`, the run's own export rows where it has them, is used for
-    // what it holds (the point values, or blocks of the report's step) and
-    // given its check where it lacks one. Raises the first fault.
-    void Prepare(const TStormParameters& params, const TRainSeries& series, TExportStorm* shared = nullptr);
-
-    // Takes the storm the generation returned.
-    void Finish(const TGeneratedStorm& storm);
-
-    const TExportStorm& Points() const { return *points_; }
-    const TExportStorm& Blocks() const { return *blocks_; }
-
-private:
-    TExportStorm ownPoints_, ownBlocks_;
-    TExportStorm* points_;
-    TExportStorm* blocks_;
-};
-
 // The report of the storm as the bytes of its PDF file, drawn by the
 // picture module: texts are A b c n P T r as typed, summary the summary
 // sentence; allBlocks lists every block of a long storm. The version is
 // this program's. Raises what PrepareReportWriter raises, and EOutOfMemory.
-std::string RenderReport(const TReportStorm& report, const TGeneratedStorm& storm,
+std::string RenderReport(const TReportRows& report, const TGeneratedStorm& storm,
                          const std::array<std::string, 7>& texts, std::string_view summary,
                          std::string_view decimalSeparator, bool allBlocks);
 
