@@ -555,11 +555,4 @@ std::string DesignReportPdf(const TDesignReport& report, std::int64_t creationTi
     return pdf.toStdString();
 }
 
-int DesignReportPageCount(const TDesignReport& report)
-{
-    TReportDocument doc;
-    TReportWriter(report).Build(doc);
-    return doc.PageCount();
-}
-
 }  // namespace chicago

@@ -4,11 +4,11 @@
 // vector PDF with its fonts embedded. What the engineer files and the
 // checker signs.
 //
-// The header uses no Qt, so that a front end without Qt can fill the
-// report and hand it to the picture module. The renderer only lays out what
-// it is given: the front end computes the
-// storm, its blocks and its checks once and hands them in as they are
-// exported, so that the report and the exports say the same.
+// The renderer only lays out what it is given: the front end computes the
+// storm, its blocks and its checks once (export/report_rows.h) and hands
+// them in as they are exported, so that the report and the exports say the
+// same. The header uses no Qt, so that the command line, which links none,
+// can share its limits; it reaches the renderer through the picture module.
 #pragma once
 
 #include <array>
@@ -47,7 +47,7 @@ struct TDesignReport {
     std::span<const double> blockCumulative; // mm after the block
     std::span<const TIdfRow> blockCheck;     // the check of the blocks (its rows include d = T)
 
-    bool allBlocks = false;                  // list every block however many
+    bool allBlocks = false;                  // list every block, up to kReportMostBlocks
 };
 
 // A block table longer than this many blocks keeps its first and last
@@ -64,8 +64,5 @@ inline constexpr std::size_t kReportMostBlocks = 100000;
 // ReportCreationTime in chart/report_document.h). Raises std::bad_alloc
 // when memory runs out.
 std::string DesignReportPdf(const TDesignReport& report, std::int64_t creationTime);
-
-// The number of pages the report takes.
-int DesignReportPageCount(const TDesignReport& report);
 
 }  // namespace chicago

@@ -62,10 +62,6 @@ void UseFont(QPainter& painter, const QFont& font)
         painter.setFont(font);
 }
 
-double TextWidth(const QFont& font, const QString& text)
-{
-    return ReportMetrics(font).horizontalAdvance(text) / kUnitsPerPoint;
-}
 
 TGlyphs::TGlyphs(const QFont& font)
     : raw_(QRawFont::fromFont(font)), metrics_(ReportMetrics(font)), ascent_(metrics_.ascent()),

@@ -44,8 +44,6 @@ QFontMetricsF ReportMetrics(const QFont& font);
 // makes the painter look its face up again at the next text.
 void UseFont(QPainter& painter, const QFont& font);
 
-// The width of text in points in font, as drawn on the report's pages.
-double TextWidth(const QFont& font, const QString& text);
 
 // The glyphs of one font on the report's pages, looked up once a
 // character: the widths of texts and runs of glyphs placed without laying
