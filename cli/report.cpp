@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "chart/design_report.h"
 #include "cli/options.h"
 #include "storm/number_text.h"
 
@@ -17,7 +16,7 @@ namespace {
 
 ChicagoText Text(std::string_view text) { return {text.data(), text.size()}; }
 
-std::vector<ChicagoCheckRow> CheckRows(const std::vector<TIdfRow>& rows)
+std::vector<ChicagoCheckRow> CheckRows(std::span<const TIdfRow> rows)
 {
     std::vector<ChicagoCheckRow> out;
     out.reserve(rows.size());
@@ -26,16 +25,11 @@ std::vector<ChicagoCheckRow> CheckRows(const std::vector<TIdfRow>& rows)
     return out;
 }
 
-// "YYYY-MM-DD HH:MM", the clock time of a minute of the storm, for the
+// The report's clock time of a minute (context: its std::function), for the
 // module.
 std::size_t ClockTime(void* context, long long minute, char* buffer, std::size_t size)
 {
-    const std::optional<TStormTime> t = AddMinutes(*static_cast<const TStormTime*>(context), minute);
-    if (!t || size == 0)
-        return 0;
-    std::string text = IsoDateTime(*t);
-    if (const std::size_t at = text.find('T'); at != std::string::npos)
-        text[at] = ' ';
+    const std::string text = (*static_cast<const std::function<std::string(std::int64_t)>*>(context))(minute);
     const std::size_t n = std::min(text.size(), size);
     std::memcpy(buffer, text.data(), n);
     return n;
@@ -62,21 +56,19 @@ std::int64_t CheckReportSettings(const TExportSettings& settings, const std::str
     return *step;
 }
 
-std::string RenderReport(const TReportRows& report, const TGeneratedStorm& storm,
+std::string RenderReport(const TReportRows& rows, const TGeneratedStorm& storm,
                          const std::array<std::string, 7>& texts, std::string_view summary,
                          std::string_view decimalSeparator, bool allBlocks)
 {
-    const TExportRows& points = report.Points();
-    const TExportRows& blocks = report.Blocks();
-    const std::vector<ChicagoCheckRow> pointCheck = CheckRows(points.IdfTable());
-    const std::vector<ChicagoCheckRow> blockCheck = CheckRows(blocks.IdfTable());
-    std::optional<TStormTime> start = points.settings().start;
-    const TStormParameters& p = storm.parameters;
+    TDesignReport r = DesignReportOf(rows, storm, texts, summary, decimalSeparator, CHICAGO_VERSION, allBlocks);
+    const std::vector<ChicagoCheckRow> pointCheck = CheckRows(r.pointCheck);
+    const std::vector<ChicagoCheckRow> blockCheck = CheckRows(r.blockCheck);
+    const TStormParameters& p = r.parameters;
 
     ChicagoReportRequest q{};
-    q.version = Text(CHICAGO_VERSION);
-    for (std::size_t k = 0; k < texts.size(); ++k)
-        q.texts[k] = Text(texts[k]);
+    q.version = Text(r.version);
+    for (std::size_t k = 0; k < r.texts.size(); ++k)
+        q.texts[k] = Text(r.texts[k]);
     q.A = p.A;
     q.b = p.b;
     q.c = p.c;
@@ -87,28 +79,28 @@ std::string RenderReport(const TReportRows& report, const TGeneratedStorm& storm
     q.intensityCoefficient = p.IntensityCoefficient;
     q.peakIndex = p.PeakIndex;
     q.durationMinutes = p.DurationMinutes;
-    q.decimalSeparator = Text(decimalSeparator);
-    q.summary = Text(summary);
-    q.summaryTotal = storm.total;
-    q.smoothed = storm.smoothed ? 1 : 0;
-    q.scale = points.settings().scale;
-    if (start) {
+    q.decimalSeparator = Text(r.decimalSeparator);
+    q.summary = Text(r.summary);
+    q.summaryTotal = r.summaryTotal;
+    q.smoothed = r.smoothed ? 1 : 0;
+    q.scale = r.scale;
+    if (r.clockTime) {
         q.clockTime = ClockTime;
-        q.clockContext = &*start;
+        q.clockContext = &r.clockTime;
     }
-    q.points = points.Intensity().data();
-    q.pointCount = points.Intensity().size();
-    q.pointTotal = points.Total();
+    q.points = r.points.data();
+    q.pointCount = r.points.size();
+    q.pointTotal = r.pointTotal;
     q.pointCheck = pointCheck.data();
     q.pointCheckCount = pointCheck.size();
-    q.step = blocks.RowMinutes();
-    q.blockIntensity = blocks.Intensity().data();
-    q.blockDepth = blocks.Depth().data();
-    q.blockCumulative = blocks.Cumulative().data();
-    q.blockCount = blocks.size();
+    q.step = r.step;
+    q.blockIntensity = r.blockIntensity.data();
+    q.blockDepth = r.blockDepth.data();
+    q.blockCumulative = r.blockCumulative.data();
+    q.blockCount = r.blockDepth.size();
     q.blockCheck = blockCheck.data();
     q.blockCheckCount = blockCheck.size();
-    q.allBlocks = allBlocks ? 1 : 0;
+    q.allBlocks = r.allBlocks ? 1 : 0;
     return RenderReportPdf(q);
 }
 

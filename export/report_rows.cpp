@@ -57,4 +57,40 @@ void TReportRows::Finish(const TGeneratedStorm& storm)
     blocks_->Finish(storm);
 }
 
+TDesignReport DesignReportOf(const TReportRows& rows, const TGeneratedStorm& storm,
+                             const std::array<std::string, 7>& texts, std::string_view summary,
+                             std::string_view decimalSeparator, std::string_view version, bool allBlocks)
+{
+    const TExportRows& points = rows.Points();
+    const TExportRows& blocks = rows.Blocks();
+    TDesignReport r;
+    r.version = version;
+    for (std::size_t k = 0; k < texts.size(); ++k)
+        r.texts[k] = texts[k];
+    r.parameters = storm.parameters;
+    r.decimalSeparator = decimalSeparator;
+    r.summary = summary;
+    r.summaryTotal = storm.total;
+    r.smoothed = storm.smoothed;
+    r.scale = points.settings().scale;
+    if (const std::optional<TStormTime> start = points.settings().start)
+        r.clockTime = [start = *start](std::int64_t minute) {
+            const std::optional<TStormTime> t = AddMinutes(start, minute);
+            std::string text = t ? IsoDateTime(*t) : std::string();
+            if (const std::size_t at = text.find('T'); at != std::string::npos)
+                text[at] = ' ';
+            return text;
+        };
+    r.points = points.Intensity();
+    r.pointTotal = points.Total();
+    r.pointCheck = points.IdfTable();
+    r.step = blocks.RowMinutes();
+    r.blockIntensity = blocks.Intensity();
+    r.blockDepth = blocks.Depth();
+    r.blockCumulative = blocks.Cumulative();
+    r.blockCheck = blocks.IdfTable();
+    r.allBlocks = allBlocks;
+    return r;
+}
+
 }  // namespace chicago

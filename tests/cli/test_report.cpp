@@ -3,6 +3,7 @@
 // its pages through pdfinfo. Where poppler-utils are not installed these
 // tests say so and are skipped.
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -19,8 +20,12 @@
 
 #include <gtest/gtest.h>
 
+#include "chart/design_report.h"
 #include "cli/plot.h"
+#include "export/report_rows.h"
+#include "generate/commands.h"
 #include "generate/format.h"
+#include "generate/result_view.h"
 #include "storm/parameters.h"
 #include "tests/cli/in_process_cli.h"
 #include "tests/support/child_process.h"
@@ -527,6 +532,55 @@ TEST_F(Report, IsTheSameBytesForTheSameStorm)
         EXPECT_EQ(pdf.compare(at, std::to_string(first + k).size() + 6, std::to_string(first + k) + " 0 obj"), 0)
             << "object " << first + k;
     }
+}
+
+// The result window holds its storm and links the renderer: the report it
+// makes of the storm's rows is the command line's, byte for byte.
+class TFields : public TParameterForm {
+public:
+    explicit TFields(const std::array<std::string, 7>& texts) : texts_(texts) {}
+    std::string FieldText(TStormField field) const override { return texts_[static_cast<int>(field)]; }
+    void HideParameterForm() override {}
+
+private:
+    const std::array<std::string, 7>& texts_;
+};
+
+class TSummaryOnly : public TResultView {
+public:
+    void SetGridRowCount(std::int32_t) override {}
+    void SetGridCell(std::int32_t, std::int32_t, std::string_view) override {}
+    void AddChartPoint(double, double) override {}
+    void SetSummaryText(std::string_view text) override { summary = text; }
+    void ShowResultForm() override {}
+    void ClearChart() override {}
+    std::string summary;
+};
+
+TEST_F(Report, MadeFromTheStormsRowsIsTheCommandLinesBytes)
+{
+    const std::array<std::string, 7> texts{"1000", "10", "1", "0.5", "10", "120", "0.4"};
+    std::vector<std::string> args{"--dir", dir.string(), "--report", Path("r.pdf"), "--smooth", "--scale", "1.2",
+                                  "--start", "2026-07-01 14:00"};
+    args.insert(args.end(), texts.begin(), texts.end());
+    ::setenv("SOURCE_DATE_EPOCH", "1780000000", 1);
+    const int status = Run(args);
+    ::unsetenv("SOURCE_DATE_EPOCH");
+    ASSERT_EQ(status, 0) << err_;
+
+    // (The run above made the application the renderer needs.)
+    const TExportSettings settings{0, 1.2, ParseStormTime("2026-07-01 14:00")};
+    TReportRows rows(settings, 5);
+    TFields form(texts);
+    TSummaryOnly view;
+    TCommandEnvironment env{form, view, [](const std::string&) {}, ".", (dir / "window").string()};
+    fs::create_directories(dir / "window");
+    env.beforeFiles = [&](const TStormParameters& params, const TRainSeries& series) { rows.Prepare(params, series); };
+    const TGeneratedStorm storm = GenerateStorm(env, true);
+    rows.Finish(storm);
+    const std::string pdf =
+        DesignReportPdf(DesignReportOf(rows, storm, texts, view.summary, ".", CHICAGO_VERSION, false), 1780000000);
+    EXPECT_TRUE(pdf == ReadAll(Path("r.pdf"))) << "the window's report differs from the command line's";
 }
 
 TEST_F(Report, EveryReturnPeriodHasItsOwn)
