@@ -7,6 +7,7 @@
 
 #include "cli/exports.h"
 #include "cli/plot.h"
+#include "cli/warnings.h"
 #include "generate/commands.h"
 #include "generate/result_view.h"
 #include "platform/errors.h"
@@ -85,8 +86,6 @@ TUserMessage TStormRun::ShowMessage() const
 void TStormRun::Run(const TStormTexts7& texts, const std::string& directory,
                     const std::string& exportDirectory)
 {
-    CheckExportSettings(settings_, texts[static_cast<int>(TStormField::T)], separator_);
-
     // The data files stay locked from their creation until every export is
     // complete, so that another run in the same folder can neither empty
     // them meanwhile nor mix its files with this run's. The hold is made
@@ -120,13 +119,22 @@ void TStormRun::Run(const TStormTexts7& texts, const std::string& directory,
         // formula check) is computed before the first data file.
         env.keepDepths = options_.csvPath && !rows.Blocks() && settings_.scale == 1;
         env.beforeFiles = [&](const TStormParameters& params, const TRainSeries& series) {
-            rows.Prepare(params, series);
-            if (options_.idfTablePath)
-                AsExport(idf.Target(), [&] { rows.PrepareIdfTable(params, series); });
+            PrepareScaledRows(rows, [&](TExportStorm& r) {
+                r.Prepare(params, series);
+                if (options_.idfTablePath)
+                    AsExport(idf.Target(), [&] { r.PrepareIdfTable(params, series); });
+                // The mm/h of the CSV and SWMM rows, which would otherwise
+                // overflow only once the data files are written.
+                if (csv.IsOpen() || swmm.IsOpen())
+                    AsExport(csv.IsOpen() ? csv.Target() : swmm.Target(), [&] {
+                        CheckPerHourRange(r.Blocks() || r.settings().scale != 1 ? r.Intensity() : series);
+                    });
+            });
         };
     }
     env.hold = &hold;
     const TGeneratedStorm storm = GenerateStorm(env, options_.smooth);
+    WarnOfNegativeRain(storm, err_);
     rows.Finish(storm);
 
     if (options_.csvPath)
