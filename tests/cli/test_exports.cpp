@@ -1047,7 +1047,7 @@ TEST_F(Exports, AStormThatFaultsEndsTheRunAtItsPeriod)
     ASSERT_EQ(Run({"--dir", (dir / "out").string(), "--csv", "storm.csv", "--return-periods", "1,1e300",
                    "1e307", "1", "1", "0", "10", "0.5"}),
               1);
-    EXPECT_EQ(err_, (dir / "out" / "P1e+300" / "storm.csv").string() + ": Floating point overflow.\n");
+    EXPECT_EQ(err_, (dir / "out").string() + "/P1e+300/storm.csv: Floating point overflow.\n");
     EXPECT_TRUE(fs::exists(dir / "out" / "P1" / "storm.csv"));
     EXPECT_FALSE(fs::exists(dir / "out" / "P1e+300" / "raindata.txt"));
     Renew();
