@@ -54,8 +54,11 @@ void TExportFile::Create(const std::string& target)
         throw EInOutError(kFileAccessDenied);
     if (exists) {
         // Held without write sharing until Commit(): another program's
-        // writer or a holder that shares nothing refuses it with 32.
-        const HANDLE h = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+        // writer or a holder that shares nothing refuses it with 32. The
+        // replace at Commit() deletes the target, so its DELETE access is
+        // asked for here: a reader that lets others write but not delete
+        // refuses it now, before the data files, not at the replace.
+        const HANDLE h = ::CreateFileW(wide.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                        FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE)
             RaiseLastError();

@@ -281,6 +281,25 @@ TEST_F(WindowsProgram, FileFaults)
     }
 }
 
+// A reader that lets others write, but not delete, the export: the replace
+// would fail, so the run stops when it reserves the export, before the data
+// files.
+TEST_F(WindowsProgram, AnExportReadBySomeoneWhoSharesNoDeleteStopsTheRunFirst)
+{
+    Put(dir / "raindata.txt", "theirs\r\n");
+    Put(dir / "s.csv", "read\r\n");
+    const HANDLE reader = ::CreateFileW((dir / "s.csv").wstring().c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    const TResult r = RunProgram({"--csv", "s.csv", "1000", "10", "1", "0.5", "10", "10", "0.4"}, dir);
+    ::CloseHandle(reader);
+    EXPECT_EQ(r.status, 1u);
+    EXPECT_EQ(r.err, "s.csv: I/O error 32.\n");
+    EXPECT_EQ(ReadAll(dir / "raindata.txt"), "theirs\r\n");
+    EXPECT_EQ(ReadAll(dir / "s.csv"), "read\r\n");
+    EXPECT_EQ(Files(dir).size(), 2u);
+}
+
 TEST_F(WindowsProgram, AClosedPipeIsABrokenPipe)
 {
     const TResult r = RunProgram({"1000", "10", "1", "0.5", "10", "10", "0.4"}, dir, TStdout::ClosedPipe);
