@@ -303,19 +303,31 @@ struct TObservation {
 };
 
 // Reads the four files while holding a shared flock on raindata.txt, so no
-// run is writing them meanwhile, and names the run whose set they are.
+// run is writing them meanwhile, and names the run whose set they are. A run
+// puts its files in place by renaming, so the lock is had on the file that
+// the name names once the lock is had: a file replaced while the reader
+// waited is opened again.
 TObservation Observe(const fs::path& shared, const TReferences& refs)
 {
     TObservation o;
     TSetDigest seen;
-    const int fd = ::open((shared / kFiles[0]).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
+    for (;;) {
+        const int fd = ::open((shared / kFiles[0]).c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            break;
         while (::flock(fd, LOCK_SH) != 0 && errno == EINTR) {
+        }
+        struct stat locked {}, named {};
+        if (::fstat(fd, &locked) != 0 || ::stat((shared / kFiles[0]).c_str(), &named) != 0 ||
+            locked.st_ino != named.st_ino || locked.st_dev != named.st_dev) {
+            ::close(fd);
+            continue;
         }
         for (std::size_t f = 0; f < kFiles.size(); ++f)
             seen[f] = DigestOf(shared / kFiles[f]);
         ::flock(fd, LOCK_UN);
         ::close(fd);
+        break;
     }
     std::ostringstream detail;
     bool same = true;
@@ -431,7 +443,7 @@ int main(int argc, char** argv)
     // Tally what every process saw.
     const auto logged = TSuccessLog::Read(work / "successes.txt");
     long successes = 0, lockFailures = 0, exportLockFailures = 0, otherFailures = 0;
-    long own = 0, replaced = 0, mixed = 0, stale = 0;
+    long own = 0, replaced = 0, mixed = 0, stale = 0, empty = 0;
     int shown = 0;
     const auto show = [&](const std::string& what) {
         if (shown++ < 10)
@@ -457,6 +469,16 @@ int main(int argc, char** argv)
             else {
                 ++otherFailures;
                 show("run " + who + " failed with status " + std::to_string(status) + ": " + err);
+            }
+            // A run that fails leaves the folder as it found it: before the
+            // first success, empty.
+            std::size_t missing = 0;
+            for (std::size_t at = detail.find("=missing"); at != std::string::npos; at = detail.find("=missing", at + 1))
+                ++missing;
+            const bool allMissing = missing == kFiles.size();
+            if (ownerProc < 0 && allMissing && before == 0 && status != 0) {
+                ++empty;
+                continue;
             }
             if (ownerProc < 0) {
                 ++mixed;
@@ -503,7 +525,8 @@ int main(int argc, char** argv)
               << " on raindata.txt (I/O error 32.), " << exportLockFailures
               << " on an export (s.csv: I/O error 32.)  other failures: " << otherFailures << '\n'
               << "sets seen after each run: own " << own << ", replaced by a later run " << replaced
-              << ", mixed or incomplete " << mixed << ", stale " << stale << '\n'
+              << ", mixed or incomplete " << mixed << ", stale " << stale
+              << ", still empty before the first success " << empty << '\n'
               << "lost or mixed: " << (mixed + stale + (finalOk ? 0 : 1)) << '\n'
               << "time: references " << seconds(t0, t1) << " s, soak " << seconds(t1, t2) << " s\n";
     const bool ok = finalOk && otherFailures == 0 && mixed == 0 && stale == 0 &&

@@ -72,6 +72,8 @@ void CheckFoldersToMake(const std::string& directory, const std::vector<std::str
 // period's folder with --return-periods).
 void CheckExportPlace(const char* option, const std::string& typed, const std::string& path, bool folderMade)
 {
+    if (StandardStreamOf(path) >= 0)
+        return;  // the program's own stream ("-", /dev/stdout)
     const std::string problem = FileNameProblem(NameOf(typed));
     if (!problem.empty())
         throw TUsageError(std::string(option) + " " + Quoted(typed) + " " + problem);
@@ -98,13 +100,18 @@ void CheckClashes(const TOptions& options, const std::string& folder)
         std::string path, key;
     };
     std::vector<TTaken> taken;
-    const auto take = [&](const std::string& path) { taken.push_back({path, ComparablePath(path)}); };
+    // A standard stream is one file whatever its name ("-", /dev/stdout).
+    const auto keyOf = [](const std::string& path) {
+        const int stream = StandardStreamOf(path);
+        return stream >= 0 ? "stream " + std::to_string(stream) : ComparablePath(path);
+    };
+    const auto take = [&](const std::string& path) { taken.push_back({path, keyOf(path)}); };
     take(JoinPath(folder, kDataFileName));
     if (options.smooth)
         take(JoinPath(folder, kTotalsFileName));
     for (const auto& [option, name] : Exports(options)) {
         const std::string path = options.returnPeriods ? JoinPath(folder, name) : name;
-        const std::string key = ComparablePath(path);
+        const std::string key = keyOf(path);
         for (const TTaken& t : taken)
             if (key == t.key || IsSameFile(path, t.path))
                 throw TUsageError(Quoted(name) + " would overwrite another file of the run");

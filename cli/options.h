@@ -18,6 +18,7 @@
 #include "cli/plot.h"
 #include "cli/usage_text.h"
 #include "platform/errors.h"
+#include "platform/file_checks.h"
 
 namespace chicago {
 
@@ -45,6 +46,15 @@ struct TOptions {
     std::optional<std::string> idfTablePath;
 
     bool Exports() const { return csvPath || swmmPath || plotPath || idfTablePath; }
+    // Whether an export is written to standard output ("-", /dev/stdout,
+    // /dev/fd/1): the summary then goes to standard error.
+    bool WritesToStandardOutput() const
+    {
+        for (const auto* p : {&csvPath, &swmmPath, &plotPath, &idfTablePath})
+            if (*p && StandardStreamOf(**p) == 1)
+                return true;
+        return false;
+    }
 };
 
 enum class TRequest { Run, Help, Version, UsageError };
