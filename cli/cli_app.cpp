@@ -53,6 +53,14 @@ int RunCommandLine(const std::vector<std::string>& args, const std::string& deci
                     runFolders.push_back(period.folder);
         }
         CheckRunPaths(options, runFolders);
+        // A scale that makes a storm overflow is known only with the storm.
+        if (options.returnPeriods) {
+            for (const TReturnPeriod& period : periods)
+                CheckScaledStorm(options, settings, PeriodTexts(options, period.text), period.folder,
+                                 decimalSeparator);
+        } else {
+            CheckScaledStorm(options, settings, {t[0], t[1], t[2], t[3], t[4], t[5], t[6]}, "", decimalSeparator);
+        }
         if (!options.aAsTyped)
             WarnOfMmPerMinuteA(t[0], decimalSeparator, err);
 

@@ -3,12 +3,17 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <new>
+#include <span>
 
 #include "cli/options.h"
 #include "cli/storm_time.h"
 #include "storm/block_storm.h"
 #include "storm/number_text.h"
+#include "storm/parameters.h"
 #include "storm/scale.h"
+#include "storm/series.h"
+#include "storm/smoothing.h"
 
 namespace chicago {
 
@@ -67,23 +72,18 @@ void CheckExportSettings(const TExportSettings& settings, const std::string& tTe
         throw TUsageError("--start: a storm of " + tText + " minutes from there ends after the year 9999");
 }
 
-void PrepareScaledRows(TExportStorm& rows, const std::function<void(TExportStorm&)>& prepare)
+namespace {
+
+// Runs step; a failure names the export: "storm.csv: Floating point overflow".
+template <class Step>
+void NamedFor(const std::string* path, Step&& step)
 {
     try {
-        prepare(rows);
+        step();
     } catch (const EException& e) {
-        if (rows.settings().scale == 1)
-            throw;
-        const std::exception_ptr failure = std::current_exception();
-        TExportSettings unscaled = rows.settings();
-        unscaled.scale = 1;
-        TExportStorm probe(unscaled);
-        try {
-            prepare(probe);
-        } catch (const EException&) {
-            std::rethrow_exception(failure);  // the storm's own failure, with or without the scale
-        }
-        throw TUsageError("--scale: the scaled storm leaves the range of numbers (" + e.message() + ")");
+        throw EException(*path + ": " + e.message());
+    } catch (const std::bad_alloc&) {
+        throw EException(*path + ": " + EOutOfMemory().message());
     }
 }
 
@@ -92,6 +92,71 @@ void CheckPerHourRange(std::span<const double> values)
     for (const double v : values)
         if (std::isinf(v * 60.0))
             throw EOverflow();
+}
+
+void PrepareRows(TExportStorm& rows, const TStormParameters& params, const TRainSeries& series,
+                 const std::string* idfPath, const std::string* perHourPath)
+{
+    rows.Prepare(params, series);
+    if (idfPath)
+        NamedFor(idfPath, [&] { rows.PrepareIdfTable(params, series); });
+    if (perHourPath)
+        NamedFor(perHourPath, [&] {
+            CheckPerHourRange(rows.Blocks() || rows.settings().scale != 1 ? rows.Intensity()
+                                                                          : std::span<const double>(series));
+        });
+}
+
+}  // namespace
+
+void PrepareExportRows(TExportStorm& rows, const TStormParameters& params, const TRainSeries& series,
+                       const std::string* idfPath, const std::string* perHourPath)
+{
+    try {
+        PrepareRows(rows, params, series, idfPath, perHourPath);
+    } catch (const EException& e) {
+        if (rows.settings().scale == 1)
+            throw;
+        const std::exception_ptr failure = std::current_exception();
+        TExportSettings unscaled = rows.settings();
+        unscaled.scale = 1;
+        TExportStorm probe(unscaled);
+        try {
+            PrepareRows(probe, params, series, idfPath, perHourPath);
+        } catch (const EException&) {
+            std::rethrow_exception(failure);  // the storm's own failure, with or without the scale
+        }
+        throw TUsageError("--scale: the scaled storm leaves the range of numbers (" + e.message() + ")");
+    }
+}
+
+void CheckScaledStorm(const TOptions& options, const TExportSettings& settings, const std::array<std::string, 7>& texts,
+                      const std::string& exportDirectory, const std::string& decimalSeparator)
+{
+    if (settings.scale == 1 || !options.Exports())
+        return;
+    const auto path = [&](const std::optional<std::string>& name) -> std::optional<std::string> {
+        if (!name)
+            return std::nullopt;
+        return exportDirectory.empty() ? *name : exportDirectory + "/" + *name;
+    };
+    const std::optional<std::string> idf = path(options.idfTablePath);
+    const std::optional<std::string> perHour = path(options.csvPath ? options.csvPath : options.swmmPath);
+    try {
+        const TStormParameters params = ReadStormParameters(
+            TStormTexts{texts[0], texts[1], texts[2], texts[3], texts[4], texts[5], texts[6]},
+            [](const std::string&) {}, decimalSeparator);
+        TRainSeries series = BuildChicagoSeries(params);
+        if (options.smooth)
+            SmoothPeak(series, params.r, params.PeakIndex);
+        TExportStorm rows(settings);
+        PrepareExportRows(rows, params, series, idf ? &*idf : nullptr, perHour ? &*perHour : nullptr);
+    } catch (const TUsageError&) {
+        throw;
+    } catch (const EException&) {
+        // The run reports it, in its place.
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 }  // namespace chicago

@@ -2,8 +2,7 @@
 // read and checked before anything is written.
 #pragma once
 
-#include <functional>
-#include <span>
+#include <array>
 #include <string>
 
 #include "cli/export_storm.h"
@@ -33,16 +32,23 @@ TExportSettings ReadExportSettings(const TOptions& options, const std::string& d
 void CheckExportSettings(const TExportSettings& settings, const std::string& tText,
                          const std::string& decimalSeparator);
 
-// Runs prepare(rows), which computes what the exports carry. When it fails
-// with a scale other than 1 and the same storm at scale 1 does not fail,
-// the scale is to blame: TUsageError naming --scale with the failure's
-// message. prepare is then run a second time, on rows of scale 1.
-void PrepareScaledRows(TExportStorm& rows, const std::function<void(TExportStorm&)>& prepare);
+// What the exports carry, computed from the storm before the first data
+// file: the rows (blocks, scaled values), the formula check when idfPath is
+// given, and, when perHourPath is given, every intensity in mm/h (which the
+// CSV and SWMM files write, and which would otherwise overflow only once
+// the data files are written). A failure names the export it belongs to,
+// "<path>: <message>". When it fails with a scale other than 1 and the same
+// storm at scale 1 does not, the scale is to blame: TUsageError naming
+// --scale with that message.
+void PrepareExportRows(TExportStorm& rows, const TStormParameters& params, const TRainSeries& series,
+                       const std::string* idfPath, const std::string* perHourPath);
 
-// Raises EOverflow when an intensity of the rows, which the CSV and the
-// SWMM file also write in mm/h, leaves the double range at 60 times its
-// value; so that no export meets it once the data files are written.
-// values are the intensities in mm/min the rows carry.
-void CheckPerHourRange(std::span<const double> values);
+// The check of PrepareExportRows made before anything is written or made,
+// for a run whose exports are scaled: the storm of the seven texts is
+// computed (smoothed when asked) and only its TUsageError raised; any
+// other failure is left for the run to report. exportDirectory is what the
+// export names are joined to ("" for a single run).
+void CheckScaledStorm(const TOptions& options, const TExportSettings& settings, const std::array<std::string, 7>& texts,
+                      const std::string& exportDirectory, const std::string& decimalSeparator);
 
 }  // namespace chicago

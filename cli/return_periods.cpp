@@ -8,15 +8,11 @@
 
 namespace chicago {
 
-namespace {
-
-TStormTexts7 TextsFor(const TOptions& options, const std::string& period)
+TStormTexts7 PeriodTexts(const TOptions& options, const std::string& period)
 {
     const std::vector<std::string>& t = options.texts;
     return {t[0], t[1], t[2], t[3], period, t[4], t[5]};
 }
-
-}  // namespace
 
 std::vector<std::string> SplitPeriods(const std::string& list, const std::string& decimalSeparator)
 {
@@ -70,7 +66,7 @@ void RunReturnPeriods(const TOptions& options, const std::vector<TReturnPeriod>&
                       const std::string& decimalSeparator, TStormRun& run)
 {
     for (const TReturnPeriod& period : periods) {
-        const TStormTexts7 t = TextsFor(options, period.text);
+        const TStormTexts7 t = PeriodTexts(options, period.text);
         ReadStormParameters(TStormTexts{t[0], t[1], t[2], t[3], t[4], t[5], t[6]}, run.ShowMessage(),
                             decimalSeparator);
     }
@@ -81,7 +77,7 @@ void RunReturnPeriods(const TOptions& options, const std::vector<TReturnPeriod>&
         } catch (const EInOutError& e) {
             throw EInOutError(e.code(), period.folder + ": " + e.message());
         }
-        run.Run(TextsFor(options, period.text), period.folder, period.folder);
+        run.Run(PeriodTexts(options, period.text), period.folder, period.folder);
     }
 }
 

@@ -119,17 +119,10 @@ void TStormRun::Run(const TStormTexts7& texts, const std::string& directory,
         // formula check) is computed before the first data file.
         env.keepDepths = options_.csvPath && !rows.Blocks() && settings_.scale == 1;
         env.beforeFiles = [&](const TStormParameters& params, const TRainSeries& series) {
-            PrepareScaledRows(rows, [&](TExportStorm& r) {
-                r.Prepare(params, series);
-                if (idf)
-                    AsExport(idf->get().Target(), [&] { r.PrepareIdfTable(params, series); });
-                // The mm/h of the CSV and SWMM rows, which would otherwise
-                // overflow only once the data files are written.
-                if (csv || swmm)
-                    AsExport((csv ? *csv : *swmm).get().Target(), [&] {
-                        CheckPerHourRange(r.Blocks() || r.settings().scale != 1 ? r.Intensity() : series);
-                    });
-            });
+            // The mm/h of the CSV and SWMM rows are checked too: they would
+            // otherwise overflow only once the data files are written.
+            PrepareExportRows(rows, params, series, idf ? &idf->get().Target() : nullptr,
+                              csv ? &csv->get().Target() : swmm ? &swmm->get().Target() : nullptr);
         };
     }
     env.files = &files;
