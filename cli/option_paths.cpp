@@ -30,6 +30,16 @@ std::vector<std::pair<const char*, std::string>> Exports(const TOptions& options
     return exports;
 }
 
+bool IsPlainFileName(const std::string& name)
+{
+#ifdef _WIN32
+    const char* separators = "/\\:";  // a drive's colon, too
+#else
+    const char* separators = "/";
+#endif
+    return !name.empty() && name != "." && name != ".." && name.find_first_of(separators) == std::string::npos;
+}
+
 void CheckSingleRunFolder(const std::string& directory)
 {
     if (directory.empty())
@@ -124,6 +134,11 @@ void CheckClashes(const TOptions& options, const std::string& folder)
 void CheckRunPaths(const TOptions& options, const std::vector<std::string>& runFolders)
 {
     const bool periods = options.returnPeriods.has_value();
+    if (periods)
+        for (const auto& [option, name] : Exports(options))
+            if (!IsPlainFileName(name))
+                throw TUsageError("with --return-periods an export is a plain file name, written into each "
+                                  "period's folder: '" + name + "'");
     if (periods)
         CheckFoldersToMake(options.directory, runFolders);
     else

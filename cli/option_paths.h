@@ -12,6 +12,7 @@ namespace chicago {
 struct TOptions;
 
 // Raises TUsageError, naming the option and the path, when
+//  - with --return-periods, an export is not a plain file name;
 //  - the --dir folder of a single run is missing or no folder; with
 //    --return-periods, when the part of it that exists ends in something
 //    that is no folder, or a period's folder is taken by a file;

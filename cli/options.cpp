@@ -85,16 +85,6 @@ bool ParsePlotSize(const std::string& text, int& width, int& height)
     return side(all.substr(0, x), width) && side(all.substr(x + 1), height);
 }
 
-bool IsPlainFileName(const std::string& name)
-{
-#ifdef _WIN32
-    const char* separators = "/\\:";  // a drive's colon, too
-#else
-    const char* separators = "/";
-#endif
-    return !name.empty() && name != "." && name != ".." && name.find_first_of(separators) == std::string::npos;
-}
-
 // What is wrong with options that each parsed on their own; empty when
 // nothing is.
 std::string CombinationProblem(TOptions& options, const std::optional<std::string>& plotSize)
@@ -120,11 +110,6 @@ std::string CombinationProblem(TOptions& options, const std::optional<std::strin
     }
     if ((options.stepText || options.scaleText || options.startText) && !options.Exports())
         return "--step, --scale and --start shape the exports: add --csv, --swmm, --plot or --idf-table";
-    if (options.returnPeriods)
-        for (const auto* path : {&options.csvPath, &options.swmmPath, &options.plotPath, &options.idfTablePath})
-            if (*path && !IsPlainFileName(**path))
-                return "with --return-periods an export is a plain file name, written into each "
-                       "period's folder: '" + **path + "'";
     const std::size_t expected = options.returnPeriods ? 6 : 7;
     if (options.texts.size() != expected) {
         const char* names = options.returnPeriods ? "A b c n T r" : "A b c n P T r";
