@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/cli_app.h"
+#include "platform/file_events.h"
 #include "platform/native_file.h"
 #include "platform/path_text.h"
 #include "tests/cli/bad_arguments.h"
@@ -298,6 +299,28 @@ TEST_F(WindowsProgram, AnExportReadBySomeoneWhoSharesNoDeleteStopsTheRunFirst)
     EXPECT_EQ(ReadAll(dir / "raindata.txt"), "theirs\r\n");
     EXPECT_EQ(ReadAll(dir / "s.csv"), "read\r\n");
     EXPECT_EQ(Files(dir).size(), 2u);
+}
+
+// Another program that opens an export after its reservation, as a second
+// run does, makes its replacement fail: the file is held, 32, as Linux
+// says, not "File access denied".
+TEST_F(WindowsProgram, AnExportTakenBeforeItsReplaceIsHeld)
+{
+    const std::string csv = U8(dir / "s.csv");
+    Put(dir / "s.csv", "old\r\n");
+    HANDLE other = INVALID_HANDLE_VALUE;
+    const auto previous = chicago::SetFileEventHook([&](chicago::TFileEvent event, const std::string& path) {
+        if (event == chicago::TFileEvent::Committing && path == csv && other == INVALID_HANDLE_VALUE)
+            other = ::CreateFileW(Wide(csv).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+    });
+    const TResult r = RunHere({"--dir", U8(dir), "--csv", csv, "1000", "10", "1", "0.5", "10", "10", "0.4"});
+    chicago::SetFileEventHook(previous);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    ::CloseHandle(other);
+    EXPECT_EQ(r.status, 1u);
+    EXPECT_EQ(r.err, csv + ": I/O error 32.\n");
+    EXPECT_EQ(ReadAll(dir / "s.csv"), "old\r\n");
 }
 
 TEST_F(WindowsProgram, AClosedPipeIsABrokenPipe)
