@@ -40,6 +40,10 @@ TEST(FormPlacement, MaximisingTwiceLeavesEachFormWhereItWas)
         QTest::qWait(5);
         const QPoint moved = form->pos();
         for (int press = 1; press <= 2; ++press) {
+            // As a window manager does: first the form made as large as the
+            // screen at its corner, then the maximised state.
+            form->setGeometry(form->screen()->availableGeometry());
+            QTest::qWait(5);
             form->setWindowState(Qt::WindowMaximized);
             QTest::qWait(20);
             EXPECT_FALSE(form->windowState() & Qt::WindowMaximized) << form->objectName().toStdString();
