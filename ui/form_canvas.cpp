@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 namespace chicago {
 
@@ -136,21 +137,41 @@ void TFormPlacement::FitOnScreen(QWidget& form)
         at.setX(std::clamp(at.x(), area.left(), area.left() + area.width() - outer.width()));
         at.setY(std::clamp(at.y(), area.top(), area.top() + area.height() - outer.height()));
     }
+    // The form's own moves are not the user's: position_ stays the place
+    // asked for, to fit again once the real frame is known.
+    fitting_ = true;
     if (form.size() != client)
         form.resize(client);
     if (form.pos() != at)
         form.move(at);
+    fitting_ = false;
 }
 
 void TFormPlacement::Shown(QWidget& form)
 {
     if (!(form.windowState() & kRefused))
         FitOnScreen(form);
+    RefitWhenFramed(form);
+}
+
+void TFormPlacement::RefitWhenFramed(QWidget& form)
+{
+    // An X window manager tells the frame it gives a form (and, after a
+    // maximise, the frame it gives back) some time after the form's move,
+    // and Qt passes no event on for it: look again a little later.
+    const QPointer<QWidget> target = &form;
+    for (const int ms : {50, 250, 1000}) {
+        QTimer::singleShot(ms, &form, [this, target] {
+            if (target && target->isVisible() && !(target->windowState() & (kRefused | Qt::WindowMinimized)) &&
+                FrameOf(*target) != frame_)
+                FitOnScreen(*target);
+        });
+    }
 }
 
 void TFormPlacement::Moved(QWidget& form)
 {
-    if (restoring_ || (form.windowState() & (kRefused | Qt::WindowMinimized)) || !form.isVisible())
+    if (restoring_ || fitting_ || (form.windowState() & (kRefused | Qt::WindowMinimized)) || !form.isVisible())
         return;
     const QMargins frame = FrameOf(form);
     if (frame != frame_) {
@@ -172,6 +193,13 @@ void TFormPlacement::Moved(QWidget& form)
 
 void TFormPlacement::StateChanged(QWidget& form, const QEvent& event)
 {
+    // A window manager frames a form after it is mapped and activates it
+    // then, without necessarily moving it: the frame it got is known now.
+    if (event.type() == QEvent::ActivationChange && form.isVisible() &&
+        !(form.windowState() & (kRefused | Qt::WindowMinimized)) && FrameOf(form) != frame_) {
+        FitOnScreen(form);
+        return;
+    }
     if (event.type() != QEvent::WindowStateChange || !(form.windowState() & kRefused))
         return;
     // Not from inside the change itself: the window system is still busy
@@ -186,6 +214,7 @@ void TFormPlacement::StateChanged(QWidget& form, const QEvent& event)
             target->setWindowState(target->windowState() & ~kRefused);
             restoring_ = false;
             FitOnScreen(*target);
+            RefitWhenFramed(*target);
         },
         Qt::QueuedConnection);
 }

@@ -52,11 +52,13 @@ public:
 
 private:
     void FitOnScreen(QWidget& form);
+    void RefitWhenFramed(QWidget& form);
 
     QPoint position_;
     QSize size_;
     QMargins frame_;        // the frame the last fitting allowed for
     bool restoring_ = false;
+    bool fitting_ = false;
 };
 
 // Window flags of a form with a sizeable border, the system menu with the
