@@ -8,6 +8,7 @@
 #include "export/export_rows.h"
 #include "cli/plot.h"
 #include "platform/errors.h"
+#include "platform/file_checks.h"
 
 namespace chicago {
 
@@ -34,6 +35,15 @@ struct TOptions {
     std::optional<std::string> idfTablePath;
 
     bool Exports() const { return csvPath || swmmPath || plotPath || idfTablePath; }
+    // Whether an export is written to standard output ("-", /dev/stdout,
+    // /dev/fd/1): the summary then goes to standard error.
+    bool WritesToStandardOutput() const
+    {
+        for (const auto* p : {&csvPath, &swmmPath, &plotPath, &idfTablePath})
+            if (*p && StandardStreamOf(**p) == 1)
+                return true;
+        return false;
+    }
 };
 
 enum class TRequest { Run, Help, Version, UsageError };

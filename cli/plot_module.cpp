@@ -27,8 +27,9 @@ void EnsureApplication()
         if (type == QtCriticalMsg || type == QtFatalMsg)
             std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
     });
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Offscreen whatever the environment names: a picture needs no display,
+    // and a platform that cannot start would end the process.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static int argc = 1;
     static char name[] = "chicago-storm-cli";
     static char* argv[] = {name, nullptr};

@@ -1,6 +1,7 @@
 #include "cli/run_storm.h"
 
 #include <cerrno>
+#include <functional>
 #include <new>
 #include <optional>
 #include <ostream>
@@ -11,7 +12,6 @@
 #include "generate/result_view.h"
 #include "platform/errors.h"
 #include "platform/export_file.h"
-#include "platform/file_hold.h"
 #include "platform/text_file.h"
 
 namespace chicago {
@@ -80,20 +80,20 @@ void TStormRun::Run(const TStormTexts7& texts, const std::string& directory,
 {
     CheckExportSettings(settings_, texts[static_cast<int>(TStormField::T)], separator_);
 
-    // The data files stay locked from their creation until every export is
-    // complete, so that another run in the same folder can neither empty
-    // them meanwhile nor mix its files with this run's. The hold is made
-    // first and so let go of last, after the exports.
-    TFileHold hold;
-
-    // Every export is reserved before the first data file is created: its
-    // folder checked, its temporary made, an existing target locked, the
-    // picture writer loaded. An export that cannot be written then stops
-    // the run with the data files untouched.
-    TExportFile csv, swmm, plot, idf;
-    const auto reserve = [&](TExportFile& file, const std::optional<std::string>& name) {
-        if (name)
-            AsExport(JoinPath(exportDirectory, *name), [&] { file.Create(JoinPath(exportDirectory, *name)); });
+    // Every file of the run is reserved before the first byte is written:
+    // each export's folder checked, its temporary made, an existing target
+    // locked, the picture writer loaded; then the data files. The set is put
+    // in place only once every file is complete, so a run that fails at any
+    // step leaves every file as it found it; until the set is let go of, a
+    // second run into the same folder finds it held.
+    TFileSet files;
+    std::optional<std::reference_wrapper<TExportFile>> csv, swmm, plot, idf;
+    const auto reserve = [&](std::optional<std::reference_wrapper<TExportFile>>& file,
+                             const std::optional<std::string>& name) {
+        if (name) {
+            const std::string path = JoinPath(exportDirectory, *name);
+            AsExport(path, [&] { file = files.Create(path, path); });
+        }
     };
     reserve(csv, options_.csvPath);
     reserve(swmm, options_.swmmPath);
@@ -115,43 +115,38 @@ void TStormRun::Run(const TStormTexts7& texts, const std::string& directory,
         env.beforeFiles = [&](const TStormParameters& params, const TRainSeries& series) {
             rows.Prepare(params, series);
             if (options_.idfTablePath)
-                AsExport(idf.Target(), [&] { rows.PrepareIdfTable(params, series); });
+                AsExport(idf->get().Target(), [&] { rows.PrepareIdfTable(params, series); });
         };
     }
-    env.hold = &hold;
+    env.files = &files;
     const TGeneratedStorm storm = GenerateStorm(env, options_.smooth);
     rows.Finish(storm);
 
-    if (options_.csvPath)
-        AsExport(csv.Target(), [&] {
-            WriteCsv(csv, rows);
-            csv.Commit();
-        });
-    if (options_.swmmPath)
-        AsExport(swmm.Target(), [&] {
-            WriteSwmm(swmm, storm, rows, options_.swmmName ? std::string_view(*options_.swmmName) : kDefaultSwmmName,
+    if (csv)
+        AsExport(csv->get().Target(), [&] { WriteCsv(*csv, rows); });
+    if (swmm)
+        AsExport(swmm->get().Target(), [&] {
+            WriteSwmm(*swmm, storm, rows, options_.swmmName ? std::string_view(*options_.swmmName) : kDefaultSwmmName,
                       options_.swmmInline ? TSwmmLayout::Inline : TSwmmLayout::ExternalFile);
-            swmm.Commit();
         });
-    if (options_.plotPath)
-        AsExport(plot.Target(), [&] {
-            plot.Write(RenderPlot(options_.plotFormat, rows.Intensity(), options_.plotWidth, options_.plotHeight,
-                                  static_cast<int>(settings_.step)));
-            plot.Commit();
+    if (plot)
+        AsExport(plot->get().Target(), [&] {
+            plot->get().Write(RenderPlot(options_.plotFormat, rows.Intensity(), options_.plotWidth,
+                                         options_.plotHeight, static_cast<int>(settings_.step)));
         });
-    if (options_.idfTablePath)
-        AsExport(idf.Target(), [&] {
-            WriteIdfTable(idf, rows.IdfTable());
-            idf.Commit();
-        });
-    hold.Release();
+    if (idf)
+        AsExport(idf->get().Target(), [&] { WriteIdfTable(*idf, rows.IdfTable()); });
+    files.Commit();
+    files.Release();
 
     // The summary is the run's answer: a standard output that cannot take
-    // it fails the run rather than ending it with status 0.
+    // it fails the run rather than ending it with status 0. When an export
+    // goes to standard output, the summary goes to standard error.
+    std::ostream& summary = options_.WritesToStandardOutput() ? err_ : out_;
     errno = 0;
-    out_ << view.summary() << '\n';
-    out_.flush();
-    if (!out_)
+    summary << view.summary() << '\n';
+    summary.flush();
+    if (!summary)
         RaiseInOutError(errno != 0 ? errno : EIO);
 }
 

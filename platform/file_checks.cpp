@@ -31,6 +31,32 @@ std::string FolderOf(const std::string& path)
     return path.substr(0, slash);
 }
 
+int StandardStreamOf(const std::string& path)
+{
+#ifdef _WIN32
+    (void)path;
+    return -1;
+#else
+    if (path == "-" || path == "/dev/stdout")
+        return 1;
+    if (path == "/dev/stderr")
+        return 2;
+    for (const std::string prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+        if (path.compare(0, prefix.size(), prefix) != 0 || path.size() == prefix.size() ||
+            path.size() > prefix.size() + 9)
+            continue;
+        int fd = 0;
+        for (std::size_t i = prefix.size(); i < path.size(); ++i) {
+            if (path[i] < '0' || path[i] > '9')
+                return -1;
+            fd = fd * 10 + (path[i] - '0');
+        }
+        return fd;
+    }
+    return -1;
+#endif
+}
+
 std::string NameOf(const std::string& path)
 {
     std::size_t slash = path.find_last_of(kSeparators);

@@ -24,6 +24,12 @@ std::string NameOf(const std::string& path);
 // place, 5 for a folder that cannot be written.
 void CheckExportFolder(const std::string& path);
 
+// The descriptor of the program's own open stream that a path stands for:
+// 1 for "-" and /dev/stdout, 2 for /dev/stderr, N for /dev/fd/N and
+// /proc/self/fd/N; -1 for any other path. Such a path is written through
+// the program's descriptor (see TExportFile). Always -1 on Windows.
+int StandardStreamOf(const std::string& path);
+
 // Whether the two paths name the same existing file: the same device and
 // inode (on Windows the same volume serial number and file index), so that
 // a hard link or a symbolic link counts as the file itself.

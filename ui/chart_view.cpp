@@ -22,9 +22,12 @@ constexpr int kDragThreshold = 3;
 }  // namespace
 
 TChartView::TChartView(QWidget* parent)
-    : QChartView(parent), chart_(new TStormChart), band_(new QRubberBand(QRubberBand::Rectangle, this))
+    // Built with its chart: a view made without one makes a default chart
+    // of its own, which setChart would then orphan.
+    : QChartView(new TStormChart, parent),
+      chart_(static_cast<TStormChart*>(chart())),
+      band_(new QRubberBand(QRubberBand::Rectangle, this))
 {
-    setChart(chart_);
     setRubberBand(QChartView::NoRubberBand);
     setRenderHint(QPainter::Antialiasing);
     setBackgroundBrush(Qt::white);

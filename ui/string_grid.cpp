@@ -37,7 +37,8 @@ void TCompactTexts::Set(std::size_t index, std::string_view text)
             std::memcpy(&slot, cell.bytes, sizeof slot);
             std::string().swap(long_[slot]);
         }
-        std::memcpy(cell.bytes, text.data(), text.size());
+        if (!text.empty())  // an empty view may hold no pointer at all
+            std::memcpy(cell.bytes, text.data(), text.size());
         cell.size = static_cast<std::uint8_t>(text.size());
         return;
     }

@@ -298,8 +298,8 @@ TEST_F(WindowsProgram, AFullDisk)
     r = RunHere({"--dir", U8(dir), "--csv", csv, "1000", "10", "1", "0.5", "10", "10", "0.4"});
     EXPECT_EQ(r.status, 1u);
     EXPECT_EQ(r.err, csv + ": I/O error 112.\n");
-    EXPECT_EQ(Files(dir).size(), 1u);
-    EXPECT_EQ(fs::file_size(dir / "raindata.txt"), 88u);
+    // The run's files are put in place together or not at all.
+    EXPECT_EQ(Files(dir).size(), 0u);
 }
 
 }  // namespace

@@ -874,8 +874,9 @@ TEST_F(Exports, AFullDiskLeavesNoHalfWrittenExport)
         &why);
     if (!seen)
         GTEST_SKIP() << "no small file system here: " << why;
-    // raindata.txt (13 KB) fits; the CSV (about 100 KB) does not.
-    EXPECT_EQ(*seen, "1|" + (small / "s.csv").string() + ": Disk full.\n| raindata.txt");
+    // raindata.txt (13 KB) fits; the CSV (about 100 KB) does not, and the
+    // run leaves the folder as it found it.
+    EXPECT_EQ(*seen, "1|" + (small / "s.csv").string() + ": Disk full.\n|");
 }
 
 // Two runs into one folder: the second finds the first's files held until
@@ -883,16 +884,24 @@ TEST_F(Exports, AFullDiskLeavesNoHalfWrittenExport)
 // the first run's files are complete and of one storm.
 TEST_F(Exports, ASecondRunFindsEveryFileHeldUntilTheFirstIsComplete)
 {
-    // The second run starts after the first has closed raindata.txt, while
-    // it commits its CSV, and while it lets go of its locks: the first file
-    // a run takes is the last it lets go.
-    const std::pair<chicago::TFileEvent, const char*> moments[] = {
-        {chicago::TFileEvent::Closed, "raindata.txt"},
-        {chicago::TFileEvent::Committing, "s.csv"},
-        {chicago::TFileEvent::Releasing, "raindata.txt"},
-        {chicago::TFileEvent::Releasing, "Total_raindata.txt"},
+    // The second run starts after the first has written raindata.txt,
+    // while it puts its CSV in place, and while it lets go of its files:
+    // the first file a run takes (its CSV here) is the last it lets go. The
+    // second run takes its CSV first too, and finds it held once the
+    // first has put its own in place; before that it finds the folder held.
+    struct Moment {
+        chicago::TFileEvent when;
+        const char* file;
+        bool csvInPlace;
     };
-    for (const auto& [when, file] : moments) {
+    const Moment moments[] = {
+        {chicago::TFileEvent::Closed, "raindata.txt", false},
+        {chicago::TFileEvent::Committing, "s.csv", false},
+        {chicago::TFileEvent::Committed, "raindata.txt", true},
+        {chicago::TFileEvent::Releasing, "raindata.txt", true},
+        {chicago::TFileEvent::Releasing, "Total_raindata.txt", true},
+    };
+    for (const auto& [when, file, csvInPlace] : moments) {
         Renew();
         int secondStatus = -1;
         std::string secondErr;
@@ -913,7 +922,7 @@ TEST_F(Exports, ASecondRunFindsEveryFileHeldUntilTheFirstIsComplete)
         ASSERT_TRUE(done);
         EXPECT_EQ(first, 0) << err_;
         EXPECT_EQ(secondStatus, 1);
-        EXPECT_EQ(secondErr, "I/O error 32.\n");
+        EXPECT_EQ(secondErr, csvInPlace ? Path("s.csv") + ": I/O error 32.\n" : "I/O error 32.\n");
         EXPECT_EQ(CrLfLines(ReadAll(Path("raindata.txt"))).size(), 11u);
         EXPECT_EQ(CrLfLines(ReadAll(Path("Total_raindata.txt"))).size(), 11u);
         EXPECT_EQ(CrLfLines(ReadAll(Path("s.csv"))).size(), 12u);

@@ -194,6 +194,29 @@ TEST_F(ParameterWindow, ReadOnlyDataFileIsRefusedAndTheFormStays)
     EXPECT_EQ(ReadFile("raindata.txt"), "old\r\n");
 }
 
+// The smoothed command stops at the totals file; the data file it had
+// already written is not put in place, so the older one stays whole.
+TEST_F(ParameterWindow, AReadOnlyTotalsFileLeavesBothOldFiles)
+{
+    for (const char* name : {"raindata.txt", "Total_raindata.txt"}) {
+        QFile old(FilePath(name));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old\r\n");
+    }
+    ASSERT_EQ(chmod(FilePath("Total_raindata.txt").toLocal8Bit().constData(), 0444), 0);
+    Type(kExample);
+    TDialogCatcher catcher;
+    MainForm->Button2Click();
+    ASSERT_EQ(catcher.Shown().size(), 1u);
+    EXPECT_EQ(catcher.Shown()[0].text, QStringLiteral("File access denied."));
+    EXPECT_TRUE(MainForm->isVisible());
+    EXPECT_FALSE(ResultForm->isVisible());
+    EXPECT_TRUE(ResultForm->Chart1->Chart()->Points().empty());
+    EXPECT_EQ(ReadFile("raindata.txt"), "old\r\n");
+    EXPECT_EQ(ReadFile("Total_raindata.txt"), "old\r\n");
+    EXPECT_EQ(QDir(FilePath("")).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary left";
+}
+
 TEST_F(ParameterWindow, TabOrderAndSelectAllOnKeyboardEntry)
 {
     EXPECT_EQ(QApplication::focusWidget(), MainForm->Value_P) << "Value_P has the focus at start";
