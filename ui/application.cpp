@@ -104,17 +104,28 @@ std::string NoDisplayProblem()
 #endif
 }
 
-int RunApplication(int argc, char** argv)
+namespace {
+
+// Qt's own option naming the platform, which then decides for itself.
+bool NamesPlatform(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
-            goto start;
+            return true;
     }
-    if (const std::string problem = NoDisplayProblem(); !problem.empty()) {
-        std::fprintf(stderr, "%s\n", problem.c_str());
-        return 1;
+    return false;
+}
+
+}  // namespace
+
+int RunApplication(int argc, char** argv)
+{
+    if (!NamesPlatform(argc, argv)) {
+        if (const std::string problem = NoDisplayProblem(); !problem.empty()) {
+            std::fprintf(stderr, "%s\n", problem.c_str());
+            return 1;
+        }
     }
-start:
     QApplication app(argc, argv);
     SetUpApplication(app);
     TApplicationForms forms;
