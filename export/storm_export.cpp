@@ -10,7 +10,8 @@ void WriteStormExport(TExportFile& file, TGeneratedStorm& storm, const TStormExp
     rows.Prepare(storm.parameters, storm.series);
     if (request.kind == TExportKind::IdfTable)
         rows.PrepareIdfTable(storm.parameters, storm.series);
-    if (storm.depths.size() != storm.series.size())
+    // Only a point CSV writes the running depths of the storm itself.
+    if (request.kind == TExportKind::Csv && storm.depths.size() != storm.series.size())
         storm.depths = RunningDepths(storm.series);
     rows.Finish(storm);
     switch (request.kind) {

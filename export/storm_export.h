@@ -24,7 +24,8 @@ struct TStormExport {
 };
 
 // Writes `request` of `storm` into `file` (created by the caller, who
-// commits it). A point storm without its running depths gets them here.
+// commits it). A storm without its running depths gets them here when a
+// point CSV needs them.
 // Raises the first fault of the rows (a block storm's, the scaling's
 // overflow, the check's 0/0) or of the writing.
 void WriteStormExport(TExportFile& file, TGeneratedStorm& storm, const TStormExport& request);
