@@ -36,7 +36,8 @@ TChartView::TChartView(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(true);
+    // The hint follows the pointer with no button down.
+    viewport()->setMouseTracking(true);
 }
 
 QString TChartView::HoverTextAt(const QPoint& at) const

@@ -26,6 +26,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include "chart/chart_pictures.h"
@@ -456,6 +457,11 @@ TEST_F(ResultWindowGivesOut, HoveringNearTheLineShowsTheMinuteAndIntensityAsTheT
     EXPECT_EQ(view.HoverTextAt(onLine), QStringLiteral("48 min\n3.7872 mm/min"));
     EXPECT_EQ(view.HoverTextAt(onLine + QPoint(0, 3)), QStringLiteral("48 min\n3.7872 mm/min"));
     EXPECT_TRUE(view.HoverTextAt(onLine + QPoint(0, 40)).isEmpty()) << "far below the line";
+
+    // The pointer moved there with no button down shows the hint.
+    QTest::mouseMove(view.viewport(), onLine);
+    EXPECT_TRUE(view.viewport()->hasMouseTracking());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("48 min\n3.7872 mm/min"));
 }
 
 }  // namespace
