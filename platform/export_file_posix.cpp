@@ -339,7 +339,9 @@ void TExportFile::Replace()
         }
         temporary_.clear();
         kept_ = file_.Detach();
-        ReleaseTarget();
+        // The old file is let go of at Release(): freeing a large file's
+        // blocks takes time, which is better spent after the last rename
+        // of the set than between two of them.
     }
     open_ = false;
     replacedDone_ = true;
@@ -356,26 +358,7 @@ void TExportFile::Discard() noexcept
         temporary_.clear();
     }
     open_ = direct_ = finished_ = staged_ = false;
-    ReleaseTarget();
     Release();
-}
-
-void TExportFile::Release() noexcept
-{
-    if (kept_ != native::kNoFile) {
-        ReportFileEvent(TFileEvent::Releasing, target_);
-        native::Close(kept_);
-        kept_ = native::kNoFile;
-    }
-    replacedDone_ = false;
-    CloseFolder();
-}
-
-void TExportFile::ReleaseTarget() noexcept
-{
-    if (targetLock_ != native::kNoFile)
-        native::Close(targetLock_);
-    targetLock_ = native::kNoFile;
 }
 
 void TExportFile::CloseFolder() noexcept

@@ -82,6 +82,16 @@ void TExportFile::Create(const std::string& target)
     target_ = target;
     replaced_ = target;
 
+    if (StandardStreamOf(target) == 1) {
+        // Standard output, through the program's own handle, in order.
+        HANDLE h = INVALID_HANDLE_VALUE;
+        if (!::DuplicateHandle(::GetCurrentProcess(), ::GetStdHandle(STD_OUTPUT_HANDLE), ::GetCurrentProcess(), &h,
+                               0, FALSE, DUPLICATE_SAME_ACCESS))
+            RaiseLastError();
+        file_.Adopt(AsFile(h));
+        open_ = direct_ = true;
+        return;
+    }
     CheckExportFolder(target);
     const std::string name = NameOf(target);
     if (name.empty() || name == "." || name == "..")
@@ -189,26 +199,10 @@ void TExportFile::Discard() noexcept
         temporary_.clear();
     }
     open_ = direct_ = finished_ = staged_ = false;
-    ReleaseTarget();
     Release();
 }
 
-void TExportFile::Release() noexcept
-{
-    if (kept_ != native::kNoFile) {
-        ReportFileEvent(TFileEvent::Releasing, target_);
-        native::Close(kept_);
-        kept_ = native::kNoFile;
-    }
-    replacedDone_ = false;
-}
-
-void TExportFile::ReleaseTarget() noexcept
-{
-    if (targetLock_ != native::kNoFile)
-        native::Close(targetLock_);
-    targetLock_ = native::kNoFile;
-}
+void TExportFile::CloseFolder() noexcept {}  // Windows names the folder by its path
 
 void TFileSet::LockFolder(const std::string& path)
 {
