@@ -35,7 +35,6 @@
 // of a run that succeeded. Every failed run must have said "I/O error 32."
 // with status 1. The program exits with status 0 when all of that holds.
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -56,11 +55,16 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "bench/run_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using chicago::bench::DigestOf;
+using chicago::bench::ForEachProcess;
+using chicago::bench::RunProgram;
+using chicago::bench::TDigest;
+using chicago::bench::TOutcome;
 
 constexpr std::array<const char*, 4> kFiles = {"raindata.txt", "Total_raindata.txt", "s.csv", "s.dat"};
 constexpr const char* kLockMessage = "I/O error 32.\n";
@@ -81,107 +85,10 @@ struct TRunId {
     bool valid() const { return proc >= 0; }
 };
 
-// The content of a file, as a 64-bit FNV-1a hash and its length.
-struct TDigest {
-    std::uint64_t hash = 0;
-    std::uint64_t size = 0;
-    bool present = false;
-    auto operator<=>(const TDigest&) const = default;
-};
-
-TDigest DigestOf(const fs::path& path)
-{
-    TDigest d;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return d;
-    d.present = true;
-    d.hash = 1469598103934665603ull;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        for (ssize_t i = 0; i < n; ++i) {
-            d.hash ^= static_cast<unsigned char>(buffer[i]);
-            d.hash *= 1099511628211ull;
-        }
-        d.size += static_cast<std::uint64_t>(n);
-    }
-    ::close(fd);
-    return d;
-}
-
 std::vector<std::string> StormArgs(const TSettings& s, int proc, int run)
 {
     return {s.cli, "--smooth", "--csv", "s.csv", "--swmm", "s.dat", "1000", "10", "1", "0.5",
             std::to_string(proc + 1), std::to_string(s.minutes + run), "0.4"};
-}
-
-struct TOutcome {
-    int status = -1;  // the exit status, or 128 + signal
-    std::string err;
-};
-
-// Runs the program from folder, standard output to /dev/null, standard
-// error to errFile and read back.
-TOutcome RunProgram(const std::vector<std::string>& args, const fs::path& folder, const fs::path& errFile)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    TOutcome outcome;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        outcome.err = "cannot start " + args[0] + "\n";
-        return outcome;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    int wstatus = 0;
-    while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
-    }
-    outcome.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    std::ifstream in(errFile, std::ios::binary);
-    outcome.err.assign(std::istreambuf_iterator<char>(in), {});
-    return outcome;
-}
-
-// Forks n processes running body(i) and waits for them; true when every one
-// exited with status 0.
-template <class Body>
-bool ForEachProcess(int n, Body body)
-{
-    std::cout.flush();  // or each child prints it again
-    std::vector<pid_t> pids;
-    for (int i = 0; i < n; ++i) {
-        const pid_t pid = ::fork();
-        if (pid < 0) {
-            std::perror("fork");
-            std::exit(2);
-        }
-        if (pid == 0) {
-            const int rc = body(i);
-            std::cout.flush();
-            std::_Exit(rc);
-        }
-        pids.push_back(pid);
-    }
-    bool ok = true;
-    for (const pid_t pid : pids) {
-        int wstatus = 0;
-        while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
-        }
-        ok = ok && WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0;
-    }
-    return ok;
 }
 
 using TSetDigest = std::array<TDigest, kFiles.size()>;

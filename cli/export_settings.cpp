@@ -7,11 +7,10 @@
 #include <span>
 
 #include "cli/options.h"
-#include "cli/storm_time.h"
-#include "storm/block_storm.h"
+#include "export/export_settings.h"
+#include "export/storm_export.h"
 #include "storm/number_text.h"
 #include "storm/parameters.h"
-#include "storm/scale.h"
 #include "storm/series.h"
 #include "storm/smoothing.h"
 
@@ -19,37 +18,31 @@ namespace chicago {
 
 TExportSettings ReadExportSettings(const TOptions& options, const std::string& decimalSeparator)
 {
+    // One setting at a time, so that a failure, an overflow among them,
+    // names its option.
     TExportSettings settings;
-    const auto number = [&](const std::optional<std::string>& text, const char* option) {
+    const auto read = [&](const std::optional<std::string>& text, const char* option, auto member) {
+        if (!text)
+            return;
+        TExportSettingTexts one;
+        one.*member = text;
         try {
-            return ParseNumberText(*text, decimalSeparator);
-        } catch (const EConvertError& e) {
+            const TExportSettings read = ParseExportSettings(one, decimalSeparator);
+            if (member == &TExportSettingTexts::step)
+                settings.step = read.step;
+            else if (member == &TExportSettingTexts::scale)
+                settings.scale = read.scale;
+            else
+                settings.start = read.start;
+        } catch (const EExportSetting& e) {
             throw TUsageError(std::string(option) + ": " + e.message());
         } catch (const EMathError& e) {
             throw TUsageError(std::string(option) + ": '" + *text + "' is too large: " + e.message());
         }
     };
-    if (options.stepText) {
-        const double step = number(options.stepText, "--step");
-        // Whether T is a whole number of steps is known with T.
-        std::string problem = BlockStepProblem(step, step);
-        if (problem.empty() && step > 2147483647.0)
-            problem = "the step must be at most 2147483647 minutes";
-        if (!problem.empty())
-            throw TUsageError("--step: " + problem);
-        settings.step = static_cast<std::int64_t>(step);
-    }
-    if (options.scaleText) {
-        settings.scale = number(options.scaleText, "--scale");
-        const std::string problem = ScaleProblem(settings.scale);
-        if (!problem.empty())
-            throw TUsageError("--scale: " + problem);
-    }
-    if (options.startText) {
-        settings.start = ParseStormTime(*options.startText);
-        if (!settings.start)
-            throw TUsageError("--start takes a date and time \"YYYY-MM-DD HH:MM\": '" + *options.startText + "'");
-    }
+    read(options.stepText, "--step", &TExportSettingTexts::step);
+    read(options.scaleText, "--scale", &TExportSettingTexts::scale);
+    read(options.startText, "--start", &TExportSettingTexts::start);
     return settings;
 }
 
@@ -62,30 +55,16 @@ void CheckExportSettings(const TExportSettings& settings, const std::string& tTe
     } catch (const EException&) {
         return;
     }
-    if (settings.step > 0) {
-        const std::string problem = BlockStepProblem(T, static_cast<double>(settings.step));
-        if (!problem.empty())
-            throw TUsageError("--step: " + problem);
-    }
-    if (settings.start && T >= 0 && T < 1e12 &&
-        !AddMinutes(*settings.start, static_cast<std::int64_t>(T)))
+    try {
+        CheckExportSettingsForDuration(settings, T);
+    } catch (const EExportSetting& e) {
+        if (e.setting() == TExportSetting::Step)
+            throw TUsageError("--step: " + e.message());
         throw TUsageError("--start: a storm of " + tText + " minutes from there ends after the year 9999");
+    }
 }
 
 namespace {
-
-// Runs step; a failure names the export: "storm.csv: Floating point overflow".
-template <class Step>
-void NamedFor(const std::string* path, Step&& step)
-{
-    try {
-        step();
-    } catch (const EException& e) {
-        throw EException(*path + ": " + e.message());
-    } catch (const std::bad_alloc&) {
-        throw EException(*path + ": " + EOutOfMemory().message());
-    }
-}
 
 void CheckPerHourRange(std::span<const double> values)
 {
@@ -94,14 +73,14 @@ void CheckPerHourRange(std::span<const double> values)
             throw EOverflow();
 }
 
-void PrepareRows(TExportStorm& rows, const TStormParameters& params, const TRainSeries& series,
+void PrepareRows(TExportRows& rows, const TStormParameters& params, const TRainSeries& series,
                  const std::string* idfPath, const std::string* perHourPath)
 {
     rows.Prepare(params, series);
     if (idfPath)
-        NamedFor(idfPath, [&] { rows.PrepareIdfTable(params, series); });
+        AsNamedExport(*idfPath, [&] { rows.PrepareIdfTable(params, series); });
     if (perHourPath)
-        NamedFor(perHourPath, [&] {
+        AsNamedExport(*perHourPath, [&] {
             CheckPerHourRange(rows.Blocks() || rows.settings().scale != 1 ? rows.Intensity()
                                                                           : std::span<const double>(series));
         });
@@ -109,7 +88,7 @@ void PrepareRows(TExportStorm& rows, const TStormParameters& params, const TRain
 
 }  // namespace
 
-void PrepareExportRows(TExportStorm& rows, const TStormParameters& params, const TRainSeries& series,
+void PrepareExportRows(TExportRows& rows, const TStormParameters& params, const TRainSeries& series,
                        const std::string* idfPath, const std::string* perHourPath)
 {
     try {
@@ -120,7 +99,7 @@ void PrepareExportRows(TExportStorm& rows, const TStormParameters& params, const
         const std::exception_ptr failure = std::current_exception();
         TExportSettings unscaled = rows.settings();
         unscaled.scale = 1;
-        TExportStorm probe(unscaled);
+        TExportRows probe(unscaled);
         try {
             PrepareRows(probe, params, series, idfPath, perHourPath);
         } catch (const EException&) {
@@ -149,7 +128,7 @@ void CheckScaledStorm(const TOptions& options, const TExportSettings& settings, 
         TRainSeries series = BuildChicagoSeries(params);
         if (options.smooth)
             SmoothPeak(series, params.r, params.PeakIndex);
-        TExportStorm rows(settings);
+        TExportRows rows(settings);
         PrepareExportRows(rows, params, series, idf ? &*idf : nullptr, perHour ? &*perHour : nullptr);
     } catch (const TUsageError&) {
         throw;

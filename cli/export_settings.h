@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "cli/export_storm.h"
+#include "export/export_rows.h"
 #include "platform/errors.h"
 
 namespace chicago {
@@ -20,9 +20,10 @@ public:
     using EException::EException;
 };
 
-// The --step, --scale and --start values, read with the number rule of the
-// parameters and the regional separator; TUsageError naming the option when
-// one is not valid, an overflow included.
+// The --step, --scale and --start values, read as the export library reads
+// them (ParseExportSettings: the parameters' number rule and the regional
+// separator); TUsageError naming the option when one is not valid, an
+// overflow included.
 TExportSettings ReadExportSettings(const TOptions& options, const std::string& decimalSeparator);
 
 // The checks of the export settings that need the storm's duration T as
@@ -40,7 +41,7 @@ void CheckExportSettings(const TExportSettings& settings, const std::string& tTe
 // "<path>: <message>". When it fails with a scale other than 1 and the same
 // storm at scale 1 does not, the scale is to blame: TUsageError naming
 // --scale with that message.
-void PrepareExportRows(TExportStorm& rows, const TStormParameters& params, const TRainSeries& series,
+void PrepareExportRows(TExportRows& rows, const TStormParameters& params, const TRainSeries& series,
                        const std::string* idfPath, const std::string* perHourPath);
 
 // The check of PrepareExportRows made before anything is written or made,

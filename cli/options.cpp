@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "cli/exports.h"
+#include "export/writers.h"
 
 namespace chicago {
 

@@ -1,6 +1,6 @@
 #include "cli/return_periods.h"
 
-#include "cli/exports.h"
+#include "export/writers.h"
 #include "platform/errors.h"
 #include "platform/file_checks.h"
 #include "storm/number_text.h"

@@ -48,7 +48,29 @@ void TExportFile::Commit()
     if (!open_)
         return;
     Replace();
+    SyncFolder();
     Release();
+}
+
+void TExportFile::Release() noexcept
+{
+    if (kept_ != native::kNoFile) {
+        ReportFileEvent(TFileEvent::Releasing, target_);
+        native::Close(kept_);
+        kept_ = native::kNoFile;
+    }
+    replacedDone_ = false;
+    // The old file too, where it was still held: letting go of a large
+    // file's blocks waits until the whole set is in place.
+    ReleaseTarget();
+    CloseFolder();
+}
+
+void TExportFile::ReleaseTarget() noexcept
+{
+    if (targetLock_ != native::kNoFile)
+        native::Close(targetLock_);
+    targetLock_ = native::kNoFile;
 }
 
 // ---- the set of a run's files ------------------------------------------------
@@ -83,7 +105,10 @@ void TFileSet::Commit()
         }
     };
     each(&TExportFile::Finish);
+    each(&TExportFile::Stage);
     each(&TExportFile::Replace);
+    for (TEntry& e : files_)
+        e.file->SyncFolder();
 }
 
 void TFileSet::Release() noexcept
