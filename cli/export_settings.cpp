@@ -9,6 +9,8 @@
 #include "cli/options.h"
 #include "export/export_settings.h"
 #include "export/storm_export.h"
+#include "export/writers.h"
+#include "platform/paths.h"
 #include "storm/number_text.h"
 #include "storm/parameters.h"
 #include "storm/series.h"
@@ -66,11 +68,11 @@ void CheckExportSettings(const TExportSettings& settings, const std::string& tTe
 
 namespace {
 
+// The mm/h of every intensity, as the CSV and SWMM writers take it.
 void CheckPerHourRange(std::span<const double> values)
 {
     for (const double v : values)
-        if (std::isinf(v * 60.0))
-            throw EOverflow();
+        (void)IntensityPerHour(v);
 }
 
 void PrepareRows(TExportRows& rows, const TStormParameters& params, const TRainSeries& series,
@@ -117,7 +119,7 @@ void CheckScaledStorm(const TOptions& options, const TExportSettings& settings, 
     const auto path = [&](const std::optional<std::string>& name) -> std::optional<std::string> {
         if (!name)
             return std::nullopt;
-        return exportDirectory.empty() ? *name : exportDirectory + "/" + *name;
+        return JoinPath(exportDirectory, *name);
     };
     const std::optional<std::string> idf = path(options.idfTablePath);
     const std::optional<std::string> perHour = path(options.csvPath ? options.csvPath : options.swmmPath);

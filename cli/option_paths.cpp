@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "cli/options.h"
-#include "cli/run_storm.h"
 #include "generate/commands.h"
 #include "platform/file_checks.h"
+#include "platform/paths.h"
 
 namespace chicago {
 
