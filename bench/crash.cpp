@@ -601,12 +601,18 @@ int DiskSweep(const TSettings& s, const fs::path& work)
             leftFiles[withOlder] += leftovers.files;
             std::cout << "  " << (withOlder ? "free " : "size ") << (withOlder ? sizes[k] : size) / 1024
                       << " KiB: status " << o.status << (err.empty() ? "" : " ") << err;
-            for (std::size_t f = 0; f < kFileCount; ++f) {
-                const TFileState st = StateOf(seen[f], withOlder ? (*refOld)[f] : none[f], (*refNew)[f]);
-                if (st != kReplaced)
-                    std::cout << " " << kFiles[f] << ' ' << kStateNames[st]
-                              << (st == kTorn ? " (" + std::to_string(seen[f].size) + " B)" : "");
-            }
+            std::array<TFileState, kFileCount> states;
+            for (std::size_t f = 0; f < kFileCount; ++f)
+                states[f] = StateOf(seen[f], withOlder ? (*refOld)[f] : none[f], (*refNew)[f]);
+            const auto all = [&](TFileState st) {
+                return std::all_of(states.begin(), states.end(), [&](TFileState x) { return x == st; });
+            };
+            if (all(kKept))
+                std::cout << " | every file as it was";
+            else if (!all(kReplaced))
+                for (std::size_t f = 0; f < kFileCount; ++f)
+                    std::cout << " | " << kFiles[f] << ' ' << kStateNames[states[f]]
+                              << (states[f] == kTorn ? " (" + std::to_string(seen[f].size) + " B)" : "");
             if (leftovers.files > 0)
                 std::cout << " | left: " << leftovers.files;
             std::cout << '\n';
