@@ -388,7 +388,7 @@ int KillLoop(const TSettings& s, const fs::path& work)
          badCompletions = 0;
     std::uint64_t leftBytes = 0, leftMax = 0, staleBytes = 0;
     std::set<std::string> leftNames;
-    int shown = 0;
+    int shownDamaged = 0, shownMixed = 0;
     for (int lane = 0; lane < s.lanes; ++lane) {
         std::ifstream list(resultList(lane));
         std::string line;
@@ -410,13 +410,18 @@ int KillLoop(const TSettings& s, const fs::path& work)
                 ++finished;
             else
                 ++otherStatus;
-            if (tally.Add(seen, refs.at(previous), refs.at(i)) && shown++ < 8) {
-                std::cout << "  T=" << runs[i].storm.minutes << " killed at " << runs[i].at << " of its time:";
+            // the first few damaged and mixed sets, file by file
+            const long mixedBefore = tally.runsMixed;
+            const bool damaged = tally.Add(seen, refs.at(previous), refs.at(i));
+            const bool mixed = tally.runsMixed > mixedBefore;
+            if ((damaged && shownDamaged++ < 8) || (mixed && shownMixed++ < 4)) {
+                std::cout << "  " << (damaged ? "damaged" : "mixed") << ": T=" << runs[i].storm.minutes
+                          << ", signal at " << runs[i].at << " of its time, exit " << status << ":";
                 for (std::size_t f = 0; f < kFileCount; ++f) {
                     const TFileState st = StateOf(seen[f], refs[previous][f], refs[i][f]);
+                    std::cout << ' ' << kFiles[f] << ' ' << kStateNames[st];
                     if (st >= kTorn)
-                        std::cout << ' ' << kFiles[f] << ' ' << kStateNames[st] << " (" << seen[f].size << " of "
-                                  << refs[i][f].size << " bytes)";
+                        std::cout << " (" << seen[f].size << " of " << refs[i][f].size << " bytes)";
                 }
                 std::cout << '\n';
             }
