@@ -304,9 +304,9 @@ int KillLoop(const TSettings& s, const fs::path& work)
         largest = std::max(largest, runs[i].storm.minutes);
         above += runs[i].storm.minutes > 1000000;
     }
-    std::cout << "kill loop: " << s.runs << " runs, " << SignalName(s.signal) << ", T from 10^3 to 10^7 log-uniform (" << above
-              << " above 10^6, the largest " << largest << "), seed " << s.seed << ", " << s.lanes
-              << " folders side by side\n"
+    std::cout << "kill loop: " << s.runs << " runs, " << SignalName(s.signal)
+              << ", T from 10^3 to 10^7 log-uniform (" << above << " above 10^6, the largest " << largest
+              << "), seed " << s.seed << ", " << s.lanes << " folders side by side\n"
               << s.cli << "\nfolder: " << work << '\n';
 
     // The reference sets and times, made side by side.
