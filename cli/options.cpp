@@ -7,7 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/exports.h"
+#include "export/writers.h"
 #include "generate/commands.h"
 #include "platform/file_checks.h"
 #include "storm/block_storm.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/export_storm.h"
+#include "export/export_rows.h"
 #include "cli/plot.h"
 #include "platform/errors.h"
 #include "platform/file_checks.h"

@@ -7,12 +7,10 @@
 #include <vector>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QByteArray>
-#include <QImage>
 #include <QPointF>
 
-#include "chart/storm_chart.h"
+#include "chart/chart_pictures.h"
 
 namespace {
 
@@ -38,19 +36,6 @@ void EnsureApplication()
     new QApplication(argc, argv);
 }
 
-QByteArray PngBytes(const std::vector<QPointF>& points, QSize size, const chicago::TChartBlocks& blocks)
-{
-    const QImage image = chicago::RenderStormChart(points, size, blocks);
-    if (image.isNull())
-        throw std::bad_alloc();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
-        throw std::bad_alloc();
-    return bytes;
-}
-
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int chicago_render_plot(const ChicagoPlotRequest* request,
@@ -68,19 +53,10 @@ extern "C" __attribute__((visibility("default"))) int chicago_render_plot(const 
         points.reserve(request->count);
         for (std::size_t k = 0; k < request->count; ++k)
             points.emplace_back(static_cast<double>(k) * spacing, request->values[k]);
-        const QSize size(request->width, request->height);
-        QByteArray bytes;
-        switch (request->format) {
-        case 0:
-            bytes = PngBytes(points, size, blocks);
-            break;
-        case 1:
-            bytes = chicago::StormChartSvg(points, size, blocks);
-            break;
-        default:
-            bytes = chicago::StormChartPdf(points, size, blocks);
-            break;
-        }
+        const chicago::TPictureFormat format = request->format == 0   ? chicago::TPictureFormat::Png
+                                               : request->format == 1 ? chicago::TPictureFormat::Svg
+                                                                      : chicago::TPictureFormat::Pdf;
+        const QByteArray bytes = chicago::StormChartFile(format, points, QSize(request->width, request->height), blocks);
         if (bytes.isEmpty())
             throw std::bad_alloc();
         sink(context, bytes.constData(), static_cast<std::size_t>(bytes.size()));

@@ -6,7 +6,7 @@
 #include <optional>
 #include <ostream>
 
-#include "cli/exports.h"
+#include "export/writers.h"
 #include "cli/plot.h"
 #include "generate/commands.h"
 #include "generate/result_view.h"
@@ -64,13 +64,6 @@ void AsExport(const std::string& path, Step&& step)
 
 }  // namespace
 
-std::string JoinPath(const std::string& directory, const std::string& name)
-{
-    if (directory.empty())
-        return name;
-    return directory.back() == '/' ? directory + name : directory + '/' + name;
-}
-
 TStormRun::TStormRun(const TOptions& options, const TExportSettings& settings, const std::string& decimalSeparator,
                      std::ostream& out, std::ostream& err)
     : options_(options), settings_(settings), separator_(decimalSeparator), out_(out), err_(err)
@@ -113,7 +106,7 @@ void TStormRun::Run(const TStormTexts7& texts, const std::string& directory,
     TArgumentForm form(texts);
     TConsoleView view;
     TCommandEnvironment env{form, view, ShowMessage(), separator_, directory};
-    TExportStorm rows(settings_);
+    TExportRows rows(settings_);
     if (options_.Exports()) {
         // The running depths of the point values come from the generation
         // itself; whatever else the exports need (blocks, scaled values, the

@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 #include "platform/extended.h"
 #include "platform/export_file.h"
+#include "platform/paths.h"
 #include "storm/running_depth.h"
 #include "storm/series.h"
 #include "storm/smoothing.h"
@@ -14,16 +15,6 @@
 namespace chicago {
 
 namespace {
-
-std::string FilePath(const TCommandEnvironment& env, const char* name)
-{
-    if (env.directory.empty())
-        return name;
-    std::string path = env.directory;
-    if (path.back() != '/')
-        path += '/';
-    return path + name;
-}
 
 TStormParameters ReadParameters(const TCommandEnvironment& env)
 {
@@ -65,9 +56,10 @@ TGeneratedStorm Generate(const TCommandEnvironment& env, bool smoothed)
     // it held even where the data files are new.
     TFileSet own;
     TFileSet& files = env.files != nullptr ? *env.files : own;
-    files.LockFolder(FilePath(env, kDataFileName));
-    TExportFile& data = files.Create(FilePath(env, kDataFileName));
-    TExportFile* const totals = smoothed ? &files.Create(FilePath(env, kTotalsFileName)) : nullptr;
+    const std::string dataPath = JoinPath(env.directory, kDataFileName);
+    files.LockFolder(dataPath);
+    TExportFile& data = files.Create(dataPath);
+    TExportFile* const totals = smoothed ? &files.Create(JoinPath(env.directory, kTotalsFileName)) : nullptr;
 
     view.ClearChart();
     double total = 0;

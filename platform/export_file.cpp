@@ -48,6 +48,7 @@ void TExportFile::Commit()
     if (!open_)
         return;
     Replace();
+    SyncFolder();
     Release();
 }
 
@@ -83,7 +84,10 @@ void TFileSet::Commit()
         }
     };
     each(&TExportFile::Finish);
+    each(&TExportFile::Stage);
     each(&TExportFile::Replace);
+    for (TEntry& e : files_)
+        e.file->SyncFolder();
 }
 
 void TFileSet::Release() noexcept

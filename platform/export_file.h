@@ -88,9 +88,18 @@ public:
     // finished.
     void Finish();
 
-    // Puts the finished temporary in the target's place (finishing it first
-    // when needed). The new file stays locked until Release().
+    // Gives a finished temporary the name it is renamed from (on Linux an
+    // unnamed one gets its hidden name only here, just before the rename).
+    // A failure discards the file; the target is unchanged.
+    void Stage();
+
+    // Puts the finished temporary in the target's place (finishing and
+    // staging it first when needed). The new file stays locked until
+    // Release().
     void Replace();
+
+    // Makes a replacement durable: syncs the folder the file was renamed in.
+    void SyncFolder() noexcept;
 
     // Finish() and Replace(), then Release(): the export's whole life after
     // its lines. Does nothing when the file is not open.
@@ -121,6 +130,7 @@ private:
     bool direct_ = false;        // written straight to the target
     bool finished_ = false;
     bool replacedDone_ = false;
+    bool staged_ = false;
     std::string target_;         // as the caller named it
     std::string replaced_;       // the file the temporary replaces, links resolved
     std::string temporary_;      // the temporary's path, while it has a name
@@ -137,9 +147,10 @@ private:
 };
 
 // The files of one run, reserved one by one before anything is written and
-// put in place together: Commit() finishes every file before it replaces the
-// first, so that a failure while writing any of them leaves all the old
-// files; then the files are replaced in the order they were created. The
+// put in place together: Commit() finishes and stages every file before it
+// replaces the first, so that a failure while writing any of them leaves all
+// the old files; then the files are replaced in the order they were
+// created, one rename after another, and their folders synced. The
 // new files stay locked until Release() (or destruction), which lets go of
 // them last-created first.
 //

@@ -291,8 +291,6 @@ void TExportFile::Finish()
             // now (delayed allocation) fails here, with the old file intact.
             if (::fsync(file_.file_) != 0 && errno != EINVAL && errno != EROFS)
                 RaiseInOutError(errno);
-            if (temporary_.empty())
-                NameTemporary();
         }
     } catch (...) {
         Discard();
@@ -302,11 +300,32 @@ void TExportFile::Finish()
     ReportFileEvent(TFileEvent::Closed, target_);
 }
 
+void TExportFile::Stage()
+{
+    if (!open_ || staged_)
+        return;
+    Finish();
+    try {
+        if (!direct_ && temporary_.empty())
+            NameTemporary();
+    } catch (...) {
+        Discard();
+        throw;
+    }
+    staged_ = true;
+}
+
+void TExportFile::SyncFolder() noexcept
+{
+    if (folder_ >= 0)
+        (void)::fsync(folder_);
+}
+
 void TExportFile::Replace()
 {
     if (!open_)
         return;
-    Finish();
+    Stage();
     if (!direct_) {
         ReportFileEvent(TFileEvent::Committing, target_);
         {
@@ -319,11 +338,10 @@ void TExportFile::Replace()
             UnregisterTemporary(std::exchange(cleanupSlot_, -1));
         }
         temporary_.clear();
-        // The rename made durable, where the folder can be synced.
-        (void)::fsync(folder_);
         kept_ = file_.Detach();
-        ReleaseTarget();
-        CloseFolder();
+        // The old file is let go of at Release(): freeing a large file's
+        // blocks takes time, which is better spent after the last rename
+        // of the set than between two of them.
     }
     open_ = false;
     replacedDone_ = true;
@@ -339,9 +357,8 @@ void TExportFile::Discard() noexcept
         UnregisterTemporary(std::exchange(cleanupSlot_, -1));
         temporary_.clear();
     }
-    open_ = direct_ = finished_ = false;
+    open_ = direct_ = finished_ = staged_ = false;
     ReleaseTarget();
-    CloseFolder();
     Release();
 }
 
@@ -353,6 +370,8 @@ void TExportFile::Release() noexcept
         kept_ = native::kNoFile;
     }
     replacedDone_ = false;
+    ReleaseTarget();
+    CloseFolder();
 }
 
 void TExportFile::ReleaseTarget() noexcept

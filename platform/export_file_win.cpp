@@ -82,6 +82,16 @@ void TExportFile::Create(const std::string& target)
     target_ = target;
     replaced_ = target;
 
+    if (StandardStreamOf(target) == 1) {
+        // Standard output, through the program's own handle, in order.
+        HANDLE h = INVALID_HANDLE_VALUE;
+        if (!::DuplicateHandle(::GetCurrentProcess(), ::GetStdHandle(STD_OUTPUT_HANDLE), ::GetCurrentProcess(), &h,
+                               0, FALSE, DUPLICATE_SAME_ACCESS))
+            RaiseLastError();
+        file_.Adopt(AsFile(h));
+        open_ = direct_ = true;
+        return;
+    }
     CheckExportFolder(target);
     const std::string name = NameOf(target);
     if (name.empty() || name == "." || name == "..")
@@ -143,11 +153,19 @@ void TExportFile::Finish()
     ReportFileEvent(TFileEvent::Closed, target_);
 }
 
+void TExportFile::Stage()
+{
+    Finish();
+    staged_ = open_;
+}
+
+void TExportFile::SyncFolder() noexcept {}  // MOVEFILE_WRITE_THROUGH returns once the move is on disk
+
 void TExportFile::Replace()
 {
     if (!open_)
         return;
-    Finish();
+    Stage();
     if (!direct_) {
         ReportFileEvent(TFileEvent::Committing, target_);
         // Windows renames over no open file: the target is let go of first.
@@ -180,7 +198,7 @@ void TExportFile::Discard() noexcept
         UnregisterTemporary(wide);
         temporary_.clear();
     }
-    open_ = direct_ = finished_ = false;
+    open_ = direct_ = finished_ = staged_ = false;
     ReleaseTarget();
     Release();
 }

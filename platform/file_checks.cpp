@@ -34,8 +34,7 @@ std::string FolderOf(const std::string& path)
 int StandardStreamOf(const std::string& path)
 {
 #ifdef _WIN32
-    (void)path;
-    return -1;
+    return path == "-" ? 1 : -1;
 #else
     if (path == "-" || path == "/dev/stdout")
         return 1;

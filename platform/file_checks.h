@@ -27,7 +27,8 @@ void CheckExportFolder(const std::string& path);
 // The descriptor of the program's own open stream that a path stands for:
 // 1 for "-" and /dev/stdout, 2 for /dev/stderr, N for /dev/fd/N and
 // /proc/self/fd/N; -1 for any other path. Such a path is written through
-// the program's descriptor (see TExportFile). Always -1 on Windows.
+// the program's descriptor (see TExportFile). On Windows only "-" stands
+// for one (standard output).
 int StandardStreamOf(const std::string& path);
 
 // Whether the two paths name the same existing file: the same device and

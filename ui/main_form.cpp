@@ -114,7 +114,7 @@ QLineEdit* MakeField(QWidget& canvas, const char* name, const QRect& geometry)
 }  // namespace
 
 TMainForm::TMainForm(TResultView* results, QWidget* parent)
-    : QMainWindow(parent, FormWindowFlags()), results_(results), decimalSeparator_(RegionalDecimalSeparator())
+    : QMainWindow(parent, FormWindowFlags()), results_(results), decimalSeparator_(SystemDecimalSeparator())
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QString::fromUtf8(kCaption));
@@ -229,7 +229,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
 void TMainForm::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LocaleChange)
-        decimalSeparator_ = RegionalDecimalSeparator();
+        decimalSeparator_ = SystemDecimalSeparator();
     QMainWindow::changeEvent(event);
     RefuseMaximise(*this, *event, kClientSize);
 }

@@ -32,7 +32,7 @@
 #endif
 
 #include "cli/cli_app.h"
-#include "cli/exports.h"
+#include "export/writers.h"
 #include "cli/plot.h"
 #include "generate/format.h"
 #include "platform/extended.h"
@@ -104,7 +104,7 @@ TEST_P(CsvExport, ReadsBackAsTheDataFileValues)
     EXPECT_NE(static_cast<unsigned char>(csv[0]), 0xEF) << "no byte-order mark";
     const std::vector<std::string> rows = CrLfLines(csv);
     ASSERT_EQ(rows.size(), data.size() + 1);
-    EXPECT_EQ(rows[0], "minute,intensity_mm_per_min,intensity_mm_per_h,depth_mm");
+    EXPECT_EQ(rows[0], "minute,intensity_mm_per_min,intensity_mm_per_h,cumulative_depth_mm");
 
     const std::vector<double> series = ExpectedSeries(c.texts, c.separator, c.smooth);
     ASSERT_EQ(series.size(), data.size());
@@ -150,7 +150,7 @@ TEST_F(Exports, EmptyStormGivesTheHeaderAlone)
                    "0.4"}),
               0)
         << err_;
-    EXPECT_EQ(ReadAll(Path("storm.csv")), "minute,intensity_mm_per_min,intensity_mm_per_h,depth_mm\r\n");
+    EXPECT_EQ(ReadAll(Path("storm.csv")), "minute,intensity_mm_per_min,intensity_mm_per_h,cumulative_depth_mm\r\n");
 }
 
 TEST(RoundTripNumber, IsShortExactAndPlainWherePossible)

@@ -388,6 +388,7 @@ TEST_F(FileSet, TheNewFilesAreHeldUntilTheSetIsReleased)
     std::vector<std::pair<TFileEvent, std::string>> seen;
     const TFileEventHook previous = SetFileEventHook(
         [&](TFileEvent e, const std::string& p) { seen.emplace_back(e, fs::path(p).filename().string()); });
+    const int before = testing::OpenDescriptors();
     TFileSet set;
     set.LockFolder(data);
     set.Create(data).WriteLine("0.1234");
@@ -404,9 +405,8 @@ TEST_F(FileSet, TheNewFilesAreHeldUntilTheSetIsReleased)
         EXPECT_EQ(CodeOf([&] { second.LockFolder(Path("new.txt")); }), kFileHeldByOtherProgram);
         EXPECT_EQ(CodeOf([&] { second.Create(totals); }), kFileHeldByOtherProgram);
     }
-    const int before = testing::OpenDescriptors();
     set.Release();
-    EXPECT_EQ(testing::OpenDescriptors(), before - 3);
+    EXPECT_EQ(testing::OpenDescriptors(), before);
     EXPECT_TRUE(testing::AnotherProcessCanLock(data, TLockKind::Fcntl));
     TFileSet next;
     EXPECT_NO_THROW(next.LockFolder(data));

@@ -13,6 +13,7 @@
 #include <QGraphicsScene>
 #include <QImage>
 
+#include "chart/chart_pictures.h"
 #include "chart/storm_chart.h"
 
 namespace chicago {
