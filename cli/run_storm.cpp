@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 
+#include "export/storm_export.h"
 #include "export/writers.h"
 #include "cli/plot.h"
 #include "generate/commands.h"
@@ -45,23 +46,6 @@ private:
     std::string summary_;
 };
 
-// Runs one step of an export; a failure names the export: "storm.csv: Disk full".
-template <class Step>
-void AsExport(const std::string& path, Step&& step)
-{
-    try {
-        step();
-    } catch (const EAbort&) {
-        throw;
-    } catch (const EInOutError& e) {
-        throw EInOutError(e.code(), path + ": " + e.message());
-    } catch (const EException& e) {
-        throw EException(path + ": " + e.message());
-    } catch (const std::bad_alloc&) {
-        throw EException(path + ": " + EOutOfMemory().message());
-    }
-}
-
 }  // namespace
 
 TStormRun::TStormRun(const TOptions& options, const TExportSettings& settings, const std::string& decimalSeparator,
@@ -92,7 +76,7 @@ void TStormRun::Run(const TStormTexts7& texts, const std::string& directory,
                              const std::optional<std::string>& name) {
         if (name) {
             const std::string path = JoinPath(exportDirectory, *name);
-            AsExport(path, [&] { file = files.Create(path, path); });
+            AsNamedExport(path, [&] { file = files.Create(path, path); });
         }
     };
     reserve(csv, options_.csvPath);
@@ -115,7 +99,7 @@ void TStormRun::Run(const TStormTexts7& texts, const std::string& directory,
         env.beforeFiles = [&](const TStormParameters& params, const TRainSeries& series) {
             rows.Prepare(params, series);
             if (options_.idfTablePath)
-                AsExport(idf->get().Target(), [&] { rows.PrepareIdfTable(params, series); });
+                AsNamedExport(idf->get().Target(), [&] { rows.PrepareIdfTable(params, series); });
         };
     }
     env.files = &files;
@@ -123,19 +107,19 @@ void TStormRun::Run(const TStormTexts7& texts, const std::string& directory,
     rows.Finish(storm);
 
     if (csv)
-        AsExport(csv->get().Target(), [&] { WriteCsv(*csv, rows); });
+        AsNamedExport(csv->get().Target(), [&] { WriteCsv(*csv, rows); });
     if (swmm)
-        AsExport(swmm->get().Target(), [&] {
+        AsNamedExport(swmm->get().Target(), [&] {
             WriteSwmm(*swmm, storm, rows, options_.swmmName ? std::string_view(*options_.swmmName) : kDefaultSwmmName,
                       options_.swmmInline ? TSwmmLayout::Inline : TSwmmLayout::ExternalFile);
         });
     if (plot)
-        AsExport(plot->get().Target(), [&] {
+        AsNamedExport(plot->get().Target(), [&] {
             plot->get().Write(RenderPlot(options_.plotFormat, rows.Intensity(), options_.plotWidth,
                                          options_.plotHeight, static_cast<int>(settings_.step)));
         });
     if (idf)
-        AsExport(idf->get().Target(), [&] { WriteIdfTable(*idf, rows.IdfTable()); });
+        AsNamedExport(idf->get().Target(), [&] { WriteIdfTable(*idf, rows.IdfTable()); });
     files.Commit();
     files.Release();
 

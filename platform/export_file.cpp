@@ -52,6 +52,27 @@ void TExportFile::Commit()
     Release();
 }
 
+void TExportFile::Release() noexcept
+{
+    if (kept_ != native::kNoFile) {
+        ReportFileEvent(TFileEvent::Releasing, target_);
+        native::Close(kept_);
+        kept_ = native::kNoFile;
+    }
+    replacedDone_ = false;
+    // The old file too, where it was still held: letting go of a large
+    // file's blocks waits until the whole set is in place.
+    ReleaseTarget();
+    CloseFolder();
+}
+
+void TExportFile::ReleaseTarget() noexcept
+{
+    if (targetLock_ != native::kNoFile)
+        native::Close(targetLock_);
+    targetLock_ = native::kNoFile;
+}
+
 // ---- the set of a run's files ------------------------------------------------
 
 TExportFile& TFileSet::Create(const std::string& target, const std::string& label)

@@ -358,27 +358,7 @@ void TExportFile::Discard() noexcept
         temporary_.clear();
     }
     open_ = direct_ = finished_ = staged_ = false;
-    ReleaseTarget();
     Release();
-}
-
-void TExportFile::Release() noexcept
-{
-    if (kept_ != native::kNoFile) {
-        ReportFileEvent(TFileEvent::Releasing, target_);
-        native::Close(kept_);
-        kept_ = native::kNoFile;
-    }
-    replacedDone_ = false;
-    ReleaseTarget();
-    CloseFolder();
-}
-
-void TExportFile::ReleaseTarget() noexcept
-{
-    if (targetLock_ != native::kNoFile)
-        native::Close(targetLock_);
-    targetLock_ = native::kNoFile;
 }
 
 void TExportFile::CloseFolder() noexcept

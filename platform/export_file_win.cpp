@@ -199,26 +199,10 @@ void TExportFile::Discard() noexcept
         temporary_.clear();
     }
     open_ = direct_ = finished_ = staged_ = false;
-    ReleaseTarget();
     Release();
 }
 
-void TExportFile::Release() noexcept
-{
-    if (kept_ != native::kNoFile) {
-        ReportFileEvent(TFileEvent::Releasing, target_);
-        native::Close(kept_);
-        kept_ = native::kNoFile;
-    }
-    replacedDone_ = false;
-}
-
-void TExportFile::ReleaseTarget() noexcept
-{
-    if (targetLock_ != native::kNoFile)
-        native::Close(targetLock_);
-    targetLock_ = native::kNoFile;
-}
+void TExportFile::CloseFolder() noexcept {}  // Windows names the folder by its path
 
 void TFileSet::LockFolder(const std::string& path)
 {
