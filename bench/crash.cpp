@@ -304,9 +304,9 @@ int KillLoop(const TSettings& s, const fs::path& work)
         largest = std::max(largest, runs[i].storm.minutes);
         above += runs[i].storm.minutes > 1000000;
     }
-    std::cout << "kill loop: " << s.runs << " runs, " << SignalName(s.signal) << ", T from 10^3 to 10^7 log-uniform (" << above
-              << " above 10^6, the largest " << largest << "), seed " << s.seed << ", " << s.lanes
-              << " folders side by side\n"
+    std::cout << "kill loop: " << s.runs << " runs, " << SignalName(s.signal)
+              << ", T from 10^3 to 10^7 log-uniform (" << above << " above 10^6, the largest " << largest
+              << "), seed " << s.seed << ", " << s.lanes << " folders side by side\n"
               << s.cli << "\nfolder: " << work << '\n';
 
     // The reference sets and times, made side by side.
@@ -388,7 +388,7 @@ int KillLoop(const TSettings& s, const fs::path& work)
          badCompletions = 0;
     std::uint64_t leftBytes = 0, leftMax = 0, staleBytes = 0;
     std::set<std::string> leftNames;
-    int shown = 0;
+    int shownDamaged = 0, shownMixed = 0;
     for (int lane = 0; lane < s.lanes; ++lane) {
         std::ifstream list(resultList(lane));
         std::string line;
@@ -410,13 +410,18 @@ int KillLoop(const TSettings& s, const fs::path& work)
                 ++finished;
             else
                 ++otherStatus;
-            if (tally.Add(seen, refs.at(previous), refs.at(i)) && shown++ < 8) {
-                std::cout << "  T=" << runs[i].storm.minutes << " killed at " << runs[i].at << " of its time:";
+            // the first few damaged and mixed sets, file by file
+            const long mixedBefore = tally.runsMixed;
+            const bool damaged = tally.Add(seen, refs.at(previous), refs.at(i));
+            const bool mixed = tally.runsMixed > mixedBefore;
+            if ((damaged && shownDamaged++ < 8) || (mixed && shownMixed++ < 4)) {
+                std::cout << "  " << (damaged ? "damaged" : "mixed") << ": T=" << runs[i].storm.minutes
+                          << ", signal at " << runs[i].at << " of its time, exit " << status << ":";
                 for (std::size_t f = 0; f < kFileCount; ++f) {
                     const TFileState st = StateOf(seen[f], refs[previous][f], refs[i][f]);
+                    std::cout << ' ' << kFiles[f] << ' ' << kStateNames[st];
                     if (st >= kTorn)
-                        std::cout << ' ' << kFiles[f] << ' ' << kStateNames[st] << " (" << seen[f].size << " of "
-                                  << refs[i][f].size << " bytes)";
+                        std::cout << " (" << seen[f].size << " of " << refs[i][f].size << " bytes)";
                 }
                 std::cout << '\n';
             }
@@ -601,12 +606,18 @@ int DiskSweep(const TSettings& s, const fs::path& work)
             leftFiles[withOlder] += leftovers.files;
             std::cout << "  " << (withOlder ? "free " : "size ") << (withOlder ? sizes[k] : size) / 1024
                       << " KiB: status " << o.status << (err.empty() ? "" : " ") << err;
-            for (std::size_t f = 0; f < kFileCount; ++f) {
-                const TFileState st = StateOf(seen[f], withOlder ? (*refOld)[f] : none[f], (*refNew)[f]);
-                if (st != kReplaced)
-                    std::cout << " " << kFiles[f] << ' ' << kStateNames[st]
-                              << (st == kTorn ? " (" + std::to_string(seen[f].size) + " B)" : "");
-            }
+            std::array<TFileState, kFileCount> states;
+            for (std::size_t f = 0; f < kFileCount; ++f)
+                states[f] = StateOf(seen[f], withOlder ? (*refOld)[f] : none[f], (*refNew)[f]);
+            const auto all = [&](TFileState st) {
+                return std::all_of(states.begin(), states.end(), [&](TFileState x) { return x == st; });
+            };
+            if (all(kKept))
+                std::cout << " | every file as it was";
+            else if (!all(kReplaced))
+                for (std::size_t f = 0; f < kFileCount; ++f)
+                    std::cout << " | " << kFiles[f] << ' ' << kStateNames[states[f]]
+                              << (states[f] == kTorn ? " (" + std::to_string(seen[f].size) + " B)" : "");
             if (leftovers.files > 0)
                 std::cout << " | left: " << leftovers.files;
             std::cout << '\n';

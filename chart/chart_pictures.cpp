@@ -9,6 +9,38 @@
 
 namespace chicago {
 
+namespace {
+
+// Every font-family of the generator's SVG followed by the generic
+// sans-serif: a viewer without the named face (WenQuanYi is rare outside
+// Linux) would otherwise draw the digits in its default, a serif face. Qt's
+// own name for the generic family, "Sans Serif", becomes CSS's.
+QByteArray WithGenericFamilies(const QByteArray& svg)
+{
+    static const QRegularExpression family(QStringLiteral("font-family=\"([^\"]*)\""));
+    QString text = QString::fromUtf8(svg);
+    QString out;
+    out.reserve(text.size() + 1024);
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = family.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(text).mid(from, m.capturedStart() - from);
+        const QString name = m.captured(1).trimmed();
+        if (name.isEmpty() || name.compare(QStringLiteral("Sans Serif"), Qt::CaseInsensitive) == 0 ||
+            name == QStringLiteral("sans-serif"))
+            out += QStringLiteral("font-family=\"sans-serif\"");
+        else if (name.endsWith(QStringLiteral("sans-serif")))
+            out += m.captured(0);
+        else
+            out += QStringLiteral("font-family=\"%1, sans-serif\"").arg(name);
+        from = m.capturedEnd();
+    }
+    out += QStringView(text).mid(from);
+    return out.toUtf8();
+}
+
+}  // namespace
+
 QImage RenderStormChart(const std::vector<QPointF>& points, QSize size, const TChartBlocks& blocks)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
@@ -46,7 +78,7 @@ QByteArray StormChartSvg(const std::vector<QPointF>& points, QSize size, const T
         text.replace(height, QStringLiteral("height=\"%1px\"").arg(size.height()));
         bytes.replace(open, close - open, text.toUtf8());
     }
-    return bytes;
+    return WithGenericFamilies(bytes);
 }
 
 QByteArray StormChartPdf(const std::vector<QPointF>& points, QSize size, const TChartBlocks& blocks)

@@ -126,13 +126,10 @@ void TStormChart::SetPoints(std::vector<QPointF> points)
     Refresh();
 }
 
-void TStormChart::Refresh()
+QRectF TStormChart::WholeRange() const
 {
-    if (points_.empty()) {
-        SetRange(0, 1, 0, 1);
-        zoomed_ = false;
-        return;
-    }
+    if (points_.empty())
+        return QRectF(0, 0, 1, 1);
     double yMin = points_.front().y();
     double yMax = yMin;
     for (const QPointF& p : points_) {
@@ -143,7 +140,13 @@ void TStormChart::Refresh()
     double xMax = points_.back().x();
     Widen(xMin, xMax);
     Widen(yMin, yMax);
-    SetRange(xMin, xMax, yMin, yMax);
+    return QRectF(QPointF(xMin, yMin), QPointF(xMax, yMax));
+}
+
+void TStormChart::Refresh()
+{
+    const QRectF whole = WholeRange();
+    SetRange(whole.left(), whole.right(), whole.top(), whole.bottom());
     zoomed_ = false;
 }
 
@@ -155,6 +158,28 @@ void TStormChart::ZoomToArea(const QRectF& area)
     const QPointF topLeft = mapToValue(r.topLeft(), series_);
     const QPointF bottomRight = mapToValue(r.bottomRight(), series_);
     SetRange(topLeft.x(), bottomRight.x(), bottomRight.y(), topLeft.y());
+    zoomed_ = true;
+}
+
+void TStormChart::ZoomAround(const QPointF& at, double factor)
+{
+    const QRectF plot = plotArea();
+    if (!(factor > 0) || plot.width() < 1 || plot.height() < 1)
+        return;
+    const QPointF value = mapToValue(plot.contains(at) ? at : plot.center(), series_);
+    const double xMin = value.x() - (value.x() - axisX_->min()) * factor;
+    const double xMax = value.x() + (axisX_->max() - value.x()) * factor;
+    const double yMin = value.y() - (value.y() - axisY_->min()) * factor;
+    const double yMax = value.y() + (axisY_->max() - value.y()) * factor;
+    if (factor > 1) {
+        // Out no further than the whole storm.
+        const QRectF whole = WholeRange();
+        if (xMax - xMin >= whole.width() * (1 - 1e-9) || yMax - yMin >= whole.height() * (1 - 1e-9)) {
+            Refresh();
+            return;
+        }
+    }
+    SetRange(xMin, xMax, yMin, yMax);
     zoomed_ = true;
 }
 

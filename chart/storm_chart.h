@@ -8,6 +8,7 @@
 #include <QChart>
 #include <QLineSeries>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <QValueAxis>
 
@@ -46,6 +47,10 @@ public:
 
     // Shows the rectangle of chart coordinates (pixels) given.
     void ZoomToArea(const QRectF& area);
+    // Scales the view by `factor` (below 1: closer) around the chart
+    // position `at` (pixels), whose value stays under it; a view that would
+    // show more than the whole storm goes back to the automatic scale.
+    void ZoomAround(const QPointF& at, double factor);
     // Back to the automatic scale.
     void ResetZoom();
     bool IsZoomed() const { return zoomed_; }
@@ -57,6 +62,8 @@ public:
     QValueAxis* AxisY() const { return axisY_; }
 
 private:
+    // The automatic scale's ranges: X across, Y (from top() to bottom()) up.
+    QRectF WholeRange() const;
     void SetRange(double xMin, double xMax, double yMin, double yMax);
     void UpdateTicks();
     void UpdateSeries();

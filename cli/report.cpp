@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cli/options.h"
+#include "cli/export_settings.h"
 #include "storm/number_text.h"
 
 #ifndef CHICAGO_VERSION

@@ -6,9 +6,11 @@
 #include <optional>
 #include <ostream>
 
+#include "export/storm_export.h"
 #include "export/writers.h"
 #include "cli/plot.h"
 #include "cli/report.h"
+#include "cli/warnings.h"
 #include "generate/commands.h"
 #include "generate/result_view.h"
 #include "platform/errors.h"
@@ -46,23 +48,6 @@ private:
     std::string summary_;
 };
 
-// Runs one step of an export; a failure names the export: "storm.csv: Disk full".
-template <class Step>
-void AsExport(const std::string& path, Step&& step)
-{
-    try {
-        step();
-    } catch (const EAbort&) {
-        throw;
-    } catch (const EInOutError& e) {
-        throw EInOutError(e.code(), path + ": " + e.message());
-    } catch (const EException& e) {
-        throw EException(path + ": " + e.message());
-    } catch (const std::bad_alloc&) {
-        throw EException(path + ": " + EOutOfMemory().message());
-    }
-}
-
 }  // namespace
 
 TStormRun::TStormRun(const TOptions& options, const TExportSettings& settings, const std::string& decimalSeparator,
@@ -79,7 +64,6 @@ TUserMessage TStormRun::ShowMessage() const
 void TStormRun::Run(const TStormTexts7& texts, const std::string& directory,
                     const std::string& exportDirectory)
 {
-    CheckExportSettings(settings_, texts[static_cast<int>(TStormField::T)], separator_);
     std::optional<TReportRows> reportRows;
     if (options_.reportPath)
         reportRows.emplace(settings_, CheckReportSettings(settings_, texts[static_cast<int>(TStormField::T)],
@@ -97,7 +81,7 @@ void TStormRun::Run(const TStormTexts7& texts, const std::string& directory,
                              const std::optional<std::string>& name) {
         if (name) {
             const std::string path = JoinPath(exportDirectory, *name);
-            AsExport(path, [&] { file = files.Create(path, path); });
+            AsNamedExport(path, [&] { file = files.Create(path, path); });
         }
     };
     reserve(csv, options_.csvPath);
@@ -122,35 +106,37 @@ void TStormRun::Run(const TStormTexts7& texts, const std::string& directory,
         // formula check) is computed before the first data file.
         env.keepDepths = options_.csvPath && !rows.Blocks() && settings_.scale == 1;
         env.beforeFiles = [&](const TStormParameters& params, const TRainSeries& series) {
-            rows.Prepare(params, series);
-            if (options_.idfTablePath)
-                AsExport(idf->get().Target(), [&] { rows.PrepareIdfTable(params, series); });
+            // The mm/h of the CSV and SWMM rows are checked too: they would
+            // otherwise overflow only once the data files are written.
+            PrepareExportRows(rows, params, series, idf ? &idf->get().Target() : nullptr,
+                              csv ? &csv->get().Target() : swmm ? &swmm->get().Target() : nullptr);
             if (report)
-                AsExport(report->get().Target(), [&] { reportRows->Prepare(params, series, &rows); });
+                AsNamedExport(report->get().Target(), [&] { reportRows->Prepare(params, series, &rows); });
         };
     }
     env.files = &files;
     const TGeneratedStorm storm = GenerateStorm(env, options_.smooth);
+    WarnOfNegativeRain(storm, err_);
     rows.Finish(storm);
     if (reportRows)
         reportRows->Finish(storm);
 
     if (csv)
-        AsExport(csv->get().Target(), [&] { WriteCsv(*csv, rows); });
+        AsNamedExport(csv->get().Target(), [&] { WriteCsv(*csv, rows); });
     if (swmm)
-        AsExport(swmm->get().Target(), [&] {
+        AsNamedExport(swmm->get().Target(), [&] {
             WriteSwmm(*swmm, storm, rows, options_.swmmName ? std::string_view(*options_.swmmName) : kDefaultSwmmName,
                       options_.swmmInline ? TSwmmLayout::Inline : TSwmmLayout::ExternalFile);
         });
     if (plot)
-        AsExport(plot->get().Target(), [&] {
+        AsNamedExport(plot->get().Target(), [&] {
             plot->get().Write(RenderPlot(options_.plotFormat, rows.Intensity(), options_.plotWidth,
                                          options_.plotHeight, static_cast<int>(settings_.step)));
         });
     if (idf)
-        AsExport(idf->get().Target(), [&] { WriteIdfTable(*idf, rows.IdfTable()); });
+        AsNamedExport(idf->get().Target(), [&] { WriteIdfTable(*idf, rows.IdfTable()); });
     if (report)
-        AsExport(report->get().Target(), [&] {
+        AsNamedExport(report->get().Target(), [&] {
             report->get().Write(
                 RenderReport(*reportRows, storm, texts, view.summary(), separator_, options_.reportAllBlocks));
         });

@@ -105,12 +105,33 @@ void TExportFile::Create(const std::string& target)
     if (exists && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
         throw EInOutError(kFileAccessDenied);
     if (exists) {
+        // The replace deletes the target, which a handle of another program
+        // that does not share deleting refuses (a reader that lets others
+        // write, too). Asked for now, the DELETE access finds that handle
+        // before the data files are written, not at the replace.
+        const HANDLE probe = ::CreateFileW(wide.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        // A file that another run is replacing refuses every open with
+        // access denied until its replacement is done: it is held (32), as
+        // Linux reports it, not read-only, which was looked at above.
+        const auto raiseHeldOrLastError = [] {
+            const DWORD e = ::GetLastError();
+            throw EInOutError(e == ERROR_SHARING_VIOLATION || e == ERROR_ACCESS_DENIED ? kFileHeldByOtherProgram
+                                                                                        : static_cast<int>(e));
+        };
+        if (probe == INVALID_HANDLE_VALUE) {
+            const DWORD e = ::GetLastError();
+            if (e == ERROR_SHARING_VIOLATION || e == ERROR_ACCESS_DENIED)
+                raiseHeldOrLastError();
+        } else {
+            ::CloseHandle(probe);
+        }
         // Held without write sharing until Replace(): another program's
         // writer or a holder that shares nothing refuses it with 32.
         const HANDLE h = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                        FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE)
-            RaiseLastError();
+            raiseHeldOrLastError();
         if (::GetFileType(h) != FILE_TYPE_DISK) {
             // A device or a pipe: nothing to replace, write straight to it.
             file_.Adopt(AsFile(h));
@@ -174,7 +195,11 @@ void TExportFile::Replace()
         if (!::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
             const DWORD e = ::GetLastError();
             Discard();
-            throw EInOutError(static_cast<int>(e));
+            // The target was checked to be writable at Create(): refused
+            // now, another program opened it in between (or is replacing
+            // it), which is the held file of Linux, 32.
+            throw EInOutError(e == ERROR_ACCESS_DENIED || e == ERROR_SHARING_VIOLATION ? kFileHeldByOtherProgram
+                                                                                        : static_cast<int>(e));
         }
         UnregisterTemporary(from);
         temporary_.clear();

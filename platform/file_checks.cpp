@@ -1,5 +1,7 @@
 #include "platform/file_checks.h"
 
+#include <vector>
+
 // The path arithmetic; what the file system says is the operating system's
 // (file_checks_posix.cpp, file_checks_win.cpp).
 
@@ -14,6 +16,18 @@ constexpr const char* kSeparators = "/";
 #endif
 
 }  // namespace
+
+void MakeFolders(const std::string& path)
+{
+    std::vector<std::string> missing;
+    for (std::string p = path; KindOfPath(p) == TPathKind::Missing; p = FolderOf(p)) {
+        missing.push_back(p);
+        if (FolderOf(p) == p)
+            break;
+    }
+    for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder)
+        MakeFolder(*folder);
+}
 
 std::string FolderOf(const std::string& path)
 {

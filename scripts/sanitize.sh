@@ -6,8 +6,9 @@
 #
 #   address  AddressSanitizer, its leak checker and UndefinedBehaviorSanitizer
 #            into build-asan/: the whole suite but the tests under an
-#            address-space limit (label memory-limit), which no sanitizer can
-#            run, and the Windows agreement (scripts/test-windows.sh).
+#            address-space or descriptor limit (label resource-limit), which
+#            no sanitizer can run under, and the Windows agreement
+#            (scripts/test-windows.sh runs that).
 #   thread   ThreadSanitizer into build-tsan/: the storm tests and the
 #            command line's tests (the series is computed on several threads).
 #   all      both, in turn (the default).
@@ -45,11 +46,11 @@ status=0
 case $mode in
   address|all)
     build build-asan "address;undefined"
-    ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE memory-limit -E '^Windows\.' "$@" || status=1
+    ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE resource-limit -E '^Windows\.' "$@" || status=1
     ;;&
   thread|all)
     build build-tsan thread
-    ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L '^(storm|cli)$' -LE memory-limit "$@" || status=1
+    ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L '^(storm|cli)$' -LE resource-limit "$@" || status=1
     ;;
   address) ;;
   *)

@@ -799,15 +799,13 @@ TEST_F(Exports, ExportThatCannotBeWrittenStopsTheRunBeforeTheDataFiles)
     { std::ofstream(Path("afile")) << "x"; }
     { std::ofstream(Path("kept.csv")) << "old"; }
     chicago::testing::MakeReadOnly(Path("kept.csv"));
+    // (A missing folder is a usage error, found before: test_arguments.cpp.)
     struct {
         std::string option, path, message;
     } const cases[] = {
-        {"--csv", Path("missing/a.csv"), "File not found."},
-        {"--swmm", Path("missing/a.dat"), "File not found."},
-        {"--csv", Path("afile/a.csv"), "Invalid filename."},
         {"--csv", Path("kept.csv"), "File access denied."},
+        {"--swmm", Path("kept.csv"), "File access denied."},
 #if CHICAGO_TEST_PLOT
-        {"--plot", Path("missing/storm.png"), "File not found."},
         {"--plot", Path("kept.png"), "File access denied."},
 #endif
     };
@@ -832,14 +830,30 @@ TEST_F(Exports, ExportThatCannotBeWrittenStopsTheRunBeforeTheDataFiles)
         EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
 }
 
+// An export's own fault is found with the storm, before the data files,
+// and names the export.
 TEST_F(Exports, AFaultInAnExportNamesIt)
 {
     // About 6.6e306 mm/min is a double; 60 times it is not.
-    EXPECT_EQ(Run({"--dir", dir.string(), "--swmm", Path("a.dat"), "1e308", "1", "1", "0", "1e10", "2",
-                   "0.5"}),
-              1);
-    EXPECT_EQ(err_, Path("a.dat") + ": Floating point overflow.\n");
-    EXPECT_FALSE(fs::exists(Path("a.dat")));
+    for (const char* option : {"--swmm", "--csv"}) {
+        EXPECT_EQ(Run({"--dir", dir.string(), option, Path("a.dat"), "1e308", "1", "1", "0", "1e10", "2", "0.5"}),
+                  1);
+        EXPECT_EQ(err_, Path("a.dat") + ": Floating point overflow.\n");
+        EXPECT_TRUE(Entries().empty());
+    }
+    // The same storm at a scale that makes it fit is written; one that
+    // makes a storm overflow that would fit is the scale's fault.
+    EXPECT_EQ(Run({"--dir", dir.string(), "--scale", "0.1", "--swmm", Path("a.dat"), "1e308", "1", "1", "0", "1e10",
+                   "2", "0.5"}),
+              0)
+        << err_;
+    Renew();
+    EXPECT_EQ(Run({"--dir", dir.string(), "--scale", "1e3", "--swmm", Path("a.dat"), "1e305", "1", "1", "0", "1e10",
+                   "2", "0.5"}),
+              2);
+    EXPECT_EQ(err_, "chicago-storm-cli: --scale: the scaled storm leaves the range of numbers (" + Path("a.dat") +
+                        ": Floating point overflow)\nTry 'chicago-storm-cli --help' for more information.\n");
+    EXPECT_TRUE(Entries().empty());
 }
 
 // A hard link to a data file is that data file, whatever its name.
@@ -965,13 +979,6 @@ TEST_F(Exports, ABrokenPipeIsReportedAsOne)
 }
 #endif
 
-TEST_F(Exports, AFolderThatIsAFileIsAnInvalidName)
-{
-    { std::ofstream(Path("afile")) << "x"; }
-    EXPECT_EQ(Run({"--dir", Path("afile"), "1000", "10", "1", "0.5", "10", "10", "0.4"}), 1);
-    EXPECT_EQ(err_, "Invalid filename.\n");
-}
-
 // ---- several return periods ------------------------------------------------
 
 TEST_F(Exports, ReturnPeriodsRunOncePerPeriodIntoItsFolder)
@@ -1043,14 +1050,21 @@ TEST_F(Exports, BadReturnPeriodListWritesNothing)
 
 TEST_F(Exports, AStormThatFaultsEndsTheRunAtItsPeriod)
 {
-    // Every period reads well, but only the larger one's running total
-    // overflows: the smaller period's files are complete, the run fails.
+    // Every period reads well, but only the larger one's storm overflows
+    // (its mm/h, found before its data files; without exports, its running
+    // total): the smaller period's files are complete, the run fails.
     ASSERT_EQ(Run({"--dir", (dir / "out").string(), "--csv", "storm.csv", "--return-periods", "1,1e300",
                    "1e307", "1", "1", "0", "10", "0.5"}),
               1);
-    EXPECT_EQ(err_, "Floating point overflow.\n");
+    EXPECT_EQ(err_, (dir / "out").string() + "/P1e+300/storm.csv: Floating point overflow.\n");
     EXPECT_TRUE(fs::exists(dir / "out" / "P1" / "storm.csv"));
-    EXPECT_FALSE(fs::exists(dir / "out" / "P1e300" / "storm.csv"));
+    EXPECT_FALSE(fs::exists(dir / "out" / "P1e+300" / "raindata.txt"));
+    Renew();
+    ASSERT_EQ(Run({"--dir", (dir / "out").string(), "--return-periods", "1,1e300", "1e307", "1", "1", "0", "10",
+                   "0.5"}),
+              1);
+    EXPECT_EQ(err_, "Floating point overflow.\n");
+    EXPECT_TRUE(fs::exists(dir / "out" / "P1" / "raindata.txt"));
 }
 
 TEST_F(Exports, ReturnPeriodsTakeSixTextsAndPlainExportNames)

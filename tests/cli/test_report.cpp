@@ -615,6 +615,8 @@ TEST_F(Report, RefusesWhatItCannotLayOutBeforeWritingAnything)
         {{"--report", "r.png", "1000", "10", "1", "0.5", "10", "100", "0.4"}, "the --report file must end in .pdf"},
         {{"--report", "raindata.pdf", "--step", "7", "1000", "10", "1", "0.5", "10", "100", "0.4"},
          "--step: the duration T = 100 is not a whole number of 7-minute steps"},
+        {{"--report", Path("missing/r.pdf"), "1000", "10", "1", "0.5", "10", "100", "0.4"},
+         "--report '" + Path("missing/r.pdf") + "': no such folder '" + Path("missing") + "'"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{"--dir", dir.string()};
@@ -625,8 +627,9 @@ TEST_F(Report, RefusesWhatItCannotLayOutBeforeWritingAnything)
     }
 }
 
-// A report that cannot be written stops the run before the data files; an
-// old report stays whole; a fault in the report's numbers names it.
+// A report that cannot be written stops the run before the data files (a
+// folder that is missing is a usage error, above); an old report stays
+// whole; a fault in the report's numbers names it.
 TEST_F(Report, ThatCannotBeWrittenNamesItselfAndLeavesEverythingAsItWas)
 {
     { std::ofstream(Path("raindata.txt"), std::ios::binary) << "old\r\n"; }
@@ -637,7 +640,6 @@ TEST_F(Report, ThatCannotBeWrittenNamesItselfAndLeavesEverythingAsItWas)
         std::vector<std::string> storm;
         std::string message;
     } const cases[] = {
-        {Path("missing/r.pdf"), {"1000", "10", "1", "0.5", "10", "120", "0.4"}, "File not found."},
         {Path("kept.pdf"), {"1000", "10", "1", "0.5", "10", "120", "0.4"}, "File access denied."},
         // About 6.6e306 mm/min is a double; in mm/h, as the table gives it
         // too, it is not.
