@@ -64,25 +64,37 @@ void UseFont(QPainter& painter, const QFont& font)
 
 
 TGlyphs::TGlyphs(const QFont& font)
-    : raw_(QRawFont::fromFont(font)), metrics_(ReportMetrics(font)), ascent_(metrics_.ascent()),
-      descent_(metrics_.descent())
+    : font_(font), metrics_(ReportMetrics(font)), ascent_(metrics_.ascent()), descent_(metrics_.descent())
 {
-    raw_.setPixelSize(font.pointSizeF() * kUnitsPerPoint);
 }
 
-const TGlyphs::TGlyph& TGlyphs::Find(char16_t c)
+TGlyphs::TGlyph& TGlyphs::Find(char16_t c)
 {
     const auto found = glyphs_.find(c);
     if (found != glyphs_.end())
         return found->second;
     TGlyph glyph;
     const QChar character(c);
-    const QList<quint32> indexes = raw_.glyphIndexesForString(QString(character));
-    if (indexes.size() == 1 && indexes[0] != 0) {
-        glyph.index = indexes[0];
-        glyph.advance = raw_.advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics).value(0).x();
+    if (!character.isSurrogate() && metrics_.inFont(character)) {
+        glyph.present = true;
+        glyph.advance = metrics_.horizontalAdvance(character);
     }
     return glyphs_.emplace(c, glyph).first->second;
+}
+
+quint32 TGlyphs::Index(char16_t c, TGlyph& glyph)
+{
+    if (glyph.index == 0) {
+        // The face at the pages' resolution, made only for the texts drawn
+        // as runs of glyphs.
+        if (!raw_.isValid()) {
+            raw_ = QRawFont::fromFont(font_);
+            raw_.setPixelSize(font_.pointSizeF() * kUnitsPerPoint);
+        }
+        const QList<quint32> indexes = raw_.glyphIndexesForString(QString(QChar(c)));
+        glyph.index = indexes.size() == 1 ? indexes[0] : 0;
+    }
+    return glyph.index;
 }
 
 double TGlyphs::Width(const QString& text)
@@ -90,7 +102,7 @@ double TGlyphs::Width(const QString& text)
     double width = 0;
     for (const QChar c : text) {
         const TGlyph& glyph = Find(c.unicode());
-        if (glyph.index == 0 || c.isSurrogate())
+        if (!glyph.present)
             return metrics_.horizontalAdvance(text);
         width += glyph.advance;
     }
@@ -101,8 +113,8 @@ bool TGlyphs::Append(const QString& text, double x, QList<quint32>& glyphs, QLis
 {
     const qsizetype size = glyphs.size();
     for (const QChar c : text) {
-        const TGlyph& glyph = Find(c.unicode());
-        if (glyph.index == 0 || c.isSurrogate()) {
+        TGlyph& glyph = Find(c.unicode());
+        if (!glyph.present || Index(c.unicode(), glyph) == 0) {
             glyphs.resize(size);
             positions.resize(size);
             return false;

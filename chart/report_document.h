@@ -67,12 +67,16 @@ public:
 
 private:
     struct TGlyph {
-        quint32 index = 0;
+        bool present = false;  // the face has a glyph for the character
         double advance = 0;
+        quint32 index = 0;     // looked up when first drawn
     };
-    // The glyph of c; index 0 where the face has none.
-    const TGlyph& Find(char16_t c);
+    // The character's glyph.
+    TGlyph& Find(char16_t c);
+    // Its index in the face, looked up once.
+    quint32 Index(char16_t c, TGlyph& glyph);
 
+    QFont font_;
     QRawFont raw_;
     QFontMetricsF metrics_;
     double ascent_, descent_;
