@@ -15,6 +15,7 @@
 #include <QSpinBox>
 
 #include "export/export_settings.h"
+#include "export/report_rows.h"
 #include "ui/dialogs.h"
 
 namespace chicago {
@@ -33,6 +34,7 @@ QString DefaultName(TWindowExport kind)
     case TWindowExport::Csv: return QStringLiteral("storm.csv");
     case TWindowExport::Swmm: return QStringLiteral("storm.dat");
     case TWindowExport::IdfTable: return QStringLiteral("idf.csv");
+    case TWindowExport::Report: return QStringLiteral("report.pdf");
     }
     return {};
 }
@@ -44,6 +46,7 @@ QString Filter(TWindowExport kind)
     case TWindowExport::Csv:
     case TWindowExport::IdfTable: return QStringLiteral("CSV 表格 (*.csv)");
     case TWindowExport::Swmm: return QStringLiteral("SWMM 时间序列 (*.dat *.txt)");
+    case TWindowExport::Report: return QStringLiteral("PDF 文档 (*.pdf)");
     }
     return {};
 }
@@ -90,6 +93,7 @@ QString TExportDialog::Title(TWindowExport kind)
     case TWindowExport::Csv: return QStringLiteral("导出 CSV");
     case TWindowExport::Swmm: return QStringLiteral("导出 SWMM");
     case TWindowExport::IdfTable: return QStringLiteral("导出 IDF 校核表");
+    case TWindowExport::Report: return QStringLiteral("设计计算书");
     }
     return {};
 }
@@ -128,7 +132,8 @@ TExportDialog::TExportDialog(TWindowExport kind, double durationT, std::string d
     } else {
         StepField = new QLineEdit;
         StepField->setObjectName(QStringLiteral("StepField"));
-        StepField->setPlaceholderText(QStringLiteral("留空：逐分钟"));
+        StepField->setPlaceholderText(kind == TWindowExport::Report ? QStringLiteral("留空：5 分钟")
+                                                                    : QStringLiteral("留空：逐分钟"));
         form->addRow(QString::fromUtf8(kStepCaption), StepField);
         ScaleField = new QLineEdit;
         ScaleField->setObjectName(QStringLiteral("ScaleField"));
@@ -149,6 +154,11 @@ TExportDialog::TExportDialog(TWindowExport kind, double durationT, std::string d
             InlineBox->setObjectName(QStringLiteral("InlineBox"));
             form->addRow(InlineBox);
         }
+        if (kind == TWindowExport::Report) {
+            AllBlocksBox = new QCheckBox(QStringLiteral("列出全部时段（长历时暴雨的时段表不省略）"));
+            AllBlocksBox->setObjectName(QStringLiteral("AllBlocksBox"));
+            form->addRow(AllBlocksBox);
+        }
     }
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
@@ -160,6 +170,8 @@ TExportDialog::TExportDialog(TWindowExport kind, double durationT, std::string d
 }
 
 std::string TExportDialog::Path() const { return PathField->text().toStdString(); }
+
+bool TExportDialog::AllBlocks() const { return AllBlocksBox != nullptr && AllBlocksBox->isChecked(); }
 
 QSize TExportDialog::PictureSize() const
 {
@@ -184,6 +196,8 @@ void TExportDialog::ReadFields()
         pictureFormat_ = *format;
         return;
     }
+    if (kind_ == TWindowExport::Report && FormatForPath(Path()) != TPictureFormat::Pdf)
+        throw EException("文件: the report's name must end in .pdf");
     TStormExport request;
     request.kind = kind_ == TWindowExport::Csv ? TExportKind::Csv
                    : kind_ == TWindowExport::Swmm ? TExportKind::Swmm
@@ -191,6 +205,13 @@ void TExportDialog::ReadFields()
     try {
         request.settings = ParseExportSettings({Given(StepField), Given(ScaleField), Given(StartField)}, separator_);
         CheckExportSettingsForDuration(request.settings, durationT_);
+        if (kind_ == TWindowExport::Report) {
+            const std::optional<std::int64_t> step = ReportStep(request.settings, durationT_);
+            if (!step)
+                throw EExportSetting(TExportSetting::Step, "a report needs T to be a whole number of minutes");
+            if (AllBlocks() && static_cast<double>(durationT_) / static_cast<double>(*step) > kReportMostBlocks)
+                throw EExportSetting(TExportSetting::Step, "too many blocks to list every one; take a longer step");
+        }
     } catch (const EExportSetting& e) {
         const char* caption = e.setting() == TExportSetting::Step    ? kStepCaption
                               : e.setting() == TExportSetting::Scale ? kScaleCaption

@@ -18,7 +18,7 @@ class QSpinBox;
 
 namespace chicago {
 
-enum class TWindowExport { Picture, Csv, Swmm, IdfTable };
+enum class TWindowExport { Picture, Csv, Swmm, IdfTable, Report };
 
 class TExportDialog : public QDialog {
     Q_OBJECT
@@ -30,6 +30,8 @@ public:
     // What was accepted.
     std::string Path() const;
     TStormExport Export() const { return export_; }
+    // The design report's: list every block of a long storm.
+    bool AllBlocks() const;
     QSize PictureSize() const;
     TPictureFormat PictureFormat() const { return pictureFormat_; }
 
@@ -42,6 +44,7 @@ public:
     QLineEdit* StartField = nullptr;  // empty: an undated storm
     QLineEdit* NameField = nullptr;
     QCheckBox* InlineBox = nullptr;
+    QCheckBox* AllBlocksBox = nullptr;  // the report's
     QSpinBox* WidthBox = nullptr;
     QSpinBox* HeightBox = nullptr;
 

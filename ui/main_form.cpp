@@ -1,5 +1,7 @@
 #include "ui/main_form.h"
 
+#include <array>
+
 #include <limits>
 
 #include <QCloseEvent>
@@ -226,8 +228,12 @@ void TMainForm::Generate(bool smoothed)
         keeper->DropStorm();
     RunUserCommand([this, smoothed, keeper] {
         TGeneratedStorm storm = GenerateStorm(Environment(), smoothed);
-        if (keeper)
-            keeper->KeepStorm(std::move(storm));
+        if (keeper) {
+            std::array<std::string, 7> texts;
+            for (int f = 0; f < 7; ++f)
+                texts[static_cast<std::size_t>(f)] = FieldText(static_cast<TStormField>(f));
+            keeper->KeepStorm(std::move(storm), std::move(texts));
+        }
     });
 }
 

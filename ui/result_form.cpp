@@ -7,6 +7,9 @@
 #include <QLabel>
 #include <QMenu>
 
+#include "chart/design_report.h"
+#include "chart/report_document.h"
+#include "export/report_rows.h"
 #include "platform/export_file.h"
 #include "ui/dialogs.h"
 #include "ui/regional.h"
@@ -136,12 +139,14 @@ void TResultForm::MakeActions()
     ExportCsvAction = make("导出 CSV(&V)…", [this] { AskAndSave(TWindowExport::Csv); });
     ExportSwmmAction = make("导出 SWMM(&W)…", [this] { AskAndSave(TWindowExport::Swmm); });
     ExportIdfAction = make("导出 IDF 校核表(&D)…", [this] { AskAndSave(TWindowExport::IdfTable); });
+    ReportAction = make("报告(&R)…", [this] { AskAndSave(TWindowExport::Report); });
+    ReportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
 }
 
 void TResultForm::FillContextMenu(QMenu& menu)
 {
     const bool haveStorm = storm_.has_value();
-    for (QAction* exportAction : {ExportCsvAction, ExportSwmmAction, ExportIdfAction})
+    for (QAction* exportAction : {ExportCsvAction, ExportSwmmAction, ExportIdfAction, ReportAction})
         exportAction->setEnabled(haveStorm);
     menu.addAction(CopyAction);
     menu.addAction(SelectAllAction);
@@ -153,7 +158,8 @@ void TResultForm::FillContextMenu(QMenu& menu)
     menu.addAction(ExportCsvAction);
     menu.addAction(ExportSwmmAction);
     menu.addAction(ExportIdfAction);
-    // The design report (报告…) takes its place here, after the exports.
+    menu.addSeparator();
+    menu.addAction(ReportAction);
 }
 
 void TResultForm::OpenContextMenu(QPoint globalPos)
@@ -209,6 +215,29 @@ void TResultForm::SaveStormExport(const std::string& path, const TStormExport& r
     });
 }
 
+void TResultForm::SaveReport(const std::string& path, const TExportSettings& settings, bool allBlocks)
+{
+    if (!storm_)
+        throw EException("No storm has been generated yet");
+    TExportFile file;
+    AsNamedExport(path, [&] {
+        file.Create(path);
+        const std::optional<std::int64_t> step = ReportStep(settings, storm_->parameters.T);
+        if (!step)
+            throw EException("a report needs T to be a whole number of minutes");
+        TReportRows rows(settings, *step);
+        rows.Prepare(storm_->parameters, storm_->series);
+        rows.Finish(*storm_);
+        const std::string summary = AllValue->text().toStdString();
+        const std::string separator = SystemDecimalSeparator();
+        const std::string pdf = DesignReportPdf(
+            DesignReportOf(rows, *storm_, texts_, summary, separator, CHICAGO_VERSION, allBlocks),
+            ReportCreationTime());
+        file.Write(pdf);
+        file.Commit();
+    });
+}
+
 void TResultForm::AskAndSave(TWindowExport kind)
 {
     if (kind != TWindowExport::Picture && !storm_)
@@ -220,6 +249,8 @@ void TResultForm::AskAndSave(TWindowExport kind)
     RunUserCommand([&] {
         if (kind == TWindowExport::Picture)
             SaveChartPicture(dialog.Path(), dialog.PictureFormat(), dialog.PictureSize());
+        else if (kind == TWindowExport::Report)
+            SaveReport(dialog.Path(), dialog.Export().settings, dialog.AllBlocks());
         else
             SaveStormExport(dialog.Path(), dialog.Export());
     });

@@ -2,7 +2,9 @@
 // minute and intensity, and the summary line below them.
 #pragma once
 
+#include <array>
 #include <optional>
+#include <string>
 
 #include <QMainWindow>
 #include <QPoint>
@@ -42,9 +44,14 @@ public:
     // Closing this window ends the application.
     void FormClose();
 
-    // The storm the window shows, as its run computed it, for the exports;
-    // none before a run has completed.
-    void KeepStorm(TGeneratedStorm storm) { storm_ = std::move(storm); }
+    // The storm the window shows, as its run computed it, and the seven
+    // texts it was computed from (A b c n P T r as typed), for the exports
+    // and the report; none before a run has completed.
+    void KeepStorm(TGeneratedStorm storm, std::array<std::string, 7> texts)
+    {
+        storm_ = std::move(storm);
+        texts_ = std::move(texts);
+    }
     void DropStorm() { storm_.reset(); }
     const TGeneratedStorm* Storm() const { return storm_ ? &*storm_ : nullptr; }
 
@@ -67,6 +74,9 @@ public:
     // The same without asking.
     void SaveChartPicture(const std::string& path, TPictureFormat format, QSize size);
     void SaveStormExport(const std::string& path, const TStormExport& request);
+    // The design report of the storm, the same bytes as the command line's
+    // --report with the same settings (creation date aside).
+    void SaveReport(const std::string& path, const TExportSettings& settings, bool allBlocks);
 
     QAction* CopyAction = nullptr;         // 复制, Ctrl+C and Ctrl+Insert
     QAction* SelectAllAction = nullptr;    // 全选, Ctrl+A
@@ -76,6 +86,7 @@ public:
     QAction* ExportCsvAction = nullptr;    // 导出 CSV…
     QAction* ExportSwmmAction = nullptr;   // 导出 SWMM…
     QAction* ExportIdfAction = nullptr;    // 导出 IDF 校核表…
+    QAction* ReportAction = nullptr;       // 报告…, Ctrl+P
 
     QLabel* AllValue = nullptr;
     TStringGrid* StringGrid1 = nullptr;
@@ -94,6 +105,7 @@ private:
     void MakeActions();
 
     std::optional<TGeneratedStorm> storm_;
+    std::array<std::string, 7> texts_;
     QMenu* menu_ = nullptr;
     TFormPlacement placement_;
 };

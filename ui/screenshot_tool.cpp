@@ -1,7 +1,7 @@
 // Takes the pictures of the two windows shown in the README: types the
 // README's storm into the parameter window, saves it, presses the button
-// and saves the result window, its context menu, the export dialog and a
-// chart saved from it as PNG and PDF.
+// and saves the result window, its context menu, the export and report
+// dialogs and a chart saved from it as PNG and PDF.
 //
 //   chicago-storm-screenshots OUTDIR [SCREEN-NAME]
 //
@@ -148,6 +148,21 @@ int main(int argc, char** argv)
     });
     result.AskAndSave(chicago::TWindowExport::Swmm);
     if (!dialogSaved)
+        return 1;
+
+    // The design report's dialog.
+    bool reportSaved = false;
+    QTimer::singleShot(300, [&] {
+        auto* dialog = qobject_cast<chicago::TExportDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        dialog->ScaleField->setText(QStringLiteral("1.2"));
+        Settle();
+        reportSaved = SaveScreenArea(screen, dialog->frameGeometry(), out.filePath(QStringLiteral("report-dialog.png")));
+        dialog->reject();
+    });
+    result.AskAndSave(chicago::TWindowExport::Report);
+    if (!reportSaved)
         return 1;
 
     // The chart saved from the window, as PNG and as PDF.

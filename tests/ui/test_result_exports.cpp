@@ -207,7 +207,7 @@ TEST_F(ResultWindowGivesOut, TheMenuOpensFromTheMouseAndTheKeysOnTableAndChart)
 {
     const QStringList entries = {"复制(&C)",          "全选(&A)",      "复制雨量摘要(&M)",    "复制图表为图片(&I)", "",
                                  "保存图表为图片(&S)…", "",              "导出 CSV(&V)…", "导出 SWMM(&W)…",
-                                 "导出 IDF 校核表(&D)…"};
+                                 "导出 IDF 校核表(&D)…", QString(), "报告(&R)…"};
     const auto menuTexts = [] {
         QStringList texts;
         for (QAction* action : ResultForm->OpenMenu()->actions())
@@ -315,6 +315,57 @@ TEST_F(ResultWindowGivesOut, EachExportFromTheMenuIsTheCommandLinesFileByteForBy
         ASSERT_FALSE(written.empty()) << c.name;
         EXPECT_TRUE(written == CliFile(c.cli, c.file)) << c.name;
     }
+}
+
+// 报告… writes the design report the command line's --report writes for the
+// same storm and settings; the creation date is fixed for both.
+TEST_F(ResultWindowGivesOut, TheReportFromTheMenuIsTheCommandLinesReport)
+{
+    struct Case {
+        const char* name;
+        const char* step;
+        const char* scale;
+        const char* start;
+        bool allBlocks;
+        std::vector<std::string> cli;
+    };
+    const Case cases[] = {
+        {"default blocks", "", "", "", false, {"--report", "r.pdf"}},
+        {"10-minute blocks, scaled, dated, every block", "10", "1.2", "2026-07-01 14:00", true,
+         {"--step", "10", "--scale", "1.2", "--start", "2026-07-01 14:00", "--report", "r.pdf",
+          "--report-all-blocks"}},
+    };
+    ::setenv("SOURCE_DATE_EPOCH", "1780000000", 1);
+    for (const Case& c : cases) {
+        fs::remove(Here() / "r.pdf");
+        TDialogCatcher catcher;
+        PickWithDialog(ResultForm->Chart1, QStringLiteral("报告"), [&](TExportDialog& d) {
+            EXPECT_NE(d.AllBlocksBox, nullptr);
+            EXPECT_EQ(d.NameField, nullptr);
+            d.PathField->setText(QStringLiteral("r.pdf"));
+            d.StepField->setText(QString::fromUtf8(c.step));
+            d.ScaleField->setText(QString::fromUtf8(c.scale));
+            d.StartField->setText(QString::fromUtf8(c.start));
+            d.AllBlocksBox->setChecked(c.allBlocks);
+            return true;
+        });
+        EXPECT_TRUE(catcher.Shown().empty()) << c.name << ": " << catcher.Shown()[0].text.toStdString();
+        const std::string written = Slurp(Here() / "r.pdf");
+        ASSERT_EQ(written.rfind("%PDF-", 0), 0u) << c.name;
+        EXPECT_TRUE(written == CliFile(c.cli, "r.pdf")) << c.name;
+    }
+    ::unsetenv("SOURCE_DATE_EPOCH");
+    // A name that is no PDF keeps the dialog open with its reason.
+    TDialogCatcher catcher;
+    PickWithDialog(ResultForm->Chart1, QStringLiteral("报告"), [&](TExportDialog& d) {
+        d.PathField->setText(QStringLiteral("r.txt"));
+        d.accept();
+        EXPECT_TRUE(d.isVisible());
+        return false;
+    });
+    ASSERT_EQ(catcher.Shown().size(), 1u);
+    EXPECT_NE(catcher.Shown()[0].text.indexOf(QStringLiteral(".pdf")), -1);
+    EXPECT_FALSE(fs::exists(Here() / "r.txt"));
 }
 
 TEST_F(ResultWindowGivesOut, APdfPageOfTheSizeAsked)
