@@ -14,6 +14,10 @@
 
 #include "chart/storm_chart.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 
 // The chart is a graphics widget and needs a QApplication; the command
@@ -29,8 +33,18 @@ void EnsureApplication()
         if (type == QtCriticalMsg || type == QtFatalMsg)
             std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
     });
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef _WIN32
+    // The offscreen platform reads its faces from the files of one folder,
+    // Qt's own unless told: Windows keeps them in its Fonts folder.
+    if (!qEnvironmentVariableIsSet("QT_QPA_FONTDIR")) {
+        wchar_t folder[MAX_PATH];
+        const UINT n = ::GetWindowsDirectoryW(folder, MAX_PATH);
+        if (n > 0 && n < MAX_PATH)
+            qputenv("QT_QPA_FONTDIR", (QString::fromWCharArray(folder, static_cast<int>(n)) + u"\\Fonts").toLocal8Bit());
+    }
+#endif
     static int argc = 1;
     static char name[] = "chicago-storm-cli";
     static char* argv[] = {name, nullptr};
@@ -52,8 +66,16 @@ QByteArray PngBytes(const std::vector<QPointF>& points, QSize size, const chicag
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int chicago_render_plot(const ChicagoPlotRequest* request,
-                                                                          ChicagoPlotSink sink, void* context)
+// Linux: the one symbol the module exports. Windows links it into the
+// program, and a PE file has no such visibility.
+#ifdef _WIN32
+#define CHICAGO_PLOT_EXPORT
+#else
+#define CHICAGO_PLOT_EXPORT __attribute__((visibility("default")))
+#endif
+
+extern "C" CHICAGO_PLOT_EXPORT int chicago_render_plot(const ChicagoPlotRequest* request,
+                                                   ChicagoPlotSink sink, void* context)
 {
     try {
         EnsureApplication();

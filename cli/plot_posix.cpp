@@ -1,4 +1,7 @@
+// The picture writer on Linux: the module chicago-storm-plot.so, loaded
+// with dlopen the first time a picture is asked for.
 #include "cli/plot.h"
+#include "cli/plot_renderer.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -8,7 +11,6 @@
 
 #include "cli/plot_module.h"
 #include "platform/errors.h"
-#include "platform/export_file.h"
 
 namespace chicago {
 
@@ -32,7 +34,9 @@ std::string ProgramFolder()
     return p.substr(0, p.rfind('/'));
 }
 
-ChicagoRenderPlot LoadRenderer()
+}  // namespace
+
+ChicagoRenderPlot LoadPlotRenderer()
 {
     static ChicagoRenderPlot render = nullptr;
     if (render != nullptr)
@@ -62,38 +66,8 @@ ChicagoRenderPlot LoadRenderer()
     throw EException("Pictures are not available: " + why);
 }
 
-}  // namespace
-
 void SetPlotModuleFolder(const std::string& folder) { ModuleFolderOverride() = folder; }
 
-void PreparePlotWriter() { LoadRenderer(); }
-
-std::string RenderPlot(TPlotFormat format, std::span<const double> intensities, int width, int height,
-                       int step, TPlotBlocks blocks)
-{
-    const ChicagoRenderPlot render = LoadRenderer();
-    const int formatCode = format == TPlotFormat::Png ? 0 : format == TPlotFormat::Svg ? 1 : 2;
-    const ChicagoPlotRequest request{formatCode, intensities.data(), intensities.size(), width, height,
-                                     std::max(step, 0), blocks == TPlotBlocks::Bars ? 1 : 0};
-    // Drawn in memory first, so that a file that cannot be written is
-    // reported with its own error.
-    std::string bytes;
-    const auto sink = [](void* context, const char* data, std::size_t size) {
-        static_cast<std::string*>(context)->append(data, size);
-    };
-    if (render(&request, sink, &bytes) != 0)
-        throw EOutOfMemory();
-    return bytes;
-}
-
-void WritePlotFile(const std::string& path, TPlotFormat format, const std::vector<double>& intensities,
-                   int width, int height, int step, TPlotBlocks blocks)
-{
-    const std::string bytes = RenderPlot(format, intensities, width, height, step, blocks);
-    TExportFile file;
-    file.Create(path);
-    file.Write(bytes);
-    file.Commit();
-}
+void PreparePlotWriter() { LoadPlotRenderer(); }
 
 }  // namespace chicago

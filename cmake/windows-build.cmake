@@ -1,12 +1,54 @@
 # What the Windows build (MinGW-w64, run under Wine here) needs beyond the
-# folders it shares with the Linux build: the header-only option parser
-# without the host's package files, and for the tests GoogleTest built from
-# source and Wine to run them. Included by the top CMakeLists.txt before the
-# folders; platform/ and cli/ pick their Windows sources with if(WIN32).
+# folders it shares with the Linux build: Qt for Windows (a static build of
+# its own, scripts/build-qt-windows.sh), the programs' resources, the
+# header-only option parser without the host's package files, and for the
+# tests GoogleTest built from source and Wine to run them. Included by the
+# top CMakeLists.txt before the folders; platform/ and cli/ pick their
+# Windows sources with if(WIN32).
 
-# Windows 7's functions (GetLocaleInfoEx and the like), the Win32 headers
-# without their min/max macros.
-add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 NOMINMAX WIN32_LEAN_AND_MEAN)
+# Windows 10 is the oldest the programs run on (Qt 6 needs it); the Win32
+# headers without their min/max macros.
+add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 NOMINMAX WIN32_LEAN_AND_MEAN)
+
+# The windows and the pictures need the static Qt for Windows, found through
+# its toolchain file (scripts/build-windows.sh passes it).
+if(CHICAGO_BUILD_UI)
+  find_package(Qt6 QUIET COMPONENTS Core Gui Widgets Svg Charts)
+  if(NOT Qt6Charts_FOUND OR NOT Qt6Svg_FOUND OR NOT Qt6Widgets_FOUND)
+    message(FATAL_ERROR "No Qt for Windows: configure with scripts/build-windows.sh, which builds it "
+                        "(scripts/build-qt-windows.sh), or with -DCHICAGO_BUILD_UI=OFF for the command line "
+                        "without pictures.")
+  endif()
+endif()
+
+# The Qt plugins linked into a program: the platform named (windows for the
+# windows, offscreen for pictures and tests), and none of the image, icon or
+# style plugins, which the programs do not load (the style is Fusion, built
+# into Qt Widgets; PNG, SVG and PDF are written by Qt Gui and Qt Svg).
+function(chicago_windows_qt_plugins target platform)
+  if(platform STREQUAL "windows")
+    set(plugin Qt6::QWindowsIntegrationPlugin)
+  else()
+    set(plugin Qt6::QOffscreenIntegrationPlugin)
+  endif()
+  qt_import_plugins(${target} INCLUDE_BY_TYPE platforms ${plugin}
+                    EXCLUDE_BY_TYPE imageformats iconengines styles)
+endfunction()
+
+# Gives a program its icon, version information and manifest (Windows 10,
+# per-monitor DPI awareness, paths longer than 260 characters).
+function(chicago_windows_resources target description)
+  set(CHICAGO_RC_NAME ${target})
+  set(CHICAGO_RC_FILE ${target}.exe)
+  set(CHICAGO_RC_DESCRIPTION "${description}")
+  set(CHICAGO_RC_ICON ${PROJECT_SOURCE_DIR}/ui/icons/chicago-storm.ico)
+  set(CHICAGO_RC_MANIFEST ${CMAKE_CURRENT_BINARY_DIR}/${target}.manifest)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/windows/chicago-storm.manifest ${CHICAGO_RC_MANIFEST} @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/windows/program.rc.in ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc @ONLY)
+  target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
+  set_property(SOURCE ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc APPEND PROPERTY OBJECT_DEPENDS
+               ${CHICAGO_RC_ICON} ${CHICAGO_RC_MANIFEST})
+endfunction()
 
 # CLI11 is header-only; the host's copy is used through a folder of its own,
 # so that the cross compiler never searches the host's /usr/include.

@@ -1,0 +1,41 @@
+// The picture of the chart: drawn by the picture writer into memory, then
+// written as an export.
+#include "cli/plot.h"
+
+#include <algorithm>
+
+#include "cli/plot_renderer.h"
+#include "platform/errors.h"
+#include "platform/export_file.h"
+
+namespace chicago {
+
+std::string RenderPlot(TPlotFormat format, std::span<const double> intensities, int width, int height,
+                       int step, TPlotBlocks blocks)
+{
+    const ChicagoRenderPlot render = LoadPlotRenderer();
+    const int formatCode = format == TPlotFormat::Png ? 0 : format == TPlotFormat::Svg ? 1 : 2;
+    const ChicagoPlotRequest request{formatCode, intensities.data(), intensities.size(), width, height,
+                                     std::max(step, 0), blocks == TPlotBlocks::Bars ? 1 : 0};
+    // Drawn in memory first, so that a file that cannot be written is
+    // reported with its own error.
+    std::string bytes;
+    const auto sink = [](void* context, const char* data, std::size_t size) {
+        static_cast<std::string*>(context)->append(data, size);
+    };
+    if (render(&request, sink, &bytes) != 0)
+        throw EOutOfMemory();
+    return bytes;
+}
+
+void WritePlotFile(const std::string& path, TPlotFormat format, const std::vector<double>& intensities,
+                   int width, int height, int step, TPlotBlocks blocks)
+{
+    const std::string bytes = RenderPlot(format, intensities, width, height, step, blocks);
+    TExportFile file;
+    file.Create(path);
+    file.Write(bytes);
+    file.Commit();
+}
+
+}  // namespace chicago
