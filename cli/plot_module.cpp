@@ -41,8 +41,10 @@ void EnsureApplication()
     if (!qEnvironmentVariableIsSet("QT_QPA_FONTDIR")) {
         wchar_t folder[MAX_PATH];
         const UINT n = ::GetWindowsDirectoryW(folder, MAX_PATH);
-        if (n > 0 && n < MAX_PATH)
-            qputenv("QT_QPA_FONTDIR", (QString::fromWCharArray(folder, static_cast<int>(n)) + u"\\Fonts").toLocal8Bit());
+        if (n > 0 && n < MAX_PATH) {
+            const QString fonts = QString::fromWCharArray(folder, static_cast<int>(n)) + QStringLiteral("\\Fonts");
+            qputenv("QT_QPA_FONTDIR", fonts.toLocal8Bit());
+        }
     }
 #endif
     static int argc = 1;

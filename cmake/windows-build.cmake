@@ -9,6 +9,8 @@
 # Windows 10 is the oldest the programs run on (Qt 6 needs it); the Win32
 # headers without their min/max macros.
 add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 NOMINMAX WIN32_LEAN_AND_MEAN)
+# ... and the programs' headers say so to the loader.
+add_link_options(-Wl,--major-os-version,10,--minor-os-version,0,--major-subsystem-version,10,--minor-subsystem-version,0)
 
 # The windows and the pictures need the static Qt for Windows, found through
 # its toolchain file (scripts/build-windows.sh passes it).
@@ -76,6 +78,7 @@ if(NOT CHICAGO_WINE OR NOT CHICAGO_WINESERVER)
   message(FATAL_ERROR "The Windows tests run under Wine, which is not installed (scripts/setup-windows.sh installs it), or configure with -DCHICAGO_BUILD_TESTS=OFF.")
 endif()
 set(CHICAGO_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+set(CHICAGO_WINE_FONTS ${CMAKE_CURRENT_LIST_DIR}/wine-fonts.py)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh
   @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 # Every executable runs through Wine: the test discovery at build time and

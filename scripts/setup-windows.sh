@@ -13,7 +13,7 @@ packages=(
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-base-dev-tools  # the host's Qt tools (moc, rcc, uic) of the same version
   fonts-wine  # Wine's own interface fonts (Tahoma and the like)
-  fonts-wqy-microhei  # a Chinese outline face for Wine's Windows font names (no bitmaps)
+  python3-fonttools  # the Chinese faces for Wine, smoothed at every size (cmake/wine-fonts.py)
   xvfb xauth openbox xdotool  # the Windows program on a virtual display, driven by keys
 )
 
