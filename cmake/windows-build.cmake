@@ -79,6 +79,16 @@ if(NOT CHICAGO_WINE OR NOT CHICAGO_WINESERVER)
 endif()
 set(CHICAGO_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 set(CHICAGO_WINE_FONTS ${CMAKE_CURRENT_LIST_DIR}/wine-fonts.py)
+# Qt's offscreen platform under Wine (the window tests, the command line's
+# pictures) reads its faces from the files of one folder: this machine's
+# Chinese face and DejaVu, as Linux's fontconfig offers them.
+set(CHICAGO_OFFSCREEN_FONTS ${CMAKE_BINARY_DIR}/offscreen-fonts)
+file(MAKE_DIRECTORY ${CHICAGO_OFFSCREEN_FONTS})
+file(GLOB chicago_offscreen_faces /usr/share/fonts/truetype/wqy/wqy-zenhei.ttc /usr/share/fonts/truetype/dejavu/*.ttf)
+foreach(face ${chicago_offscreen_faces})
+  get_filename_component(name ${face} NAME)
+  file(CREATE_LINK ${face} ${CHICAGO_OFFSCREEN_FONTS}/${name} SYMBOLIC)
+endforeach()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh
   @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 # Every executable runs through Wine: the test discovery at build time and
