@@ -31,18 +31,22 @@ QFont MakeFont(const QString& family, int pixelSize, bool bold)
 
 }  // namespace
 
+// The faces of a Chinese Windows come first, then those of Linux.
+
 QFont CjkFont(int pixelSize, bool bold)
 {
     static const QString family =
-        FirstInstalled({"SimSun", "宋体", "WenQuanYi Zen Hei Mono", "Noto Sans Mono CJK SC",
-                        "WenQuanYi Zen Hei", "Noto Sans CJK SC"});
+        FirstInstalled({"SimSun", "宋体", "NSimSun", "Microsoft YaHei UI", "Microsoft YaHei", "DengXian", "SimHei",
+                        "WenQuanYi Zen Hei Mono", "Noto Sans Mono CJK SC", "WenQuanYi Zen Hei",
+                        "Noto Sans CJK SC"});
     return MakeFont(family, pixelSize, bold);
 }
 
 QFont SansFont(int pixelSize, bool bold)
 {
     static const QString family =
-        FirstInstalled({"MS Sans Serif", "WenQuanYi Zen Hei", "Noto Sans CJK SC", "DejaVu Sans"});
+        FirstInstalled({"Microsoft YaHei UI", "Microsoft YaHei", "SimSun", "DengXian", "SimHei", "MS Sans Serif",
+                        "WenQuanYi Zen Hei", "Noto Sans CJK SC", "DejaVu Sans"});
     return MakeFont(family, pixelSize, bold);
 }
 

@@ -7,12 +7,13 @@
 
 namespace chicago {
 
-// "宋体" (SimSun) where it is installed, otherwise a Chinese face with
-// half-width Latin letters, so that the formula keeps its widths.
+// "宋体" (SimSun) where it is installed, otherwise a Chinese face, with
+// half-width Latin letters where there is one, so that the formula keeps
+// its widths.
 QFont CjkFont(int pixelSize, bool bold = false);
 
-// "MS Sans Serif" where it is installed, otherwise a sans-serif face that
-// also shows Chinese.
+// A Chinese Windows' interface face (Microsoft YaHei UI and the like) where
+// it is installed, otherwise a sans-serif face that also shows Chinese.
 QFont SansFont(int pixelSize, bool bold = false);
 
 // The navy of the captions.

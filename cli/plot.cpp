@@ -1,12 +1,10 @@
+// The picture of the chart and the design report: drawn by the picture
+// writer into memory, then written as an export.
 #include "cli/plot.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <climits>
 
-#include "cli/plot_module.h"
+#include "cli/plot_renderer.h"
 #include "cli/report.h"
 #include "platform/errors.h"
 #include "platform/export_file.h"
@@ -15,69 +13,7 @@ namespace chicago {
 
 namespace {
 
-std::string& ModuleFolderOverride()
-{
-    static std::string folder;
-    return folder;
-}
-
-// The folder of the running program, from the kernel (not from argv or the
-// environment, which a caller could point anywhere).
-std::string ProgramFolder()
-{
-    char path[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0)
-        return {};
-    std::string p(path, static_cast<std::size_t>(n));
-    return p.substr(0, p.rfind('/'));
-}
-
-// The module, loaded once; a function it exports, or EException saying
-// pictures are not available.
-void* LoadModuleFunction(const char* symbol)
-{
-    static void* module = nullptr;
-    std::string why;
-    if (module == nullptr) {
-        std::vector<std::string> candidates;
-        if (!ModuleFolderOverride().empty()) {
-            candidates.push_back(ModuleFolderOverride() + '/' + kChicagoPlotModuleName);
-        } else {
-            const std::string folder = ProgramFolder();
-            candidates.push_back(folder + '/' + kChicagoPlotModuleName);
-            candidates.push_back(folder + "/../lib/chicago-storm/" + kChicagoPlotModuleName);
-        }
-        for (const std::string& path : candidates) {
-            // Always a path with a "/", so the dynamic loader searches nowhere else.
-            void* loaded = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-            if (loaded == nullptr) {
-                if (why.empty() || ::access(path.c_str(), F_OK) == 0)
-                    why = ::dlerror();
-                continue;
-            }
-            if (::dlsym(loaded, kChicagoRenderPlotSymbol) != nullptr) {
-                module = loaded;
-                break;
-            }
-            why = path + " is not the picture writer";
-        }
-        if (module == nullptr)
-            throw EException("Pictures are not available: " + why);
-    }
-    void* function = ::dlsym(module, symbol);
-    if (function == nullptr)
-        throw EException(std::string("Pictures are not available: the picture writer has no ") + symbol);
-    return function;
-}
-
-ChicagoRenderPlot LoadRenderer()
-{
-    static const auto render = reinterpret_cast<ChicagoRenderPlot>(LoadModuleFunction(kChicagoRenderPlotSymbol));
-    return render;
-}
-
-// Collects what a renderer of the module hands to its sink.
+// Collects what a renderer hands to its sink.
 void AppendTo(void* context, const char* data, std::size_t size)
 {
     static_cast<std::string*>(context)->append(data, size);
@@ -85,14 +21,10 @@ void AppendTo(void* context, const char* data, std::size_t size)
 
 }  // namespace
 
-void SetPlotModuleFolder(const std::string& folder) { ModuleFolderOverride() = folder; }
-
-void PreparePlotWriter() { LoadRenderer(); }
-
 std::string RenderPlot(TPlotFormat format, std::span<const double> intensities, int width, int height,
                        int step, TPlotBlocks blocks)
 {
-    const ChicagoRenderPlot render = LoadRenderer();
+    const ChicagoRenderPlot render = LoadPlotRenderer();
     const int formatCode = format == TPlotFormat::Png ? 0 : format == TPlotFormat::Svg ? 1 : 2;
     const ChicagoPlotRequest request{formatCode, intensities.data(), intensities.size(), width, height,
                                      std::max(step, 0), blocks == TPlotBlocks::Bars ? 1 : 0};
@@ -104,12 +36,11 @@ std::string RenderPlot(TPlotFormat format, std::span<const double> intensities, 
     return bytes;
 }
 
-void PrepareReportWriter() { LoadModuleFunction(kChicagoRenderReportSymbol); }
+void PrepareReportWriter() { LoadReportRenderer(); }
 
 std::string RenderReportPdf(const ChicagoReportRequest& request)
 {
-    static const auto render =
-        reinterpret_cast<ChicagoRenderReport>(LoadModuleFunction(kChicagoRenderReportSymbol));
+    const ChicagoRenderReport render = LoadReportRenderer();
     std::string bytes;
     if (render(&request, AppendTo, &bytes) != 0)
         throw EOutOfMemory();

@@ -18,6 +18,10 @@
 #include "chart/design_report.h"
 #include "chart/report_document.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 
 // The chart is a graphics widget and needs a QApplication; the command
@@ -35,7 +39,19 @@ void EnsureApplication()
     });
     // Offscreen whatever the environment names: a picture needs no display,
     // and a platform that cannot start would end the process.
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef _WIN32
+    // The offscreen platform reads its faces from the files of one folder,
+    // Qt's own unless told: Windows keeps them in its Fonts folder.
+    if (!qEnvironmentVariableIsSet("QT_QPA_FONTDIR")) {
+        wchar_t folder[MAX_PATH];
+        const UINT n = ::GetWindowsDirectoryW(folder, MAX_PATH);
+        if (n > 0 && n < MAX_PATH) {
+            const QString fonts = QString::fromWCharArray(folder, static_cast<int>(n)) + QStringLiteral("\\Fonts");
+            qputenv("QT_QPA_FONTDIR", fonts.toLocal8Bit());
+        }
+    }
+#endif
     static int argc = 1;
     static char name[] = "chicago-storm-cli";
     static char* argv[] = {name, nullptr};
@@ -44,8 +60,16 @@ void EnsureApplication()
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int chicago_render_plot(const ChicagoPlotRequest* request,
-                                                                          ChicagoPlotSink sink, void* context)
+// Linux: the one symbol the module exports. Windows links it into the
+// program, and a PE file has no such visibility.
+#ifdef _WIN32
+#define CHICAGO_PLOT_EXPORT
+#else
+#define CHICAGO_PLOT_EXPORT __attribute__((visibility("default")))
+#endif
+
+extern "C" CHICAGO_PLOT_EXPORT int chicago_render_plot(const ChicagoPlotRequest* request,
+                                                   ChicagoPlotSink sink, void* context)
 {
     try {
         EnsureApplication();
@@ -88,7 +112,7 @@ std::vector<chicago::TIdfRow> CheckRows(const ChicagoCheckRow* rows, std::size_t
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int chicago_render_report(const ChicagoReportRequest* q,
+extern "C" CHICAGO_PLOT_EXPORT int chicago_render_report(const ChicagoReportRequest* q,
                                                                             ChicagoPlotSink sink, void* context)
 {
     try {

@@ -1,33 +1,40 @@
+// The picture writer on Windows: linked into the program with the static
+// Qt, which the program initialises only when a picture is asked for. The
+// module's folder has no meaning here. A build without Qt has none, and
+// --plot and --report are refused as usage errors before a run starts
+// (options.cpp).
 #include "cli/plot.h"
+#include "cli/plot_renderer.h"
 
-#include "cli/report.h"
 #include "platform/errors.h"
 
-// The Windows build has no Qt, and so no picture writer: --plot and
-// --report are refused as a usage error before a run starts (options.cpp),
-// and these are never reached from the command line.
+#ifndef CHICAGO_NO_PICTURES
+extern "C" int chicago_render_plot(const ChicagoPlotRequest* request, ChicagoPlotSink sink, void* context);
+extern "C" int chicago_render_report(const ChicagoReportRequest* request, ChicagoPlotSink sink, void* context);
+#endif
 
 namespace chicago {
 
-namespace {
+ChicagoRenderPlot LoadPlotRenderer()
+{
+#ifdef CHICAGO_NO_PICTURES
+    throw EException("Pictures are not available in this build");
+#else
+    return &chicago_render_plot;
+#endif
+}
 
-[[noreturn]] void Unavailable() { throw EException("Pictures are not available in this build"); }
-
-}  // namespace
+ChicagoRenderReport LoadReportRenderer()
+{
+#ifdef CHICAGO_NO_PICTURES
+    throw EException("Pictures are not available in this build");
+#else
+    return &chicago_render_report;
+#endif
+}
 
 void SetPlotModuleFolder(const std::string&) {}
 
-void PreparePlotWriter() { Unavailable(); }
-
-std::string RenderPlot(TPlotFormat, std::span<const double>, int, int, int, TPlotBlocks) { Unavailable(); }
-
-void WritePlotFile(const std::string&, TPlotFormat, const std::vector<double>&, int, int, int, TPlotBlocks)
-{
-    Unavailable();
-}
-
-void PrepareReportWriter() { Unavailable(); }
-
-std::string RenderReportPdf(const ChicagoReportRequest&) { Unavailable(); }
+void PreparePlotWriter() {}
 
 }  // namespace chicago

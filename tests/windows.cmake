@@ -30,6 +30,11 @@ chicago_test(test_export
 chicago_test(test_exports
   SOURCES cli/test_exports.cpp
   LIBS chicago_cli)
+if(TARGET chicago_plot)
+  # The pictures, drawn in this process through the static Qt.
+  target_link_libraries(test_exports PRIVATE Qt6::Gui chicago_chart)
+  target_compile_definitions(test_exports PRIVATE CHICAGO_TEST_PLOT=1 CHICAGO_PLOT_MODULE_DIR="")
+endif()
 chicago_test(test_design_storm
   SOURCES cli/test_design_storm.cpp
   LIBS chicago_cli)
@@ -37,3 +42,17 @@ chicago_test(test_cli_windows
   SOURCES cli/test_cli_windows.cpp
   LIBS chicago_cli)
 add_dependencies(test_cli_windows chicago-storm-cli)
+
+# Every test program that links Qt gets its offscreen platform, none of the
+# windows platform: the tests need no display.
+foreach(test test_exports test_design_storm test_cli_windows)
+  if(TARGET chicago_plot)
+    chicago_windows_qt_plugins(${test} offscreen)
+  endif()
+endforeach()
+
+# The window tests of the Linux build, on the offscreen platform.
+if(TARGET chicago_ui)
+  add_subdirectory(ui)
+  chicago_windows_qt_plugins(test_ui offscreen)
+endif()

@@ -330,18 +330,61 @@ TEST_F(WindowsProgram, AClosedPipeIsABrokenPipe)
     EXPECT_EQ(r.err, "I/O error 109.\n");
 }
 
-TEST_F(WindowsProgram, PicturesAreAUsageError)
+// Started by a script without a console window and without arguments, the
+// program does not wait for an Enter nobody can press: the usage error at
+// once, as on Linux. (Double-clicked, with a console window of its own, it
+// shows the help and waits: tests/windows/window_walk.sh.)
+TEST_F(WindowsProgram, WithoutArgumentsOrConsoleWindowItIsAUsageError)
 {
-    const TResult plot = RunProgram({"--plot", "s.png", "1000", "10", "1", "0.5", "10", "10", "0.4"}, dir);
-    EXPECT_EQ(plot.status, 2u);
-    EXPECT_EQ(plot.err, "chicago-storm-cli: pictures are not available in this build (--plot)\n"
-                        "Try 'chicago-storm-cli --help' for more information.\n");
-    EXPECT_FALSE(fs::exists(dir / "raindata.txt"));
+    const TResult r = RunProgram({}, dir);
+    EXPECT_EQ(r.status, 2u);
+    EXPECT_EQ(r.err, "chicago-storm-cli: expected 7 parameters (A b c n P T r), got 0\n"
+                     "Try 'chicago-storm-cli --help' for more information.\n");
+    EXPECT_EQ(r.out, "");
+}
+
+// The picture through the program's own static Qt, on the offscreen
+// platform it carries: each format by its ending, at the size asked for,
+// into a folder named in Chinese; the data file as without it.
+TEST_F(WindowsProgram, DrawsThePictureInEachFormat)
+{
+    const TResult plain = RunProgram({"1000", "10", "1", "0.5", "10", "10", "0.4"}, dir);
+    ASSERT_EQ(plain.status, 0u) << plain.err;
+    const std::string data = ReadAll(dir / "raindata.txt");
+    fs::create_directory(dir / u8"图");
+    struct {
+        const char8_t* name;
+        std::string start;
+    } const cases[] = {
+        {u8"图/storm.png", std::string("\x89PNG\r\n\x1a\n", 8)},
+        {u8"图/storm.SVG", "<?xml"},
+        {u8"图/storm.pdf", "%PDF-"},
+    };
+    for (const auto& c : cases) {
+        const std::string name(reinterpret_cast<const char*>(c.name));
+        const TResult r =
+            RunProgram({"--plot", name, "--plot-size", "320x200", "1000", "10", "1", "0.5", "10", "10", "0.4"}, dir);
+        ASSERT_EQ(r.status, 0u) << name << ": " << r.err;
+        EXPECT_EQ(r.err, "") << name;
+        EXPECT_EQ(r.out, plain.out) << name;
+        const std::string picture = ReadAll(dir / fs::path(c.name));
+        EXPECT_EQ(picture.substr(0, c.start.size()), c.start) << name;
+        EXPECT_EQ(ReadAll(dir / "raindata.txt"), data) << name;
+    }
+    // The PNG's header: 320 x 200.
+    const std::string png = ReadAll(dir / u8"图" / "storm.png");
+    ASSERT_GE(png.size(), 24u);
+    const auto be32 = [&](std::size_t at) {
+        unsigned value = 0;
+        for (std::size_t i = at; i < at + 4; ++i)
+            value = value << 8 | static_cast<unsigned char>(png[i]);
+        return value;
+    };
+    EXPECT_EQ(be32(16), 320u);
+    EXPECT_EQ(be32(20), 200u);
     const TResult help = RunProgram({"--help"}, dir);
     EXPECT_EQ(help.status, 0u);
-    EXPECT_NE(help.out.find("--plot FILE           not available in this build"), std::string::npos) << help.out;
-    EXPECT_EQ(help.out.find("--plot-size"), std::string::npos);
-    EXPECT_EQ(help.out.find('\r'), std::string::npos);
+    EXPECT_NE(help.out.find("--plot-size"), std::string::npos) << help.out;
 }
 
 // Windows' full disk, 112, through the file layer's hook: at the data

@@ -1,6 +1,8 @@
 // The parameter window, driven as a person would: typing, clicking, Tab.
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 #include <sys/stat.h>
 
 #include <cmath>
@@ -383,6 +385,8 @@ TEST_F(QueuedClicks, ClicksMadeDuringARunStartNoSecondRun)
     }
 }
 
+// Linux: the address-space limit is setrlimit's.
+#ifndef _WIN32
 // A duration too long for its series sizes the grid first and then fails:
 // the grid's count must cost nothing, or the box never comes. Under an
 // address-space limit of 2 GB the run still ends in its message.
@@ -431,6 +435,7 @@ TEST(HugeDurationDeathTest, EndsWithTheRangeCheckBoxUnderAMemoryLimit)
         EXPECT_EXIT(std::_Exit(RunHugeDurationUnderLimit(minutes)), testing::ExitedWithCode(0), "")
             << "T = " << minutes;
 }
+#endif  // _WIN32
 
 // --- layout ------------------------------------------------------------------
 
