@@ -335,7 +335,7 @@ TEST_F(ResultWindowGivesOut, TheReportFromTheMenuIsTheCommandLinesReport)
          {"--step", "10", "--scale", "1.2", "--start", "2026-07-01 14:00", "--report", "r.pdf",
           "--report-all-blocks"}},
     };
-    ::setenv("SOURCE_DATE_EPOCH", "1780000000", 1);
+    qputenv("SOURCE_DATE_EPOCH", "1780000000");
     for (const Case& c : cases) {
         fs::remove(Here() / "r.pdf");
         TDialogCatcher catcher;
@@ -354,7 +354,7 @@ TEST_F(ResultWindowGivesOut, TheReportFromTheMenuIsTheCommandLinesReport)
         ASSERT_EQ(written.rfind("%PDF-", 0), 0u) << c.name;
         EXPECT_TRUE(written == CliFile(c.cli, "r.pdf")) << c.name;
     }
-    ::unsetenv("SOURCE_DATE_EPOCH");
+    qunsetenv("SOURCE_DATE_EPOCH");
     // A name that is no PDF keeps the dialog open with its reason.
     TDialogCatcher catcher;
     PickWithDialog(ResultForm->Chart1, QStringLiteral("报告"), [&](TExportDialog& d) {
