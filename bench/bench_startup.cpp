@@ -7,6 +7,8 @@
 //  - Block storm: a T = 10^6 run with CSV and SWMM exports of 5-minute
 //    blocks and the formula check, against the same run with the exports
 //    of the point values.
+//  - Design report: a T = 1440 run with --report, against the same run
+//    with a PDF picture (--plot) in its place.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -94,8 +96,18 @@ void BM_BlockStormExportsAgainstPointExports(benchmark::State& state)
     Paired(state, CHICAGO_CLI_PATH, blocks, CHICAGO_CLI_PATH, point);
 }
 
+void BM_ReportAgainstPlotPdf(benchmark::State& state)
+{
+    std::vector<std::string> report = {"--report", "r.pdf"};
+    std::vector<std::string> plot = {"--plot", "p.pdf"};
+    report.insert(report.end(), kStartupStorm.begin(), kStartupStorm.end());
+    plot.insert(plot.end(), kStartupStorm.begin(), kStartupStorm.end());
+    Paired(state, CHICAGO_CLI_PATH, report, CHICAGO_CLI_PATH, plot);
+}
+
 BENCHMARK(BM_StartupAgainstYardstick)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_BlockStormExportsAgainstPointExports)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_ReportAgainstPlotPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 }  // namespace
 

@@ -35,7 +35,6 @@
 // of a run that succeeded. Every failed run must have said "I/O error 32."
 // with status 1. The program exits with status 0 when all of that holds.
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -56,11 +55,16 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "bench/run_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using chicago::bench::DigestOf;
+using chicago::bench::ForEachProcess;
+using chicago::bench::RunProgram;
+using chicago::bench::TDigest;
+using chicago::bench::TOutcome;
 
 constexpr std::array<const char*, 4> kFiles = {"raindata.txt", "Total_raindata.txt", "s.csv", "s.dat"};
 constexpr const char* kLockMessage = "I/O error 32.\n";
@@ -81,107 +85,10 @@ struct TRunId {
     bool valid() const { return proc >= 0; }
 };
 
-// The content of a file, as a 64-bit FNV-1a hash and its length.
-struct TDigest {
-    std::uint64_t hash = 0;
-    std::uint64_t size = 0;
-    bool present = false;
-    auto operator<=>(const TDigest&) const = default;
-};
-
-TDigest DigestOf(const fs::path& path)
-{
-    TDigest d;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return d;
-    d.present = true;
-    d.hash = 1469598103934665603ull;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        for (ssize_t i = 0; i < n; ++i) {
-            d.hash ^= static_cast<unsigned char>(buffer[i]);
-            d.hash *= 1099511628211ull;
-        }
-        d.size += static_cast<std::uint64_t>(n);
-    }
-    ::close(fd);
-    return d;
-}
-
 std::vector<std::string> StormArgs(const TSettings& s, int proc, int run)
 {
     return {s.cli, "--smooth", "--csv", "s.csv", "--swmm", "s.dat", "1000", "10", "1", "0.5",
             std::to_string(proc + 1), std::to_string(s.minutes + run), "0.4"};
-}
-
-struct TOutcome {
-    int status = -1;  // the exit status, or 128 + signal
-    std::string err;
-};
-
-// Runs the program from folder, standard output to /dev/null, standard
-// error to errFile and read back.
-TOutcome RunProgram(const std::vector<std::string>& args, const fs::path& folder, const fs::path& errFile)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    TOutcome outcome;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        outcome.err = "cannot start " + args[0] + "\n";
-        return outcome;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    int wstatus = 0;
-    while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
-    }
-    outcome.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    std::ifstream in(errFile, std::ios::binary);
-    outcome.err.assign(std::istreambuf_iterator<char>(in), {});
-    return outcome;
-}
-
-// Forks n processes running body(i) and waits for them; true when every one
-// exited with status 0.
-template <class Body>
-bool ForEachProcess(int n, Body body)
-{
-    std::cout.flush();  // or each child prints it again
-    std::vector<pid_t> pids;
-    for (int i = 0; i < n; ++i) {
-        const pid_t pid = ::fork();
-        if (pid < 0) {
-            std::perror("fork");
-            std::exit(2);
-        }
-        if (pid == 0) {
-            const int rc = body(i);
-            std::cout.flush();
-            std::_Exit(rc);
-        }
-        pids.push_back(pid);
-    }
-    bool ok = true;
-    for (const pid_t pid : pids) {
-        int wstatus = 0;
-        while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
-        }
-        ok = ok && WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0;
-    }
-    return ok;
 }
 
 using TSetDigest = std::array<TDigest, kFiles.size()>;
@@ -303,19 +210,31 @@ struct TObservation {
 };
 
 // Reads the four files while holding a shared flock on raindata.txt, so no
-// run is writing them meanwhile, and names the run whose set they are.
+// run is writing them meanwhile, and names the run whose set they are. A run
+// puts its files in place by renaming, so the lock is had on the file that
+// the name names once the lock is had: a file replaced while the reader
+// waited is opened again.
 TObservation Observe(const fs::path& shared, const TReferences& refs)
 {
     TObservation o;
     TSetDigest seen;
-    const int fd = ::open((shared / kFiles[0]).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
+    for (;;) {
+        const int fd = ::open((shared / kFiles[0]).c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            break;
         while (::flock(fd, LOCK_SH) != 0 && errno == EINTR) {
+        }
+        struct stat locked {}, named {};
+        if (::fstat(fd, &locked) != 0 || ::stat((shared / kFiles[0]).c_str(), &named) != 0 ||
+            locked.st_ino != named.st_ino || locked.st_dev != named.st_dev) {
+            ::close(fd);
+            continue;
         }
         for (std::size_t f = 0; f < kFiles.size(); ++f)
             seen[f] = DigestOf(shared / kFiles[f]);
         ::flock(fd, LOCK_UN);
         ::close(fd);
+        break;
     }
     std::ostringstream detail;
     bool same = true;
@@ -431,7 +350,7 @@ int main(int argc, char** argv)
     // Tally what every process saw.
     const auto logged = TSuccessLog::Read(work / "successes.txt");
     long successes = 0, lockFailures = 0, exportLockFailures = 0, otherFailures = 0;
-    long own = 0, replaced = 0, mixed = 0, stale = 0;
+    long own = 0, replaced = 0, mixed = 0, stale = 0, empty = 0;
     int shown = 0;
     const auto show = [&](const std::string& what) {
         if (shown++ < 10)
@@ -457,6 +376,16 @@ int main(int argc, char** argv)
             else {
                 ++otherFailures;
                 show("run " + who + " failed with status " + std::to_string(status) + ": " + err);
+            }
+            // A run that fails leaves the folder as it found it: before the
+            // first success, empty.
+            std::size_t missing = 0;
+            for (std::size_t at = detail.find("=missing"); at != std::string::npos; at = detail.find("=missing", at + 1))
+                ++missing;
+            const bool allMissing = missing == kFiles.size();
+            if (ownerProc < 0 && allMissing && before == 0 && status != 0) {
+                ++empty;
+                continue;
             }
             if (ownerProc < 0) {
                 ++mixed;
@@ -503,7 +432,8 @@ int main(int argc, char** argv)
               << " on raindata.txt (I/O error 32.), " << exportLockFailures
               << " on an export (s.csv: I/O error 32.)  other failures: " << otherFailures << '\n'
               << "sets seen after each run: own " << own << ", replaced by a later run " << replaced
-              << ", mixed or incomplete " << mixed << ", stale " << stale << '\n'
+              << ", mixed or incomplete " << mixed << ", stale " << stale
+              << ", still empty before the first success " << empty << '\n'
               << "lost or mixed: " << (mixed + stale + (finalOk ? 0 : 1)) << '\n'
               << "time: references " << seconds(t0, t1) << " s, soak " << seconds(t1, t2) << " s\n";
     const bool ok = finalOk && otherFailures == 0 && mixed == 0 && stale == 0 &&

@@ -4,17 +4,11 @@
 #include <cmath>
 #include <exception>
 
-#include <QBuffer>
 #include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
-#include <QImage>
 #include <QPainter>
-#include <QPageSize>
-#include <QPdfWriter>
 #include <QPen>
-#include <QRegularExpression>
-#include <QSvgGenerator>
 
 #include "chart/axis_ticks.h"
 #include "chart/fonts.h"
@@ -132,13 +126,10 @@ void TStormChart::SetPoints(std::vector<QPointF> points)
     Refresh();
 }
 
-void TStormChart::Refresh()
+QRectF TStormChart::WholeRange() const
 {
-    if (points_.empty()) {
-        SetRange(0, 1, 0, 1);
-        zoomed_ = false;
-        return;
-    }
+    if (points_.empty())
+        return QRectF(0, 0, 1, 1);
     double yMin = points_.front().y();
     double yMax = yMin;
     for (const QPointF& p : points_) {
@@ -149,7 +140,13 @@ void TStormChart::Refresh()
     double xMax = points_.back().x();
     Widen(xMin, xMax);
     Widen(yMin, yMax);
-    SetRange(xMin, xMax, yMin, yMax);
+    return QRectF(QPointF(xMin, yMin), QPointF(xMax, yMax));
+}
+
+void TStormChart::Refresh()
+{
+    const QRectF whole = WholeRange();
+    SetRange(whole.left(), whole.right(), whole.top(), whole.bottom());
     zoomed_ = false;
 }
 
@@ -161,6 +158,28 @@ void TStormChart::ZoomToArea(const QRectF& area)
     const QPointF topLeft = mapToValue(r.topLeft(), series_);
     const QPointF bottomRight = mapToValue(r.bottomRight(), series_);
     SetRange(topLeft.x(), bottomRight.x(), bottomRight.y(), topLeft.y());
+    zoomed_ = true;
+}
+
+void TStormChart::ZoomAround(const QPointF& at, double factor)
+{
+    const QRectF plot = plotArea();
+    if (!(factor > 0) || plot.width() < 1 || plot.height() < 1)
+        return;
+    const QPointF value = mapToValue(plot.contains(at) ? at : plot.center(), series_);
+    const double xMin = value.x() - (value.x() - axisX_->min()) * factor;
+    const double xMax = value.x() + (axisX_->max() - value.x()) * factor;
+    const double yMin = value.y() - (value.y() - axisY_->min()) * factor;
+    const double yMax = value.y() + (axisY_->max() - value.y()) * factor;
+    if (factor > 1) {
+        // Out no further than the whole storm.
+        const QRectF whole = WholeRange();
+        if (xMax - xMin >= whole.width() * (1 - 1e-9) || yMax - yMin >= whole.height() * (1 - 1e-9)) {
+            Refresh();
+            return;
+        }
+    }
+    SetRange(xMin, xMax, yMin, yMax);
     zoomed_ = true;
 }
 
@@ -301,64 +320,6 @@ void PaintStormChart(QPainter& painter, const QRectF& target, const std::vector<
     chart->SetPoints(points);
     scene.setSceneRect(area);
     scene.render(&painter, target, area);
-}
-
-QImage RenderStormChart(const std::vector<QPointF>& points, QSize size, const TChartBlocks& blocks)
-{
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    PaintReportChart(painter, QRectF(QPointF(0, 0), size), points, blocks);
-    painter.end();
-    return image;
-}
-
-QByteArray StormChartSvg(const std::vector<QPointF>& points, QSize size, const TChartBlocks& blocks)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator svg;
-    svg.setOutputDevice(&buffer);
-    svg.setSize(size);
-    svg.setViewBox(QRect(QPoint(0, 0), size));
-    svg.setResolution(96);
-    svg.setTitle(QStringLiteral("芝加哥暴雨曲线"));
-    QPainter painter(&svg);
-    PaintReportChart(painter, QRectF(QPointF(0, 0), size), points, blocks);
-    painter.end();
-    // The generator gives the size in millimetres; a picture for a page or
-    // a browser is measured in pixels.
-    const qsizetype open = bytes.indexOf("<svg");
-    const qsizetype close = open < 0 ? -1 : bytes.indexOf('>', open);
-    if (close > open) {
-        QByteArray head = bytes.mid(open, close - open);
-        static const QRegularExpression width(QStringLiteral("\\bwidth=\"[^\"]*\""));
-        static const QRegularExpression height(QStringLiteral("\\bheight=\"[^\"]*\""));
-        QString text = QString::fromUtf8(head);
-        text.replace(width, QStringLiteral("width=\"%1px\"").arg(size.width()));
-        text.replace(height, QStringLiteral("height=\"%1px\"").arg(size.height()));
-        bytes.replace(open, close - open, text.toUtf8());
-    }
-    return bytes;
-}
-
-QByteArray StormChartPdf(const std::vector<QPointF>& points, QSize size, const TChartBlocks& blocks)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter pdf(&buffer);
-    pdf.setResolution(96);
-    pdf.setPageSize(QPageSize(QSizeF(size.width() * 0.75, size.height() * 0.75), QPageSize::Point,
-                              QString(), QPageSize::ExactMatch));
-    pdf.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
-    pdf.setTitle(QStringLiteral("芝加哥暴雨曲线"));
-    pdf.setCreator(QStringLiteral("chicago-storm"));
-    QPainter painter(&pdf);
-    PaintReportChart(painter, QRectF(QPointF(0, 0), size), points, blocks);
-    painter.end();
-    return bytes;
 }
 
 }  // namespace chicago

@@ -1,19 +1,17 @@
-// The rain-intensity chart: one red line of intensity over time under the
-// title "芝加哥暴雨曲线", in the result window and in the pictures the
-// command line saves.
+// The rain-intensity chart of the result window: one red line of intensity
+// over time under the title "芝加哥暴雨曲线", zoomed and scrolled by the
+// user. The saved pictures are drawn by chart/chart_pictures.h.
 #pragma once
 
 #include <vector>
 
-#include <QByteArray>
 #include <QChart>
 #include <QLineSeries>
 #include <QPointF>
-#include <QSize>
+#include <QRectF>
 #include <QString>
 #include <QValueAxis>
 
-#include "chart/report_chart.h"
 
 class QPainter;
 
@@ -49,6 +47,10 @@ public:
 
     // Shows the rectangle of chart coordinates (pixels) given.
     void ZoomToArea(const QRectF& area);
+    // Scales the view by `factor` (below 1: closer) around the chart
+    // position `at` (pixels), whose value stays under it; a view that would
+    // show more than the whole storm goes back to the automatic scale.
+    void ZoomAround(const QPointF& at, double factor);
     // Back to the automatic scale.
     void ResetZoom();
     bool IsZoomed() const { return zoomed_; }
@@ -60,6 +62,8 @@ public:
     QValueAxis* AxisY() const { return axisY_; }
 
 private:
+    // The automatic scale's ranges: X across, Y (from top() to bottom()) up.
+    QRectF WholeRange() const;
     void SetRange(double xMin, double xMax, double yMin, double yMax);
     void UpdateTicks();
     void UpdateSeries();
@@ -83,21 +87,5 @@ std::vector<QPointF> PointsForDisplay(const std::vector<QPointF>& points, double
 // in mm/min) into `target` of `painter`, as the result window shows it at
 // that size.
 void PaintStormChart(QPainter& painter, const QRectF& target, const std::vector<QPointF>& points);
-
-// The saved pictures draw the chart for reports (see chart/report_chart.h):
-// tidy ticks, intensity from 0, text and lines in proportion to the size;
-// `blocks` tells point values from a block storm.
-
-// The chart of `points` as a picture of `size` pixels on white.
-QImage RenderStormChart(const std::vector<QPointF>& points, QSize size, const TChartBlocks& blocks = {});
-
-// The chart of `points` as an SVG document of `size` pixels on white: its
-// width and height are given in pixels ("800px") and its view box is the
-// same size.
-QByteArray StormChartSvg(const std::vector<QPointF>& points, QSize size, const TChartBlocks& blocks = {});
-
-// The chart of `points` as a one-page vector PDF of `size` pixels at 96 to
-// the inch (800 x 600 is a page of 600 x 450 points) on white.
-QByteArray StormChartPdf(const std::vector<QPointF>& points, QSize size, const TChartBlocks& blocks = {});
 
 }  // namespace chicago

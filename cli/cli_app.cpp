@@ -3,9 +3,11 @@
 #include <new>
 #include <ostream>
 
+#include "cli/option_paths.h"
 #include "cli/options.h"
 #include "cli/return_periods.h"
 #include "cli/run_storm.h"
+#include "cli/warnings.h"
 #include "platform/errors.h"
 
 namespace chicago {
@@ -35,15 +37,38 @@ int RunCommandLine(const std::vector<std::string>& args, const std::string& deci
     }
 
     const TOptions& options = parsed.options;
+    const std::vector<std::string>& t = options.texts;
     try {
+        // Every mistake in the arguments is found before anything is
+        // written or made: the options' values, then the paths.
         const TExportSettings settings = ReadExportSettings(options, decimalSeparator);
-        TStormRun run(options, settings, decimalSeparator, out, err);
+        CheckExportSettings(settings, t[options.returnPeriods ? 4 : 5], decimalSeparator);
+        std::vector<TReturnPeriod> periods;
+        std::vector<std::string> runFolders{options.directory};
         if (options.returnPeriods) {
-            RunReturnPeriods(options, decimalSeparator, run);
-        } else {
-            const std::vector<std::string>& t = options.texts;
-            run.Run({t[0], t[1], t[2], t[3], t[4], t[5], t[6]}, options.directory, "");
+            periods = PlanReturnPeriods(options, decimalSeparator);
+            runFolders.clear();
+            for (const TReturnPeriod& period : periods)
+                if (!period.folder.empty())
+                    runFolders.push_back(period.folder);
         }
+        CheckRunPaths(options, runFolders);
+        // A scale that makes a storm overflow is known only with the storm.
+        if (options.returnPeriods) {
+            for (const TReturnPeriod& period : periods)
+                CheckScaledStorm(options, settings, PeriodTexts(options, period.text), period.folder,
+                                 decimalSeparator);
+        } else {
+            CheckScaledStorm(options, settings, {t[0], t[1], t[2], t[3], t[4], t[5], t[6]}, "", decimalSeparator);
+        }
+        if (!options.aAsTyped)
+            WarnOfMmPerMinuteA(t[0], decimalSeparator, err);
+
+        TStormRun run(options, settings, decimalSeparator, out, err);
+        if (options.returnPeriods)
+            RunReturnPeriods(options, periods, decimalSeparator, run);
+        else
+            run.Run({t[0], t[1], t[2], t[3], t[4], t[5], t[6]}, options.directory, "");
     } catch (const TUsageError& e) {
         err << "chicago-storm-cli: " << e.message() << '\n' << kTryHelp;
         return 2;

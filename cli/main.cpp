@@ -4,9 +4,12 @@
 
 #include "cli/cli_app.h"
 #include "cli/regional.h"
+#include "platform/export_file.h"
 
 int main(int argc, char** argv)
 {
+    chicago::OpenClosedStandardStreams();
+    chicago::InstallTemporaryCleanup();
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> args(argv + 1, argv + argc);
     return chicago::RunCommandLine(args, chicago::RegionalDecimalSeparator(), std::cout, std::cerr);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/export_file.h"
+
 #include "cli/cli_app.h"
 #include "cli/regional.h"
 #include "cli/standard_stream_win.h"
@@ -53,6 +55,7 @@ void WaitForEnter()
 int wmain(int argc, wchar_t** argv)
 {
     UseFullExtendedPrecision();
+    chicago::InstallTemporaryCleanup();
     chicago::TStandardStreamBuf outBuffer(STD_OUTPUT_HANDLE), errBuffer(STD_ERROR_HANDLE);
     std::ostream out(&outBuffer), err(&errBuffer);
 

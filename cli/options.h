@@ -1,13 +1,24 @@
 // What the command line asks for: its options and the parameter texts.
+//
+// The rule, the same on Linux and on Windows: an option is "--name", its
+// value the next argument or the text after "--name=". A value given as
+// the next argument never begins with "--" (an option name there means the
+// value was forgotten); "--name=" takes any text. Arguments that are not
+// options are the parameter texts, in order, wherever they stand; after
+// "--" every argument is one. "-" followed by a letter is no number text
+// and so an unknown option, and "/name" (Windows' style) is refused with
+// the "--" spelling to use, since a parameter text can never be either.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "cli/export_storm.h"
+#include "cli/export_settings.h"
 #include "cli/plot.h"
+#include "cli/usage_text.h"
 #include "platform/errors.h"
+#include "platform/file_checks.h"
 
 namespace chicago {
 
@@ -25,6 +36,7 @@ struct TOptions {
     int plotWidth = 800;
     int plotHeight = 600;
     std::optional<std::string> returnPeriods;
+    bool aAsTyped = false;  // no warning for an A of the mm/min form
 
     // The storm the exports carry, as typed (read with the parameters'
     // number rule and separator by ReadExportSettings).
@@ -32,8 +44,19 @@ struct TOptions {
     std::optional<std::string> scaleText;
     std::optional<std::string> startText;
     std::optional<std::string> idfTablePath;
+    std::optional<std::string> reportPath;  // the design report, a PDF
+    bool reportAllBlocks = false;
 
-    bool Exports() const { return csvPath || swmmPath || plotPath || idfTablePath; }
+    bool Exports() const { return csvPath || swmmPath || plotPath || idfTablePath || reportPath; }
+    // Whether an export is written to standard output ("-", /dev/stdout,
+    // /dev/fd/1): the summary then goes to standard error.
+    bool WritesToStandardOutput() const
+    {
+        for (const auto* p : {&csvPath, &swmmPath, &plotPath, &idfTablePath, &reportPath})
+            if (*p && StandardStreamOf(**p) == 1)
+                return true;
+        return false;
+    }
 };
 
 enum class TRequest { Run, Help, Version, UsageError };
@@ -44,32 +67,14 @@ struct TParsedCommandLine {
     std::string problem;  // for a usage error: what is wrong, one line
 };
 
-// Reads the arguments (without the program name). The parameter texts are
-// kept exactly as given, for the number reader; "--" ends the options.
+// Reads the arguments (without the program name) by the rule above and
+// checks how the options go together and the number of parameter texts;
+// it looks at no file. The first problem in the order of the arguments is
+// the usage error; "--help" and "--version" are answered where they are
+// met, whatever follows them. The texts are kept exactly as given.
 TParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
 
-// A usage error found once the options are read against the parameters
-// (a step that does not divide T, a scale that is no number): exit status 2.
-class TUsageError : public EException {
-public:
-    using EException::EException;
-};
-
-// The --step, --scale and --start values, read with the number rule of the
-// parameters and the regional separator; TUsageError when one is not valid.
-TExportSettings ReadExportSettings(const TOptions& options, const std::string& decimalSeparator);
-
-// The checks of the export settings that need the storm's duration T as
-// typed: the step must divide it, a dated storm must end by the year 9999.
-// TUsageError when one fails; nothing when T is no number (the run then
-// reports that itself).
-void CheckExportSettings(const TExportSettings& settings, const std::string& tText,
-                         const std::string& decimalSeparator);
-
-// The --help text.
-const char* UsageText();
-
-// "chicago-storm-cli <version>", the --version line.
-std::string VersionText();
+// The names of the options, "--csv" and so on.
+const std::vector<std::string>& OptionNames();
 
 }  // namespace chicago

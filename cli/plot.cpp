@@ -1,29 +1,57 @@
-// The picture of the chart: drawn by the picture writer into memory, then
-// written as an export.
+// The pictures and the design report: drawn by the picture writer into
+// memory, then written as an export.
 #include "cli/plot.h"
 
 #include <algorithm>
 
+#include "cli/plot_module.h"
 #include "cli/plot_renderer.h"
+#include "cli/report.h"
 #include "platform/errors.h"
 #include "platform/export_file.h"
 
 namespace chicago {
 
+namespace {
+
+ChicagoRenderPlot LoadRenderer()
+{
+    static const auto render = reinterpret_cast<ChicagoRenderPlot>(LoadPlotFunction(kChicagoRenderPlotSymbol));
+    return render;
+}
+
+// Collects what a renderer of the module hands to its sink.
+void AppendTo(void* context, const char* data, std::size_t size)
+{
+    static_cast<std::string*>(context)->append(data, size);
+}
+
+}  // namespace
+
+void PreparePlotWriter() { LoadRenderer(); }
+
 std::string RenderPlot(TPlotFormat format, std::span<const double> intensities, int width, int height,
                        int step, TPlotBlocks blocks)
 {
-    const ChicagoRenderPlot render = LoadPlotRenderer();
+    const ChicagoRenderPlot render = LoadRenderer();
     const int formatCode = format == TPlotFormat::Png ? 0 : format == TPlotFormat::Svg ? 1 : 2;
     const ChicagoPlotRequest request{formatCode, intensities.data(), intensities.size(), width, height,
                                      std::max(step, 0), blocks == TPlotBlocks::Bars ? 1 : 0};
     // Drawn in memory first, so that a file that cannot be written is
     // reported with its own error.
     std::string bytes;
-    const auto sink = [](void* context, const char* data, std::size_t size) {
-        static_cast<std::string*>(context)->append(data, size);
-    };
-    if (render(&request, sink, &bytes) != 0)
+    if (render(&request, AppendTo, &bytes) != 0)
+        throw EOutOfMemory();
+    return bytes;
+}
+
+void PrepareReportWriter() { LoadPlotFunction(kChicagoRenderReportSymbol); }
+
+std::string RenderReportPdf(const ChicagoReportRequest& request)
+{
+    static const auto render = reinterpret_cast<ChicagoRenderReport>(LoadPlotFunction(kChicagoRenderReportSymbol));
+    std::string bytes;
+    if (render(&request, AppendTo, &bytes) != 0)
         throw EOutOfMemory();
     return bytes;
 }

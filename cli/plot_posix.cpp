@@ -1,13 +1,14 @@
 // The picture writer on Linux: the module chicago-storm-plot.so, loaded
-// with dlopen the first time a picture is asked for.
+// with dlopen the first time a picture or a report is asked for.
 #include "cli/plot.h"
 #include "cli/plot_renderer.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <climits>
+#include <string>
+#include <vector>
 
 #include "cli/plot_module.h"
 #include "platform/errors.h"
@@ -36,38 +37,44 @@ std::string ProgramFolder()
 
 }  // namespace
 
-ChicagoRenderPlot LoadPlotRenderer()
+// The module, loaded once; a function it exports, or EException saying
+// pictures are not available.
+void* LoadPlotFunction(const char* symbol)
 {
-    static ChicagoRenderPlot render = nullptr;
-    if (render != nullptr)
-        return render;
-    std::vector<std::string> candidates;
-    if (!ModuleFolderOverride().empty()) {
-        candidates.push_back(ModuleFolderOverride() + '/' + kChicagoPlotModuleName);
-    } else {
-        const std::string folder = ProgramFolder();
-        candidates.push_back(folder + '/' + kChicagoPlotModuleName);
-        candidates.push_back(folder + "/../lib/chicago-storm/" + kChicagoPlotModuleName);
-    }
+    static void* module = nullptr;
     std::string why;
-    for (const std::string& path : candidates) {
-        // Always a path with a "/", so the dynamic loader searches nowhere else.
-        void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (module == nullptr) {
-            if (why.empty() || ::access(path.c_str(), F_OK) == 0)
-                why = ::dlerror();
-            continue;
+    if (module == nullptr) {
+        std::vector<std::string> candidates;
+        if (!ModuleFolderOverride().empty()) {
+            candidates.push_back(ModuleFolderOverride() + '/' + kChicagoPlotModuleName);
+        } else {
+            const std::string folder = ProgramFolder();
+            candidates.push_back(folder + '/' + kChicagoPlotModuleName);
+            candidates.push_back(folder + "/../lib/chicago-storm/" + kChicagoPlotModuleName);
         }
-        render = reinterpret_cast<ChicagoRenderPlot>(::dlsym(module, kChicagoRenderPlotSymbol));
-        if (render != nullptr)
-            return render;
-        why = path + " is not the picture writer";
+        for (const std::string& path : candidates) {
+            // Always a path with a "/", so the dynamic loader searches nowhere else.
+            void* loaded = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (loaded == nullptr) {
+                if (why.empty() || ::access(path.c_str(), F_OK) == 0)
+                    why = ::dlerror();
+                continue;
+            }
+            if (::dlsym(loaded, kChicagoRenderPlotSymbol) != nullptr) {
+                module = loaded;
+                break;
+            }
+            why = path + " is not the picture writer";
+        }
+        if (module == nullptr)
+            throw EException("Pictures are not available: " + why);
     }
-    throw EException("Pictures are not available: " + why);
+    void* function = ::dlsym(module, symbol);
+    if (function == nullptr)
+        throw EException(std::string("Pictures are not available: the picture writer has no ") + symbol);
+    return function;
 }
 
 void SetPlotModuleFolder(const std::string& folder) { ModuleFolderOverride() = folder; }
-
-void PreparePlotWriter() { LoadPlotRenderer(); }
 
 }  // namespace chicago

@@ -7,8 +7,9 @@
 
 namespace chicago {
 
-// The picture writer's entry point; raises EException saying pictures are
-// not available where it cannot be had.
-ChicagoRenderPlot LoadPlotRenderer();
+// The picture writer's function exported as symbol (kChicagoRenderPlotSymbol,
+// kChicagoRenderReportSymbol); raises EException saying pictures are not
+// available where it cannot be had.
+void* LoadPlotFunction(const char* symbol);
 
 }  // namespace chicago

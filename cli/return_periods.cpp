@@ -1,23 +1,18 @@
 #include "cli/return_periods.h"
 
-#include <filesystem>
-#include <system_error>
-
+#include "export/writers.h"
 #include "platform/errors.h"
-#include "platform/text_file.h"
+#include "platform/file_checks.h"
+#include "storm/number_text.h"
 #include "storm/parameters.h"
 
 namespace chicago {
 
-namespace {
-
-TStormTexts7 TextsFor(const TOptions& options, const std::string& period)
+TStormTexts7 PeriodTexts(const TOptions& options, const std::string& period)
 {
     const std::vector<std::string>& t = options.texts;
     return {t[0], t[1], t[2], t[3], period, t[4], t[5]};
 }
-
-}  // namespace
 
 std::vector<std::string> SplitPeriods(const std::string& list, const std::string& decimalSeparator)
 {
@@ -33,28 +28,56 @@ std::vector<std::string> SplitPeriods(const std::string& list, const std::string
     }
 }
 
-void RunReturnPeriods(const TOptions& options, const std::string& decimalSeparator, TStormRun& run)
+std::string PeriodFolderName(double period, const std::string& decimalSeparator)
 {
-    const std::vector<std::string> periods = SplitPeriods(*options.returnPeriods, decimalSeparator);
+    std::string digits = RoundTripNumber(period);
+    const std::size_t point = digits.find('.');
+    if (point != std::string::npos)
+        digits.replace(point, 1, decimalSeparator);
+    return "P" + digits;
+}
 
-    for (const std::string& period : periods) {
-        const TStormTexts7 t = TextsFor(options, period);
+std::vector<TReturnPeriod> PlanReturnPeriods(const TOptions& options, const std::string& decimalSeparator)
+{
+    std::vector<TReturnPeriod> periods;
+    for (const std::string& text : SplitPeriods(*options.returnPeriods, decimalSeparator)) {
+        TReturnPeriod period{text, {}};
+        try {
+            const std::string name = PeriodFolderName(ParseNumberText(text, decimalSeparator), decimalSeparator);
+            // The number rule leaves no room for "/" unless the regional
+            // separator holds one; the folder must stay a single name.
+            if (name.find_first_of("/\\") != std::string::npos)
+                throw TUsageError("--return-periods: '" + text + "' cannot name a folder");
+            period.folder = JoinPath(options.directory, name);
+        } catch (const EConvertError&) {
+        } catch (const EMathError&) {
+            // No number: reported when the period's parameters are read.
+        }
+        for (const TReturnPeriod& earlier : periods)
+            if (!period.folder.empty() && period.folder == earlier.folder)
+                throw TUsageError("--return-periods: '" + earlier.text + "' and '" + text +
+                                  "' are the same period");
+        periods.push_back(std::move(period));
+    }
+    return periods;
+}
+
+void RunReturnPeriods(const TOptions& options, const std::vector<TReturnPeriod>& periods,
+                      const std::string& decimalSeparator, TStormRun& run)
+{
+    for (const TReturnPeriod& period : periods) {
+        const TStormTexts7 t = PeriodTexts(options, period.text);
         ReadStormParameters(TStormTexts{t[0], t[1], t[2], t[3], t[4], t[5], t[6]}, run.ShowMessage(),
                             decimalSeparator);
-        // The number rule leaves no room for "/" unless the regional
-        // separator holds one; the folder must stay a single name.
-        if (period.find('/') != std::string::npos)
-            throw EException("'" + period + "' cannot name a folder");
     }
 
-    for (const std::string& period : periods) {
-        const std::string folder = JoinPath(options.directory, "P" + period);
-        std::error_code ec;
-        // The folder's name is UTF-8, which Windows' narrow paths are not.
-        std::filesystem::create_directories(std::filesystem::path(std::u8string(folder.begin(), folder.end())), ec);
-        if (ec)
-            RaiseInOutError(ec.value());
-        run.Run(TextsFor(options, period), folder, folder);
+    for (const TReturnPeriod& period : periods) {
+        try {
+            MakeFolders(period.folder);
+        } catch (const EInOutError& e) {
+            throw EInOutError(e.code(), period.folder + ": " + e.message());
+        }
+        run.Run(PeriodTexts(options, period.text), period.folder, period.folder);
     }
 }
 

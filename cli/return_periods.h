@@ -12,8 +12,27 @@ namespace chicago {
 // ",", or by ";" where "," is the decimal separator.
 std::vector<std::string> SplitPeriods(const std::string& list, const std::string& decimalSeparator);
 
+struct TReturnPeriod {
+    std::string text;    // as typed: the P of the storm and its summary
+    std::string folder;  // DIR/P<value>; empty for a text that is no number
+};
+
+// The name of a period's folder: "P" and the value as read, in the fewest
+// digits that read back as it, with the regional separator ("2 " and "2."
+// are P2, "2.50" is P2.5); the same on every system.
+std::string PeriodFolderName(double period, const std::string& decimalSeparator);
+
+// The seven parameter texts of one period's storm.
+TStormTexts7 PeriodTexts(const TOptions& options, const std::string& period);
+
+// The periods of the list with their folders. TUsageError when two of
+// them are the same number, and so the same folder.
+std::vector<TReturnPeriod> PlanReturnPeriods(const TOptions& options, const std::string& decimalSeparator);
+
 // Reads every period's parameters first, so that a bad period is reported
-// before anything is written; then runs each period into DIR/P<period>.
-void RunReturnPeriods(const TOptions& options, const std::string& decimalSeparator, TStormRun& run);
+// before anything is written; then makes each period's folder where missing
+// (a failure names the folder) and runs it there.
+void RunReturnPeriods(const TOptions& options, const std::vector<TReturnPeriod>& periods,
+                      const std::string& decimalSeparator, TStormRun& run);
 
 }  // namespace chicago

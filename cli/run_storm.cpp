@@ -1,17 +1,20 @@
 #include "cli/run_storm.h"
 
 #include <cerrno>
+#include <functional>
 #include <new>
 #include <optional>
 #include <ostream>
 
-#include "cli/exports.h"
+#include "export/storm_export.h"
+#include "export/writers.h"
 #include "cli/plot.h"
+#include "cli/report.h"
+#include "cli/warnings.h"
 #include "generate/commands.h"
 #include "generate/result_view.h"
 #include "platform/errors.h"
 #include "platform/export_file.h"
-#include "platform/file_hold.h"
 #include "platform/text_file.h"
 
 namespace chicago {
@@ -45,31 +48,7 @@ private:
     std::string summary_;
 };
 
-// Runs one step of an export; a failure names the export: "storm.csv: Disk full".
-template <class Step>
-void AsExport(const std::string& path, Step&& step)
-{
-    try {
-        step();
-    } catch (const EAbort&) {
-        throw;
-    } catch (const EInOutError& e) {
-        throw EInOutError(e.code(), path + ": " + e.message());
-    } catch (const EException& e) {
-        throw EException(path + ": " + e.message());
-    } catch (const std::bad_alloc&) {
-        throw EException(path + ": " + EOutOfMemory().message());
-    }
-}
-
 }  // namespace
-
-std::string JoinPath(const std::string& directory, const std::string& name)
-{
-    if (directory.empty())
-        return name;
-    return directory.back() == '/' ? directory + name : directory + '/' + name;
-}
 
 TStormRun::TStormRun(const TOptions& options, const TExportSettings& settings, const std::string& decimalSeparator,
                      std::ostream& out, std::ostream& err)
@@ -85,22 +64,25 @@ TUserMessage TStormRun::ShowMessage() const
 void TStormRun::Run(const TStormTexts7& texts, const std::string& directory,
                     const std::string& exportDirectory)
 {
-    CheckExportSettings(settings_, texts[static_cast<int>(TStormField::T)], separator_);
+    std::optional<TReportRows> reportRows;
+    if (options_.reportPath)
+        reportRows.emplace(settings_, CheckReportSettings(settings_, texts[static_cast<int>(TStormField::T)],
+                                                          separator_, options_.reportAllBlocks));
 
-    // The data files stay locked from their creation until every export is
-    // complete, so that another run in the same folder can neither empty
-    // them meanwhile nor mix its files with this run's. The hold is made
-    // first and so let go of last, after the exports.
-    TFileHold hold;
-
-    // Every export is reserved before the first data file is created: its
-    // folder checked, its temporary made, an existing target locked, the
-    // picture writer loaded. An export that cannot be written then stops
-    // the run with the data files untouched.
-    TExportFile csv, swmm, plot, idf;
-    const auto reserve = [&](TExportFile& file, const std::optional<std::string>& name) {
-        if (name)
-            AsExport(JoinPath(exportDirectory, *name), [&] { file.Create(JoinPath(exportDirectory, *name)); });
+    // Every file of the run is reserved before the first byte is written:
+    // each export's folder checked, its temporary made, an existing target
+    // locked, the picture writer loaded; then the data files. The set is put
+    // in place only once every file is complete, so a run that fails at any
+    // step leaves every file as it found it; until the set is let go of, a
+    // second run into the same folder finds it held.
+    TFileSet files;
+    std::optional<std::reference_wrapper<TExportFile>> csv, swmm, plot, idf, report;
+    const auto reserve = [&](std::optional<std::reference_wrapper<TExportFile>>& file,
+                             const std::optional<std::string>& name) {
+        if (name) {
+            const std::string path = JoinPath(exportDirectory, *name);
+            AsNamedExport(path, [&] { file = files.Create(path, path); });
+        }
     };
     reserve(csv, options_.csvPath);
     reserve(swmm, options_.swmmPath);
@@ -109,56 +91,66 @@ void TStormRun::Run(const TStormTexts7& texts, const std::string& directory,
         reserve(plot, options_.plotPath);
     }
     reserve(idf, options_.idfTablePath);
+    if (options_.reportPath) {
+        PrepareReportWriter();
+        reserve(report, options_.reportPath);
+    }
 
     TArgumentForm form(texts);
     TConsoleView view;
     TCommandEnvironment env{form, view, ShowMessage(), separator_, directory};
-    TExportStorm rows(settings_);
+    TExportRows rows(settings_);
     if (options_.Exports()) {
         // The running depths of the point values come from the generation
         // itself; whatever else the exports need (blocks, scaled values, the
         // formula check) is computed before the first data file.
         env.keepDepths = options_.csvPath && !rows.Blocks() && settings_.scale == 1;
         env.beforeFiles = [&](const TStormParameters& params, const TRainSeries& series) {
-            rows.Prepare(params, series);
-            if (options_.idfTablePath)
-                AsExport(idf.Target(), [&] { rows.PrepareIdfTable(params, series); });
+            // The mm/h of the CSV and SWMM rows are checked too: they would
+            // otherwise overflow only once the data files are written.
+            PrepareExportRows(rows, params, series, idf ? &idf->get().Target() : nullptr,
+                              csv ? &csv->get().Target() : swmm ? &swmm->get().Target() : nullptr);
+            if (report)
+                AsNamedExport(report->get().Target(), [&] { reportRows->Prepare(params, series, &rows); });
         };
     }
-    env.hold = &hold;
+    env.files = &files;
     const TGeneratedStorm storm = GenerateStorm(env, options_.smooth);
+    WarnOfNegativeRain(storm, err_);
     rows.Finish(storm);
+    if (reportRows)
+        reportRows->Finish(storm);
 
-    if (options_.csvPath)
-        AsExport(csv.Target(), [&] {
-            WriteCsv(csv, rows);
-            csv.Commit();
-        });
-    if (options_.swmmPath)
-        AsExport(swmm.Target(), [&] {
-            WriteSwmm(swmm, storm, rows, options_.swmmName ? std::string_view(*options_.swmmName) : kDefaultSwmmName,
+    if (csv)
+        AsNamedExport(csv->get().Target(), [&] { WriteCsv(*csv, rows); });
+    if (swmm)
+        AsNamedExport(swmm->get().Target(), [&] {
+            WriteSwmm(*swmm, storm, rows, options_.swmmName ? std::string_view(*options_.swmmName) : kDefaultSwmmName,
                       options_.swmmInline ? TSwmmLayout::Inline : TSwmmLayout::ExternalFile);
-            swmm.Commit();
         });
-    if (options_.plotPath)
-        AsExport(plot.Target(), [&] {
-            plot.Write(RenderPlot(options_.plotFormat, rows.Intensity(), options_.plotWidth, options_.plotHeight,
-                                  static_cast<int>(settings_.step)));
-            plot.Commit();
+    if (plot)
+        AsNamedExport(plot->get().Target(), [&] {
+            plot->get().Write(RenderPlot(options_.plotFormat, rows.Intensity(), options_.plotWidth,
+                                         options_.plotHeight, static_cast<int>(settings_.step)));
         });
-    if (options_.idfTablePath)
-        AsExport(idf.Target(), [&] {
-            WriteIdfTable(idf, rows.IdfTable());
-            idf.Commit();
+    if (idf)
+        AsNamedExport(idf->get().Target(), [&] { WriteIdfTable(*idf, rows.IdfTable()); });
+    if (report)
+        AsNamedExport(report->get().Target(), [&] {
+            report->get().Write(
+                RenderReport(*reportRows, storm, texts, view.summary(), separator_, options_.reportAllBlocks));
         });
-    hold.Release();
+    files.Commit();
+    files.Release();
 
     // The summary is the run's answer: a standard output that cannot take
-    // it fails the run rather than ending it with status 0.
+    // it fails the run rather than ending it with status 0. When an export
+    // goes to standard output, the summary goes to standard error.
+    std::ostream& summary = options_.WritesToStandardOutput() ? err_ : out_;
     errno = 0;
-    out_ << view.summary() << '\n';
-    out_.flush();
-    if (!out_)
+    summary << view.summary() << '\n';
+    summary.flush();
+    if (!summary)
         RaiseInOutError(errno != 0 ? errno : EIO);
 }
 

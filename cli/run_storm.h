@@ -6,8 +6,9 @@
 #include <iosfwd>
 #include <string>
 
-#include "cli/export_storm.h"
+#include "export/export_rows.h"
 #include "cli/options.h"
+#include "platform/paths.h"
 #include "storm/parameters.h"
 
 namespace chicago {
@@ -34,8 +35,5 @@ private:
     std::ostream& out_;
     std::ostream& err_;
 };
-
-// directory/name, or name alone for an empty directory.
-std::string JoinPath(const std::string& directory, const std::string& name);
 
 }  // namespace chicago

@@ -6,7 +6,8 @@
 #include "generate/format.h"
 #include "platform/errors.h"
 #include "platform/extended.h"
-#include "platform/text_file.h"
+#include "platform/export_file.h"
+#include "platform/paths.h"
 #include "storm/running_depth.h"
 #include "storm/series.h"
 #include "storm/smoothing.h"
@@ -14,16 +15,6 @@
 namespace chicago {
 
 namespace {
-
-std::string FilePath(const TCommandEnvironment& env, const char* name)
-{
-    if (env.directory.empty())
-        return name;
-    std::string path = env.directory;
-    if (path.back() != '/')
-        path += '/';
-    return path + name;
-}
 
 TStormParameters ReadParameters(const TCommandEnvironment& env)
 {
@@ -61,17 +52,14 @@ TGeneratedStorm Generate(const TCommandEnvironment& env, bool smoothed)
     if (env.beforeFiles)
         env.beforeFiles(params, series);
 
-    const auto create = [&](TTextFile& file, const char* name) {
-        if (env.hold != nullptr)
-            file.Create(FilePath(env, name), *env.hold);
-        else
-            file.Create(FilePath(env, name));
-    };
-    TTextFile data;
-    create(data, kDataFileName);
-    TTextFile totals;
-    if (smoothed)
-        create(totals, kTotalsFileName);
+    // The folder is held for the run, so that a second run into it finds
+    // it held even where the data files are new.
+    TFileSet own;
+    TFileSet& files = env.files != nullptr ? *env.files : own;
+    const std::string dataPath = JoinPath(env.directory, kDataFileName);
+    files.LockFolder(dataPath);
+    TExportFile& data = files.Create(dataPath);
+    TExportFile* const totals = smoothed ? &files.Create(JoinPath(env.directory, kTotalsFileName)) : nullptr;
 
     view.ClearChart();
     double total = 0;
@@ -89,11 +77,13 @@ TGeneratedStorm Generate(const TCommandEnvironment& env, bool smoothed)
         if (env.keepDepths)
             storm.depths.push_back(total);
         if (smoothed)
-            totals.WriteLine(std::string_view(text, static_cast<std::size_t>(FormatFourDecimalsTo(text, total, sep) - text)));
+            totals->WriteLine(std::string_view(text, static_cast<std::size_t>(FormatFourDecimalsTo(text, total, sep) - text)));
     }
-    data.Close();
+    data.Finish();
     if (smoothed)
-        totals.Close();
+        totals->Finish();
+    if (env.files == nullptr)
+        files.Commit();
 
     view.SetSummaryText(SummarySentence(env.form.FieldText(TStormField::P),
                                         env.form.FieldText(TStormField::T), total, sep));

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "generate/result_view.h"
-#include "platform/file_hold.h"
+#include "platform/export_file.h"
 #include "storm/parameters.h"
 #include "storm/series.h"
 
@@ -25,7 +25,12 @@ struct TCommandEnvironment {
     std::string decimalSeparator = ".";  // the regional separator, read and written
     std::string directory;               // where the files go; empty: the working directory
     bool keepDepths = false;             // also return the running depth of every minute
-    TFileHold* hold = nullptr;           // keeps the data files locked after the command, when given
+    // The run's set of files, when the caller writes more files beside the
+    // data files: the command reserves and writes the data files in it and
+    // leaves putting the set in place (TFileSet::Commit) to the caller.
+    // Without one, the command puts the data files in place itself once
+    // they are complete.
+    TFileSet* files = nullptr;
     // Runs once the storm is computed, before the first file is created:
     // what a front end computes from the storm (and may fail on) is then
     // done before anything is written.

@@ -32,6 +32,7 @@ EInOutError InOutErrorForErrno(int e)
     case ETXTBSY:
         return EInOutError(kFileAccessDenied);
     case ENOSPC:
+    case EFBIG:  // the file size limit: the disk is full as far as this file goes
 #ifdef EDQUOT  // not in every C library's numbering (MinGW-w64 has none)
     case EDQUOT:
 #endif

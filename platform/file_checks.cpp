@@ -1,5 +1,7 @@
 #include "platform/file_checks.h"
 
+#include <vector>
+
 // The path arithmetic; what the file system says is the operating system's
 // (file_checks_posix.cpp, file_checks_win.cpp).
 
@@ -15,6 +17,18 @@ constexpr const char* kSeparators = "/";
 
 }  // namespace
 
+void MakeFolders(const std::string& path)
+{
+    std::vector<std::string> missing;
+    for (std::string p = path; KindOfPath(p) == TPathKind::Missing; p = FolderOf(p)) {
+        missing.push_back(p);
+        if (FolderOf(p) == p)
+            break;
+    }
+    for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder)
+        MakeFolder(*folder);
+}
+
 std::string FolderOf(const std::string& path)
 {
     const std::size_t slash = path.find_last_of(kSeparators);
@@ -29,6 +43,31 @@ std::string FolderOf(const std::string& path)
     if (slash == 0)
         return path.substr(0, 1);
     return path.substr(0, slash);
+}
+
+int StandardStreamOf(const std::string& path)
+{
+#ifdef _WIN32
+    return path == "-" ? 1 : -1;
+#else
+    if (path == "-" || path == "/dev/stdout")
+        return 1;
+    if (path == "/dev/stderr")
+        return 2;
+    for (const std::string prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+        if (path.compare(0, prefix.size(), prefix) != 0 || path.size() == prefix.size() ||
+            path.size() > prefix.size() + 9)
+            continue;
+        int fd = 0;
+        for (std::size_t i = prefix.size(); i < path.size(); ++i) {
+            if (path[i] < '0' || path[i] > '9')
+                return -1;
+            fd = fd * 10 + (path[i] - '0');
+        }
+        return fd;
+    }
+    return -1;
+#endif
 }
 
 std::string NameOf(const std::string& path)

@@ -1,11 +1,14 @@
 #include "platform/file_checks.h"
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/errors.h"
+#include "platform/path_text.h"
 
 namespace chicago {
 
@@ -22,6 +25,42 @@ void CheckExportFolder(const std::string& path)
         RaiseInOutError(ENOTDIR);
     if (::access(folder.c_str(), W_OK | X_OK) != 0)
         RaiseInOutError(errno);
+}
+
+TPathKind KindOfPath(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return TPathKind::Missing;
+    if (S_ISDIR(st.st_mode))
+        return TPathKind::Folder;
+    return S_ISREG(st.st_mode) ? TPathKind::File : TPathKind::Device;
+}
+
+std::string FileNameProblem(const std::string& name)
+{
+    if (name.empty() || name == "." || name == "..")
+        return "names a folder, not a file";
+    return {};
+}
+
+std::string ComparablePath(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(PathFromUtf8(path), ec);
+    if (ec)
+        return path;
+    const fs::path full = fs::weakly_canonical(absolute, ec);
+    return Utf8FromPath(ec ? absolute.lexically_normal() : full);
+}
+
+void MakeFolder(const std::string& path)
+{
+    if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST)
+        RaiseInOutError(errno);
+    if (KindOfPath(path) != TPathKind::Folder)
+        RaiseInOutError(ENOTDIR);
 }
 
 bool IsSameFile(const std::string& a, const std::string& b)

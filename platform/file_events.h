@@ -11,11 +11,11 @@
 namespace chicago {
 
 enum class TFileEvent {
-    Created,     // TTextFile::Create: the file is open, locked (regular files) and empty
-    Closed,      // TTextFile::Close: written out and closed; a TFileHold still keeps its lock
-    Committing,  // TExportFile::Commit: the temporary is complete and closed, not yet renamed
-    Committed,   // TExportFile::Commit: the export has replaced its target
-    Releasing,   // TFileHold::Release: about to drop the lock of this file
+    Created,     // TExportFile::Create (and TTextFile::Create): reserved, its temporary open and locked
+    Closed,      // TExportFile::Finish (and TTextFile::Close): complete and durable, not yet in place
+    Committing,  // TExportFile::Replace: the temporary is complete, not yet renamed
+    Committed,   // TExportFile::Replace: the file has replaced its target
+    Releasing,   // TExportFile::Release: about to drop the lock of the new file
 };
 
 // Receives the event and the path as the caller named it (the target's path

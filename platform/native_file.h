@@ -1,8 +1,9 @@
 // The operating system's handle of an open file, as the file layer keeps
 // it: a descriptor on Linux, a HANDLE on Windows. Only the file layer uses
-// these; the layers above see TTextFile, TFileHold and TExportFile.
+// these; the layers above see TTextFile, TExportFile and TFileSet.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -25,10 +26,20 @@ void CloseOrRaise(TFile file);
 // Removes the file, if it can; for the temporaries of failed exports.
 void Remove(const std::string& path) noexcept;
 
-// A fresh name for an export's temporary: ".<name>.tmp-XXXXXX", six random
-// letters or digits, the name cut to 200 bytes so that the temporary's name
-// stays within the file system's limit wherever the target's does.
+// A fresh name for a temporary: ".<name>.tmp-XXXXXX", six random letters or
+// digits, the name cut to 200 bytes so that the temporary's name stays
+// within the file system's limit wherever the target's does.
+inline constexpr std::size_t kTemporaryNameKept = 200;
 std::string TemporaryName(const std::string& name);
+
+// Whether a file's name is one that TemporaryName makes.
+bool IsTemporaryName(const std::string& name);
+
+#ifndef _WIN32
+// For tests: temporaries get their hidden name from the start, as on file
+// systems that have no unnamed files.
+void SetNamedTemporariesForTests(bool named) noexcept;
+#endif
 
 #ifdef _WIN32
 // For tests on Windows, where no small disk can be made: the number of bytes

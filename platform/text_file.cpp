@@ -18,15 +18,18 @@ TTextFile::~TTextFile()
         native::Close(file_);
 }
 
-void TTextFile::Create(const std::string& path) { Open(path, nullptr); }
-
-void TTextFile::Create(const std::string& path, TFileHold& hold) { Open(path, &hold); }
 
 void TTextFile::Adopt(native::TFile file) noexcept
 {
     Abandon();
     file_ = file;
     path_.clear();  // reports no events of its own
+}
+
+native::TFile TTextFile::Detach() noexcept
+{
+    used_ = 0;
+    return std::exchange(file_, native::kNoFile);
 }
 
 void TTextFile::Abandon() noexcept

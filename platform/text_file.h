@@ -8,8 +8,9 @@
 // intact and refused with 32. Devices and pipes are never locked: their lock
 // would be shared by every program on the machine.
 //
-// The lock lasts until Close(), or, for a file created with a TFileHold,
-// until the hold is released.
+// The lock lasts until Close(). The data files and exports are not written
+// in place but through TExportFile, which writes a temporary with this
+// class and puts it in place whole.
 //
 // On Windows, Create() opens the file with CreateFileW, sharing it for
 // reading only: a file that another program has open for writing, or holds
@@ -33,8 +34,6 @@
 
 namespace chicago {
 
-class TFileHold;
-
 class TTextFile {
 public:
     TTextFile();
@@ -43,9 +42,6 @@ public:
     TTextFile& operator=(const TTextFile&) = delete;
 
     void Create(const std::string& path);
-    // As Create(path); the hold then keeps the file locked after Close()
-    // until it is released. Nothing of the file is changed when this fails.
-    void Create(const std::string& path, TFileHold& hold);
 
     void WriteLine(std::string_view text)
     {
@@ -74,9 +70,11 @@ public:
 private:
     friend class TExportFile;
 
-    void Open(const std::string& path, TFileHold* hold);
     // Takes over a file opened for writing, as if Create had opened it.
     void Adopt(native::TFile file) noexcept;
+    // Hands the open file over without closing it; the buffer must have
+    // been written out.
+    native::TFile Detach() noexcept;
     // Closes the file without writing out the buffer.
     void Abandon() noexcept;
     // Locks an open regular file exclusively, both kinds, without waiting;

@@ -11,7 +11,6 @@
 
 #include "platform/errors.h"
 #include "platform/file_events.h"
-#include "platform/file_hold.h"
 
 namespace chicago {
 
@@ -59,7 +58,7 @@ void TTextFile::LockExclusively(int fd)
         throw EInOutError(kFileHeldByOtherProgram);
 }
 
-void TTextFile::Open(const std::string& path, TFileHold* hold)
+void TTextFile::Create(const std::string& path)
 {
     if (file_ >= 0) {
         ::close(file_);
@@ -88,21 +87,8 @@ void TTextFile::Open(const std::string& path, TFileHold* hold)
         RaiseInOutError(errno);
     if (S_ISREG(st.st_mode)) {
         LockExclusively(fd.get());
-        // Everything the hold needs is had before the file is emptied.
-        TFileHold::TKept entry{-1, {}};
-        if (hold) {
-            hold->Reserve();
-            entry.path = path;
-        }
-        TDescriptor kept(hold ? ::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0) : -1);
-        if (hold && kept.get() < 0)
-            RaiseInOutError(errno);
         if (::ftruncate(fd.get(), 0) != 0)
             RaiseInOutError(errno);
-        if (hold) {
-            entry.file = kept.release();
-            hold->Keep(std::move(entry));
-        }
     }
     file_ = fd.release();
     ReportFileEvent(TFileEvent::Created, path_);

@@ -7,7 +7,6 @@
 
 #include "platform/errors.h"
 #include "platform/file_events.h"
-#include "platform/file_hold.h"
 #include "platform/wide_text_win.h"
 
 namespace chicago {
@@ -43,7 +42,7 @@ native::TFile AsFile(HANDLE h) { return reinterpret_cast<native::TFile>(h); }
 
 void native::SetDiskSpaceForTests(long long bytes) noexcept { diskSpaceForTests = bytes; }
 
-void TTextFile::Open(const std::string& path, TFileHold* hold)
+void TTextFile::Create(const std::string& path)
 {
     if (file_ != native::kNoFile) {
         native::Close(file_);
@@ -62,32 +61,14 @@ void TTextFile::Open(const std::string& path, TFileHold* hold)
 
     // Shared for reading only: another program's writer, or a holder that
     // shares nothing, makes this fail with 32 before anything is changed;
-    // and while the file is open nobody else can write it. Opened without
-    // emptying, so that the hold can be had first.
+    // and while the file is open nobody else can write it.
     THandle file(::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE)
         RaiseLastError();
 
-    if (::GetFileType(file.get()) == FILE_TYPE_DISK) {
-        // Everything the hold needs is had before the file is emptied.
-        TFileHold::TKept entry{native::kNoFile, {}};
-        HANDLE duplicate = INVALID_HANDLE_VALUE;
-        if (hold) {
-            hold->Reserve();
-            entry.path = path;
-            if (!::DuplicateHandle(::GetCurrentProcess(), file.get(), ::GetCurrentProcess(), &duplicate, 0, FALSE,
-                                   DUPLICATE_SAME_ACCESS))
-                RaiseLastError();
-        }
-        THandle kept(duplicate);
-        if (!::SetEndOfFile(file.get()))
-            RaiseLastError();
-        if (hold) {
-            entry.file = AsFile(kept.release());
-            hold->Keep(std::move(entry));
-        }
-    }
+    if (::GetFileType(file.get()) == FILE_TYPE_DISK && !::SetEndOfFile(file.get()))
+        RaiseLastError();
     file_ = AsFile(file.release());
     ReportFileEvent(TFileEvent::Created, path_);
 }

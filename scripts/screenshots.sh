@@ -2,15 +2,18 @@
 # Takes the pictures of the two windows for the README (docs/*.png): starts
 # the program's windows on a virtual X display at 96 dpi under a small
 # window manager, types a storm, presses the button and saves both windows
-# with their title bars. Needs xvfb and openbox (installs them when missing,
-# as root or through sudo).
+# with their title bars, the result window's context menu and export
+# dialog, and a chart saved from it as PNG and PDF (the PDF's page as a
+# PNG too); then the whole of a 1366 x 768 screen at a scale factor of 1.25
+# with the result window open. Needs xvfb, openbox and poppler-utils
+# (installs them when missing, as root or through sudo).
 #
 #   scripts/screenshots.sh [BUILD_DIR]     (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 
-scripts/install-missing.sh xvfb xauth openbox
+scripts/install-missing.sh xvfb xauth openbox poppler-utils
 
 CHICAGO_BUILD_DIR=$build scripts/build.sh
 cmake --build "$build" --target chicago-storm-screenshots
@@ -22,13 +25,18 @@ trap 'rm -rf "$work"' EXIT
 tool=$PWD/$build/ui/chicago-storm-screenshots
 
 cd "$work"
-xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" bash -c '
-  openbox >/dev/null 2>&1 &
-  wm=$!
-  sleep 1
-  QT_QPA_PLATFORM=xcb "$0" "$1"
-  status=$?
-  kill $wm 2>/dev/null || true
-  exit $status
-' "$tool" "$out"
-echo "Saved $out/parameter-window.png and $out/result-window.png"
+shoot() {  # SCREEN SCALE [SCREEN-NAME]
+  xvfb-run -a -s "-screen 0 ${1}x24 -dpi 96" bash -c '
+    openbox >/dev/null 2>&1 &
+    wm=$!
+    sleep 1
+    QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$1 "$0" "$2" $3
+    status=$?
+    kill $wm 2>/dev/null || true
+    exit $status
+  ' "$tool" "$2" "$out" "${3:-}"
+}
+shoot 1024x768 1
+pdftoppm -png -r 96 -singlefile "$out/saved-chart.pdf" "$out/saved-chart-pdf"
+shoot 1366x768 1.25 1366x768-at-1.25
+echo "Saved the pictures in $out"

@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-zenhei xvfb xauth
   python3-pandas  # the test that reads the CSV export as pandas does
+  poppler-utils   # the tests that read the design report back (pdftotext, pdffonts, pdfinfo)
 )
 
 # --list prints the list, for the package check of the tests.

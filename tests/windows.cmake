@@ -9,12 +9,10 @@ add_library(chicago_test_support STATIC support/export_text.cpp support/test_sup
 target_include_directories(chicago_test_support PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(chicago_test_support PUBLIC GTest::gtest)
 
-function(chicago_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} chicago_test_support GTest::gtest GTest::gtest_main GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600 LABELS windows)
-endfunction()
+# Listing the cases starts a Wine process: allow it more time.
+set(CHICAGO_TEST_DISCOVERY_TIMEOUT 120)
+set(CHICAGO_TEST_LABELS windows)
+include(${CMAKE_CURRENT_LIST_DIR}/chicago_test.cmake)
 
 chicago_test(test_platform
   SOURCES platform/test_errors.cpp platform/test_exp.cpp platform/test_extended.cpp platform/test_file_layer_win.cpp
@@ -26,6 +24,9 @@ chicago_test(test_storm
 chicago_test(test_generate
   SOURCES generate/test_format.cpp generate/test_commands.cpp
   LIBS chicago_generate)
+chicago_test(test_export
+  SOURCES export/test_export_settings.cpp export/test_storm_export.cpp
+  LIBS chicago_export)
 chicago_test(test_exports
   SOURCES cli/test_exports.cpp
   LIBS chicago_cli)

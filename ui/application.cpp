@@ -1,5 +1,10 @@
 #include "ui/application.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
 #include <QApplication>
 #include <QIcon>
 #include <QProxyStyle>
@@ -77,8 +82,50 @@ int RunForms(QApplication& app)
     return 0;
 }
 
+std::string NoDisplayProblem()
+{
+#ifdef _WIN32
+    return {};
+#else
+    const auto given = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    // A platform named outright (offscreen, vnc, ...) needs no display;
+    // -platform on the command line is Qt's other way to name one.
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform != nullptr && *platform != '\0' && std::strncmp(platform, "xcb", 3) != 0 &&
+        std::strncmp(platform, "wayland", 7) != 0)
+        return {};
+    if (given("DISPLAY") || given("WAYLAND_DISPLAY"))
+        return {};
+    return "chicago-storm: no display found: DISPLAY (or WAYLAND_DISPLAY) must name one; "
+           "chicago-storm-cli computes the same storm without one";
+#endif
+}
+
+namespace {
+
+// Qt's own option naming the platform, which then decides for itself.
+bool NamesPlatform(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 int RunApplication(int argc, char** argv)
 {
+    if (!NamesPlatform(argc, argv)) {
+        if (const std::string problem = NoDisplayProblem(); !problem.empty()) {
+            std::fprintf(stderr, "%s\n", problem.c_str());
+            return 1;
+        }
+    }
     QApplication app(argc, argv);
     SetUpApplication(app);
     TApplicationForms forms;

@@ -1,6 +1,8 @@
 // The application: its set-up, its two windows and its run.
 #pragma once
 
+#include <string>
+
 class QApplication;
 
 namespace chicago {
@@ -30,7 +32,13 @@ public:
 // Returns the exit code, 0.
 int RunForms(QApplication& app);
 
-// The whole program.
+// Why the windows cannot open, one line: no display is named (on Linux,
+// neither DISPLAY nor WAYLAND_DISPLAY, and no platform that needs none);
+// empty when they can.
+std::string NoDisplayProblem();
+
+// The whole program. Without a display it says so on standard error and
+// returns 1.
 int RunApplication(int argc, char** argv);
 
 }  // namespace chicago

@@ -1,6 +1,14 @@
 #include "ui/chart_view.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QToolTip>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
@@ -14,9 +22,12 @@ constexpr int kDragThreshold = 3;
 }  // namespace
 
 TChartView::TChartView(QWidget* parent)
-    : QChartView(parent), chart_(new TStormChart), band_(new QRubberBand(QRubberBand::Rectangle, this))
+    // Built with its chart: a view made without one makes a default chart
+    // of its own, which setChart would then orphan.
+    : QChartView(new TStormChart, parent),
+      chart_(static_cast<TStormChart*>(chart())),
+      band_(new QRubberBand(QRubberBand::Rectangle, this))
 {
-    setChart(chart_);
     setRubberBand(QChartView::NoRubberBand);
     setRenderHint(QPainter::Antialiasing);
     setBackgroundBrush(Qt::white);
@@ -25,6 +36,73 @@ TChartView::TChartView(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
+    // The hint follows the pointer with no button down.
+    viewport()->setMouseTracking(true);
+}
+
+QString TChartView::HoverTextAt(const QPoint& at) const
+{
+    const std::vector<QPointF>& points = chart_->Points();
+    const QPointF scenePos = mapToScene(at);
+    if (points.empty() || !chart_->plotArea().contains(scenePos))
+        return {};
+    // The points near the pointer across, then the nearest of them on screen.
+    const double reach = kHoverReach;
+    const double xLow = chart_->mapToValue(scenePos - QPointF(reach, 0), chart_->Series()).x();
+    const double xHigh = chart_->mapToValue(scenePos + QPointF(reach, 0), chart_->Series()).x();
+    const auto byX = [](const QPointF& p, double x) { return p.x() < x; };
+    auto it = std::lower_bound(points.begin(), points.end(), xLow, byX);
+    double best = reach * reach;
+    std::size_t found = points.size();
+    // At most a few hundred points fall within reach of a pointer even on
+    // a long storm's whole view; beyond that, any of them is as good.
+    for (int seen = 0; it != points.end() && it->x() <= xHigh && seen < 4096; ++it, ++seen) {
+        const QPointF d = chart_->mapToPosition(*it, chart_->Series()) - scenePos;
+        const double distance = d.x() * d.x() + d.y() * d.y();
+        if (distance <= best) {
+            best = distance;
+            found = static_cast<std::size_t>(it - points.begin());
+        }
+    }
+    if (found == points.size())
+        return {};
+    if (hoverText_)
+        return hoverText_(found);
+    return QStringLiteral("%1 min, %2 mm/min").arg(points[found].x()).arg(points[found].y(), 0, 'f', 4);
+}
+
+void TChartView::wheelEvent(QWheelEvent* event)
+{
+    // Each notch of 120 eighths of a degree; a touchpad's smaller steps add up.
+    const int notches = event->angleDelta().y() / 120;
+    if (notches != 0) {
+        double factor = 1;
+        for (int i = 0; i < std::abs(notches); ++i)
+            factor *= notches > 0 ? kWheelZoom : 1 / kWheelZoom;
+        chart_->ZoomAround(mapToScene(event->position().toPoint()), factor);
+    }
+    // Not handed on: the view would scroll its scene.
+    event->accept();
+}
+
+void TChartView::keyPressEvent(QKeyEvent* event)
+{
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && shift)) {
+        emit MenuRequested(viewport()->mapToGlobal(viewport()->rect().center()));
+        event->accept();
+        return;
+    }
+    QChartView::keyPressEvent(event);
+}
+
+void TChartView::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The right button scrolls when dragged: its menu comes with a release
+    // that has not moved.
+    if (event->reason() != QContextMenuEvent::Mouse)
+        emit MenuRequested(viewport()->mapToGlobal(viewport()->rect().center()));
+    event->accept();
 }
 
 void TChartView::paintEvent(QPaintEvent* event)
@@ -36,6 +114,7 @@ void TChartView::paintEvent(QPaintEvent* event)
     QPainter painter(viewport());
     QStyleOptionFocusRect focus;
     focus.initFrom(this);
+    focus.state |= QStyle::State_KeyboardFocusChange;
     focus.rect = viewport()->rect().adjusted(1, 1, -1, -1);
     focus.backgroundColor = Qt::white;
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
@@ -63,7 +142,9 @@ void TChartView::mousePressEvent(QMouseEvent* event)
         band_->show();
     } else if (event->button() == Qt::RightButton) {
         scrolling_ = true;
+        scrolled_ = false;
         scrollFrom_ = at;
+        rightFrom_ = at;
     }
     setFocus(Qt::MouseFocusReason);
     event->accept();
@@ -74,9 +155,19 @@ void TChartView::mouseMoveEvent(QMouseEvent* event)
     const QPoint at = event->position().toPoint();
     if (zooming_)
         band_->setGeometry(QRect(zoomFrom_, at).normalized());
-    if (scrolling_ && at != scrollFrom_) {
-        chart_->ScrollByPixels(at - scrollFrom_);
-        scrollFrom_ = at;
+    if (scrolling_ && (scrolled_ || (at - rightFrom_).manhattanLength() > kDragThreshold)) {
+        scrolled_ = true;
+        if (at != scrollFrom_) {
+            chart_->ScrollByPixels(at - scrollFrom_);
+            scrollFrom_ = at;
+        }
+    }
+    if (event->buttons() == Qt::NoButton) {
+        const QString hint = HoverTextAt(at);
+        if (hint.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(event->globalPosition().toPoint(), hint, this);
     }
     event->accept();
 }
@@ -92,8 +183,10 @@ void TChartView::mouseReleaseEvent(QMouseEvent* event)
             chart_->ZoomToArea(QRectF(mapToScene(zoomFrom_), mapToScene(at)));
         else if (drag.x() < -kDragThreshold || drag.y() < -kDragThreshold)
             chart_->ResetZoom();
-    } else if (event->button() == Qt::RightButton) {
+    } else if (event->button() == Qt::RightButton && scrolling_) {
         scrolling_ = false;
+        if (!scrolled_)
+            emit MenuRequested(event->globalPosition().toPoint());
     }
     event->accept();
 }

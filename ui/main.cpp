@@ -1,3 +1,9 @@
+#include "platform/export_file.h"
 #include "ui/application.h"
 
-int main(int argc, char** argv) { return chicago::RunApplication(argc, argv); }
+int main(int argc, char** argv)
+{
+    chicago::OpenClosedStandardStreams();
+    chicago::InstallTemporaryCleanup();
+    return chicago::RunApplication(argc, argv);
+}

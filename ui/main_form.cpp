@@ -1,5 +1,7 @@
 #include "ui/main_form.h"
 
+#include <array>
+
 #include <limits>
 
 #include <QCloseEvent>
@@ -114,7 +116,8 @@ QLineEdit* MakeField(QWidget& canvas, const char* name, const QRect& geometry)
 }  // namespace
 
 TMainForm::TMainForm(TResultView* results, QWidget* parent)
-    : QMainWindow(parent, FormWindowFlags()), results_(results), decimalSeparator_(RegionalDecimalSeparator())
+    : QMainWindow(parent, FormWindowFlags()), results_(results), decimalSeparator_(SystemDecimalSeparator()),
+      placement_(kPosition, kClientSize)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QString::fromUtf8(kCaption));
@@ -132,6 +135,8 @@ TMainForm::TMainForm(TResultView* results, QWidget* parent)
     // width of a hyphen in the face at hand.
     for (const int bar : {kFractionBar, kLeftFractionBar})
         StretchToWidth(*Label[bar]);
+    for (int i = 1; i <= 20; ++i)
+        FitLabelToText(*Label[i]);
 
     // Created in tab order.
     Value_P = MakeField(*canvas, "Value_P", QRect(176, 176, 65, 21));
@@ -209,14 +214,27 @@ TCommandEnvironment TMainForm::Environment()
                                decimalSeparator_, std::string()};
 }
 
-void TMainForm::Button1Click()
-{
-    RunUserCommand([this] { GenerateRainPattern(Environment()); });
-}
+void TMainForm::Button1Click() { Generate(false); }
 
-void TMainForm::Button2Click()
+void TMainForm::Button2Click() { Generate(true); }
+
+void TMainForm::Generate(bool smoothed)
 {
-    RunUserCommand([this] { GenerateSmoothedRainPattern(Environment()); });
+    // The storm is the window's command's own (GenerateRainPattern and its
+    // smoothed twin), kept for the result window's exports instead of being
+    // discarded.
+    TResultForm* keeper = results_ == nullptr ? ResultForm : nullptr;
+    if (keeper)
+        keeper->DropStorm();
+    RunUserCommand([this, smoothed, keeper] {
+        TGeneratedStorm storm = GenerateStorm(Environment(), smoothed);
+        if (keeper) {
+            std::array<std::string, 7> texts;
+            for (int f = 0; f < 7; ++f)
+                texts[static_cast<std::size_t>(f)] = FieldText(static_cast<TStormField>(f));
+            keeper->KeepStorm(std::move(storm), std::move(texts));
+        }
+    });
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)
@@ -229,9 +247,21 @@ void TMainForm::closeEvent(QCloseEvent* event)
 void TMainForm::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LocaleChange)
-        decimalSeparator_ = RegionalDecimalSeparator();
+        decimalSeparator_ = SystemDecimalSeparator();
     QMainWindow::changeEvent(event);
-    RefuseMaximise(*this, *event, kClientSize);
+    placement_.StateChanged(*this, *event);
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    placement_.Shown(*this);
+}
+
+void TMainForm::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    placement_.Moved(*this);
 }
 
 }  // namespace chicago

@@ -8,6 +8,7 @@
 
 #include "generate/commands.h"
 #include "generate/result_view.h"
+#include "ui/form_canvas.h"
 
 class QLabel;
 class QLineEdit;
@@ -49,13 +50,17 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     TCommandEnvironment Environment();
+    void Generate(bool smoothed);
 
     TResultView* results_;
     std::string decimalSeparator_;
     bool running_ = false;
+    TFormPlacement placement_;
 };
 
 }  // namespace chicago

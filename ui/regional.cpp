@@ -4,7 +4,7 @@
 
 namespace chicago {
 
-std::string RegionalDecimalSeparator()
+std::string SystemDecimalSeparator()
 {
     const QString point = QLocale::system().decimalPoint();
     if (point.isEmpty())

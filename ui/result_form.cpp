@@ -1,7 +1,18 @@
 #include "ui/result_form.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QMenu>
+
+#include "chart/design_report.h"
+#include "chart/report_document.h"
+#include "export/report_rows.h"
+#include "platform/export_file.h"
+#include "ui/dialogs.h"
+#include "ui/regional.h"
 
 #include "chart/storm_chart.h"
 #include "ui/application.h"
@@ -18,7 +29,8 @@ constexpr QSize kClientSize(662, 455);
 constexpr QPoint kPosition(196, 163);
 }  // namespace
 
-TResultForm::TResultForm(QWidget* parent) : QMainWindow(parent, FormWindowFlags())
+TResultForm::TResultForm(QWidget* parent)
+    : QMainWindow(parent, FormWindowFlags()), placement_(kPosition, kClientSize)
 {
     setObjectName(QStringLiteral("ResultForm"));
     setWindowTitle(QString::fromUtf8(kCaption));
@@ -40,6 +52,16 @@ TResultForm::TResultForm(QWidget* parent) : QMainWindow(parent, FormWindowFlags(
     Series1->setObjectName(QStringLiteral("Series1"));
 
     setTabOrder(StringGrid1, Chart1);
+    MakeActions();
+    connect(StringGrid1, &TStringGrid::MenuRequested, this, &TResultForm::OpenContextMenu);
+    connect(Chart1, &TChartView::MenuRequested, this, &TResultForm::OpenContextMenu);
+    // The hint shows the minute and the intensity as the table shows them.
+    Chart1->SetHoverText([this](std::size_t index) {
+        const auto row = static_cast<std::int32_t>(index + 1);
+        const TGridModel& grid = StringGrid1->Model();
+        return QStringLiteral("%1 min\n%2 mm/min")
+            .arg(QString::fromStdString(grid.Cell(0, row)).trimmed(), QString::fromStdString(grid.Cell(1, row)));
+    });
     FitCanvas(*canvas);
     resize(kClientSize);
     move(kPosition);
@@ -75,6 +97,8 @@ void TResultForm::AddChartPoint(double x, double y)
 void TResultForm::SetSummaryText(std::string_view text)
 {
     AllValue->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    FitLabelToText(*AllValue);
+    FitCanvas(*AllValue->parentWidget());
 }
 
 void TResultForm::ShowResultForm()
@@ -92,6 +116,146 @@ void TResultForm::ClearChart()
     Chart1->Chart()->Refresh();
 }
 
+// --- giving the data out ----------------------------------------------------
+
+void TResultForm::MakeActions()
+{
+    const auto make = [this](const char* text, auto handler) {
+        auto* action = new QAction(QString::fromUtf8(text), this);
+        // The shortcuts work wherever the focus is in the window.
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, handler);
+        addAction(action);
+        return action;
+    };
+    CopyAction = make("复制(&C)", [this] { CopySelection(); });
+    CopyAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)});
+    SelectAllAction = make("全选(&A)", [this] { StringGrid1->SelectAll(); });
+    SelectAllAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    CopySummaryAction = make("复制雨量摘要(&M)", [this] { CopySummary(); });
+    CopyChartAction = make("复制图表为图片(&I)", [this] { CopyChartPicture(); });
+    SaveChartAction = make("保存图表为图片(&S)…", [this] { AskAndSave(TWindowExport::Picture); });
+    SaveChartAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    ExportCsvAction = make("导出 CSV(&V)…", [this] { AskAndSave(TWindowExport::Csv); });
+    ExportSwmmAction = make("导出 SWMM(&W)…", [this] { AskAndSave(TWindowExport::Swmm); });
+    ExportIdfAction = make("导出 IDF 校核表(&D)…", [this] { AskAndSave(TWindowExport::IdfTable); });
+    ReportAction = make("报告(&R)…", [this] { AskAndSave(TWindowExport::Report); });
+    ReportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+}
+
+void TResultForm::FillContextMenu(QMenu& menu)
+{
+    const bool haveStorm = storm_.has_value();
+    for (QAction* exportAction : {ExportCsvAction, ExportSwmmAction, ExportIdfAction, ReportAction})
+        exportAction->setEnabled(haveStorm);
+    menu.addAction(CopyAction);
+    menu.addAction(SelectAllAction);
+    menu.addAction(CopySummaryAction);
+    menu.addAction(CopyChartAction);
+    menu.addSeparator();
+    menu.addAction(SaveChartAction);
+    menu.addSeparator();
+    menu.addAction(ExportCsvAction);
+    menu.addAction(ExportSwmmAction);
+    menu.addAction(ExportIdfAction);
+    menu.addSeparator();
+    menu.addAction(ReportAction);
+}
+
+void TResultForm::OpenContextMenu(QPoint globalPos)
+{
+    // One menu at a time: a window system that turns the Menu key into a
+    // menu request as well as a key asks twice.
+    if (menu_ != nullptr)
+        return;
+    menu_ = new QMenu(this);
+    menu_->setObjectName(QStringLiteral("ResultMenu"));
+    menu_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(menu_, &QObject::destroyed, this, [this] { menu_ = nullptr; });
+    FillContextMenu(*menu_);
+    menu_->popup(globalPos);
+}
+
+void TResultForm::CopySelection() { QApplication::clipboard()->setText(StringGrid1->SelectionText()); }
+
+void TResultForm::CopySummary() { QApplication::clipboard()->setText(AllValue->text()); }
+
+void TResultForm::CopyChartPicture()
+{
+    RunUserCommand([this] {
+        const QImage image = RenderStormChart(Chart1->Chart()->Points(), QSize(800, 600));
+        if (image.isNull())
+            throw EOutOfMemory();
+        QApplication::clipboard()->setImage(image);
+    });
+}
+
+void TResultForm::SaveChartPicture(const std::string& path, TPictureFormat format, QSize size)
+{
+    TExportFile file;
+    AsNamedExport(path, [&] {
+        file.Create(path);
+        const QByteArray bytes = StormChartFile(format, Chart1->Chart()->Points(), size);
+        if (bytes.isEmpty())
+            throw EOutOfMemory();
+        file.Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        file.Commit();
+    });
+}
+
+void TResultForm::SaveStormExport(const std::string& path, const TStormExport& request)
+{
+    if (!storm_)
+        throw EException("No storm has been generated yet");
+    TExportFile file;
+    AsNamedExport(path, [&] {
+        file.Create(path);
+        WriteStormExport(file, *storm_, request);
+        file.Commit();
+    });
+}
+
+void TResultForm::SaveReport(const std::string& path, const TExportSettings& settings, bool allBlocks)
+{
+    if (!storm_)
+        throw EException("No storm has been generated yet");
+    TExportFile file;
+    AsNamedExport(path, [&] {
+        file.Create(path);
+        const std::optional<std::int64_t> step = ReportStep(settings, storm_->parameters.T);
+        if (!step)
+            throw EException("a report needs T to be a whole number of minutes");
+        TReportRows rows(settings, *step);
+        rows.Prepare(storm_->parameters, storm_->series);
+        rows.Finish(*storm_);
+        const std::string summary = AllValue->text().toStdString();
+        const std::string separator = SystemDecimalSeparator();
+        const std::string pdf = DesignReportPdf(
+            DesignReportOf(rows, *storm_, texts_, summary, separator, CHICAGO_VERSION, allBlocks),
+            ReportCreationTime());
+        file.Write(pdf);
+        file.Commit();
+    });
+}
+
+void TResultForm::AskAndSave(TWindowExport kind)
+{
+    if (kind != TWindowExport::Picture && !storm_)
+        return;
+    const double T = storm_ ? storm_->parameters.T : 0;
+    TExportDialog dialog(kind, T, SystemDecimalSeparator(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    RunUserCommand([&] {
+        if (kind == TWindowExport::Picture)
+            SaveChartPicture(dialog.Path(), dialog.PictureFormat(), dialog.PictureSize());
+        else if (kind == TWindowExport::Report)
+            SaveReport(dialog.Path(), dialog.Export().settings, dialog.AllBlocks());
+        else
+            SaveStormExport(dialog.Path(), dialog.Export());
+    });
+}
+
 void TResultForm::FormClose()
 {
     if (MainForm)
@@ -101,7 +265,19 @@ void TResultForm::FormClose()
 void TResultForm::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    RefuseMaximise(*this, *event, kClientSize);
+    placement_.StateChanged(*this, *event);
+}
+
+void TResultForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    placement_.Shown(*this);
+}
+
+void TResultForm::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    placement_.Moved(*this);
 }
 
 void TResultForm::closeEvent(QCloseEvent* event)

@@ -2,12 +2,24 @@
 // minute and intensity, and the summary line below them.
 #pragma once
 
+#include <array>
+#include <optional>
+#include <string>
+
 #include <QMainWindow>
+#include <QPoint>
 
+#include "chart/chart_pictures.h"
+#include "export/storm_export.h"
+#include "generate/commands.h"
 #include "generate/result_view.h"
+#include "ui/export_dialog.h"
+#include "ui/form_canvas.h"
 
+class QAction;
 class QLabel;
 class QLineSeries;
+class QMenu;
 
 namespace chicago {
 
@@ -32,6 +44,50 @@ public:
     // Closing this window ends the application.
     void FormClose();
 
+    // The storm the window shows, as its run computed it, and the seven
+    // texts it was computed from (A b c n P T r as typed), for the exports
+    // and the report; none before a run has completed.
+    void KeepStorm(TGeneratedStorm storm, std::array<std::string, 7> texts)
+    {
+        storm_ = std::move(storm);
+        texts_ = std::move(texts);
+    }
+    void DropStorm() { storm_.reset(); }
+    const TGeneratedStorm* Storm() const { return storm_ ? &*storm_ : nullptr; }
+
+    // --- giving the data out ---------------------------------------------
+    // The context menu of the table and the chart at `globalPos`; its
+    // entries are the actions below, in FillContextMenu's order.
+    void OpenContextMenu(QPoint globalPos);
+    void FillContextMenu(QMenu& menu);
+    QMenu* OpenMenu() const { return menu_; }
+
+    // The table's selection on the clipboard as tab-separated text.
+    void CopySelection();
+    // The summary line on the clipboard.
+    void CopySummary();
+    // The chart as a picture on the clipboard, as a saved PNG draws it.
+    void CopyChartPicture();
+    // Asks for the file and its settings, then saves or exports; a failure
+    // shows the error box naming the file, and leaves no file behind.
+    void AskAndSave(TWindowExport kind);
+    // The same without asking.
+    void SaveChartPicture(const std::string& path, TPictureFormat format, QSize size);
+    void SaveStormExport(const std::string& path, const TStormExport& request);
+    // The design report of the storm, the same bytes as the command line's
+    // --report with the same settings (creation date aside).
+    void SaveReport(const std::string& path, const TExportSettings& settings, bool allBlocks);
+
+    QAction* CopyAction = nullptr;         // 复制, Ctrl+C and Ctrl+Insert
+    QAction* SelectAllAction = nullptr;    // 全选, Ctrl+A
+    QAction* CopySummaryAction = nullptr;  // 复制雨量摘要
+    QAction* CopyChartAction = nullptr;    // 复制图表为图片
+    QAction* SaveChartAction = nullptr;    // 保存图表为图片…, Ctrl+S
+    QAction* ExportCsvAction = nullptr;    // 导出 CSV…
+    QAction* ExportSwmmAction = nullptr;   // 导出 SWMM…
+    QAction* ExportIdfAction = nullptr;    // 导出 IDF 校核表…
+    QAction* ReportAction = nullptr;       // 报告…, Ctrl+P
+
     QLabel* AllValue = nullptr;
     TStringGrid* StringGrid1 = nullptr;
     TChartView* Chart1 = nullptr;
@@ -42,6 +98,16 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    void MakeActions();
+
+    std::optional<TGeneratedStorm> storm_;
+    std::array<std::string, 7> texts_;
+    QMenu* menu_ = nullptr;
+    TFormPlacement placement_;
 };
 
 }  // namespace chicago

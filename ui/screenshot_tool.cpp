@@ -1,19 +1,30 @@
 // Takes the pictures of the two windows shown in the README: types the
-// second worked storm into the parameter window, saves it, presses the
-// button and saves the result window.
+// README's storm into the parameter window, saves it, presses the button
+// and saves the result window, its context menu, the export and report
+// dialogs and a chart saved from it as PNG and PDF.
 //
-//   chicago-storm-screenshots OUTDIR
+//   chicago-storm-screenshots OUTDIR [SCREEN-NAME]
+//
+// With SCREEN-NAME only the whole screen is saved, as
+// OUTDIR/screen-SCREEN-NAME.png, once the result window is open: how the
+// windows stand on a small or scaled screen.
 //
 // The data file is written into the working directory, as by the program.
 
 #include <cstdio>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
+
+#include "ui/export_dialog.h"
+#include "ui/string_grid.h"
 
 #include "ui/application.h"
 #include "ui/main_form.h"
@@ -43,15 +54,31 @@ bool Save(QWidget& window, const QString& path)
     return picture.save(path);
 }
 
+void Settle()
+{
+    for (int i = 0; i < 20; ++i) {
+        QApplication::processEvents();
+        QTest::qWait(25);
+    }
+}
+
+// The screen's rectangle that holds all of `rects`, a margin around them.
+bool SaveScreenArea(QScreen& screen, QRect area, const QString& path)
+{
+    area = area.adjusted(-8, -8, 8, 8).intersected(screen.geometry());
+    return screen.grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: chicago-storm-screenshots OUTDIR\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: chicago-storm-screenshots OUTDIR [SCREEN-NAME]\n");
         return 2;
     }
+    const QString screenName = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString();
     const QDir out(QString::fromLocal8Bit(argv[1]));
     chicago::SetUpApplication(app);
     chicago::TApplicationForms forms;
@@ -69,7 +96,7 @@ int main(int argc, char** argv)
     for (const auto& [field, text] : fields)
         QTest::keyClicks(field, QString::fromUtf8(text));
     main.Value_P->setFocus(Qt::TabFocusReason);
-    if (!Save(main, out.filePath(QStringLiteral("parameter-window.png"))))
+    if (screenName.isEmpty() && !Save(main, out.filePath(QStringLiteral("parameter-window.png"))))
         return 1;
 
     QTest::mouseClick(main.Button1, Qt::LeftButton);
@@ -82,8 +109,67 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the result window was not shown\n");
         return 1;
     }
+    if (!screenName.isEmpty()) {
+        Settle();
+        QScreen& screen = *result.screen();
+        const QRect whole = screen.geometry();
+        std::printf("screen %dx%d (available %dx%d), result window frame at %d,%d size %dx%d\n", whole.width(),
+                    whole.height(), screen.availableGeometry().width(), screen.availableGeometry().height(),
+                    result.frameGeometry().x(), result.frameGeometry().y(), result.frameGeometry().width(),
+                    result.frameGeometry().height());
+        return screen.grabWindow(0).save(out.filePath(QStringLiteral("screen-%1.png").arg(screenName))) ? 0 : 1;
+    }
     if (!Save(result, out.filePath(QStringLiteral("result-window.png"))))
         return 1;
+
+    // The context menu, opened over the table as a right click opens it.
+    QScreen& screen = *result.screen();
+    result.StringGrid1->SetCurrentRow(49);
+    result.OpenContextMenu(result.StringGrid1->viewport()->mapToGlobal(QPoint(110, 150)));
+    Settle();
+    QMenu* menu = result.OpenMenu();
+    if (menu == nullptr ||
+        !SaveScreenArea(screen, result.frameGeometry() | menu->frameGeometry(), out.filePath(QStringLiteral("result-menu.png"))))
+        return 1;
+    menu->close();
+
+    // The SWMM export's dialog, filled in, as it stands over the window.
+    bool dialogSaved = false;
+    QTimer::singleShot(300, [&] {
+        auto* dialog = qobject_cast<chicago::TExportDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        dialog->StepField->setText(QStringLiteral("5"));
+        dialog->StartField->setText(QStringLiteral("2026-07-01 14:00"));
+        dialog->InlineBox->setChecked(true);
+        Settle();
+        dialogSaved = SaveScreenArea(screen, dialog->frameGeometry(), out.filePath(QStringLiteral("export-dialog.png")));
+        dialog->reject();
+    });
+    result.AskAndSave(chicago::TWindowExport::Swmm);
+    if (!dialogSaved)
+        return 1;
+
+    // The design report's dialog.
+    bool reportSaved = false;
+    QTimer::singleShot(300, [&] {
+        auto* dialog = qobject_cast<chicago::TExportDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        dialog->ScaleField->setText(QStringLiteral("1.2"));
+        Settle();
+        reportSaved = SaveScreenArea(screen, dialog->frameGeometry(), out.filePath(QStringLiteral("report-dialog.png")));
+        dialog->reject();
+    });
+    result.AskAndSave(chicago::TWindowExport::Report);
+    if (!reportSaved)
+        return 1;
+
+    // The chart saved from the window, as PNG and as PDF.
+    result.SaveChartPicture(out.filePath(QStringLiteral("saved-chart.png")).toStdString(),
+                            chicago::TPictureFormat::Png, QSize(800, 600));
+    result.SaveChartPicture(out.filePath(QStringLiteral("saved-chart.pdf")).toStdString(),
+                            chicago::TPictureFormat::Pdf, QSize(800, 600));
     std::printf("%s\n%s\n", qPrintable(main.windowTitle()), qPrintable(result.windowTitle()));
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include <QFontMetricsF>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -36,7 +37,8 @@ void TCompactTexts::Set(std::size_t index, std::string_view text)
             std::memcpy(&slot, cell.bytes, sizeof slot);
             std::string().swap(long_[slot]);
         }
-        std::memcpy(cell.bytes, text.data(), text.size());
+        if (!text.empty())  // an empty view may hold no pointer at all
+            std::memcpy(cell.bytes, text.data(), text.size());
         cell.size = static_cast<std::uint8_t>(text.size());
         return;
     }
@@ -332,12 +334,59 @@ void TStringGrid::MoveTo(std::int32_t row, bool extend)
 
 void TStringGrid::SetCurrentRow(std::int32_t row) { MoveTo(row, false); }
 
+void TStringGrid::SelectAll()
+{
+    const std::int32_t first = FirstScrollingRow();
+    MoveTo(first, false);
+    anchorRow_ = std::max(first, LastRow());
+    viewport()->update();
+}
+
+QString TStringGrid::SelectionText() const
+{
+    const auto line = [this](std::int32_t row) {
+        QString minute = Text(model_.Cell(0, row));
+        qsizetype lead = 0;
+        while (lead < minute.size() && minute[lead] == QLatin1Char(' '))
+            ++lead;
+        return minute.mid(lead) + QLatin1Char('\t') + Text(model_.Cell(1, row)) + QLatin1Char('\n');
+    };
+    QString text;
+    for (std::int32_t row = 0; row < model_.ShownFixedRows(); ++row)
+        text += line(row);
+    const std::int32_t first = std::min(anchorRow_, currentRow_);
+    const std::int32_t last = std::max(anchorRow_, currentRow_);
+    for (std::int32_t row = std::max(first, FirstScrollingRow()); row <= last && row <= LastRow(); ++row)
+        text += line(row);
+    return text;
+}
+
+QRect TStringGrid::CurrentCellRect() const
+{
+    const int y = (model_.ShownFixedRows() + (currentRow_ - topRow_)) * kRowStep;
+    return QRect(kColumn0 - horizontalScrollBar()->value(), y, kColumnWidths[1], kRowHeight);
+}
+
+void TStringGrid::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (event->reason() == QContextMenuEvent::Mouse)
+        emit MenuRequested(event->globalPos());
+    else
+        emit MenuRequested(viewport()->mapToGlobal(CurrentCellRect().center()));
+    event->accept();
+}
+
 void TStringGrid::keyPressEvent(QKeyEvent* event)
 {
     const bool extend = event->modifiers() & Qt::ShiftModifier;
     const bool control = event->modifiers() & Qt::ControlModifier;
     const int page = VisibleRows();
     std::int32_t row = currentRow_;
+    if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && extend && !control)) {
+        emit MenuRequested(viewport()->mapToGlobal(CurrentCellRect().center()));
+        event->accept();
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Up: row = row > 0 ? row - 1 : row; break;
     case Qt::Key_Down: row = row < LastRow() ? row + 1 : row; break;
@@ -430,10 +479,11 @@ void TStringGrid::paintEvent(QPaintEvent*)
         if (row < fixedRows) {
             PaintFixedCell(painter, section, Text(model_.Cell(1, row)), pal, gridLine);
         } else {
-            // The current cell of a focused grid shows its focus mark on
-            // the window colour; the rest of the range is highlighted.
+            // The current cell of a focused grid shows its focus mark: on
+            // the window colour when it is the whole selection, otherwise on
+            // the highlight of the range it belongs to.
             const bool focused = row == currentRow_ && hasFocus();
-            const bool selected = row >= selFirst && row <= selLast && !focused;
+            const bool selected = row >= selFirst && row <= selLast && (!focused || selFirst != selLast);
             painter.setPen(gridLine);
             painter.drawLine(section.topRight(), section.bottomRight());
             painter.drawLine(section.bottomLeft(), section.bottomRight());
@@ -444,8 +494,11 @@ void TStringGrid::paintEvent(QPaintEvent*)
             if (focused) {
                 QStyleOptionFocusRect focus;
                 focus.initFrom(this);
+                // Shown from the first click or key, not only once the
+                // keyboard has moved the focus.
+                focus.state |= QStyle::State_KeyboardFocusChange;
                 focus.rect = cell;
-                focus.backgroundColor = pal.base().color();
+                focus.backgroundColor = selected ? pal.highlight().color() : pal.base().color();
                 style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
             }
         }

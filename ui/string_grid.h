@@ -14,6 +14,9 @@
 
 #include <QAbstractScrollArea>
 #include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QString>
 
 namespace chicago {
 
@@ -113,6 +116,22 @@ public:
     std::int32_t AnchorRow() const { return anchorRow_; }
     // Makes `row` the current row (and the whole selection), scrolled into view.
     void SetCurrentRow(std::int32_t row);
+    // Selects every row below the header; the current cell goes to the
+    // first of them.
+    void SelectAll();
+    // The selected rows as tab-separated text for a spreadsheet: the header
+    // row, then one line a row, both columns as shown (the minute without
+    // its leading spaces), each line ended by "\n".
+    QString SelectionText() const;
+    // Where the current cell is, in the viewport's coordinates.
+    QRect CurrentCellRect() const;
+
+signals:
+    // The context menu is asked for (right button, the Menu key, Shift+F10)
+    // at `globalPos`.
+    void MenuRequested(QPoint globalPos);
+
+public:
 
     // `font` with its letters narrowed, where needed, so that a minute label
     // of eight spaces and seven digits fits column 0 inside its text inset.
@@ -127,6 +146,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
 private:

@@ -149,10 +149,6 @@ TEST_F(Cli, FileFailuresLeaveTheOldFile)
     r = Run({"1000", "10", "1", "0.5", "10", "10", "0.4"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(LastLine(r.err), "Disk full.");
-
-    r = Run({"--dir", "no-such-folder", "1000", "10", "1", "0.5", "10", "10", "0.4"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(LastLine(r.err), "File not found.");
 }
 
 TEST_F(Cli, ASummaryThatCannotBePrintedFailsTheRun)

@@ -14,7 +14,10 @@
 #include <gtest/gtest.h>
 
 #include "cli/cli_app.h"
+#include "platform/file_events.h"
 #include "platform/native_file.h"
+#include "platform/path_text.h"
+#include "tests/cli/bad_arguments.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -58,7 +61,7 @@ std::wstring Quoted(const std::wstring& a)
     return q + L"\"";
 }
 
-std::wstring Wide(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())).wstring(); }
+std::wstring Wide(const std::string& utf8) { return chicago::PathFromUtf8(utf8).wstring(); }
 
 void ReadInto(HANDLE h, std::string& into)
 {
@@ -133,11 +136,7 @@ TResult RunHere(const std::vector<std::string>& args, const std::string& separat
     return r;
 }
 
-std::string U8(const fs::path& p)
-{
-    const std::u8string s = p.u8string();
-    return std::string(s.begin(), s.end());
-}
+std::string U8(const fs::path& p) { return chicago::Utf8FromPath(p); }
 
 // Every file below folder, by its relative name, with its bytes.
 std::vector<std::pair<std::string, std::string>> Files(const fs::path& folder)
@@ -171,6 +170,7 @@ TEST_F(WindowsProgram, WritesWhatTheLayersWrite)
         {"--csv", "s.csv", "--swmm", "s.dat", "1000", "10", "1", "0.5", "10", "120", "0.4"},
         {"--smooth", "--swmm", "s.dat", "--swmm-inline", "--swmm-name", "R", "167", "1", "0", "1", "10", "4", "0.5"},
         {"--return-periods", "2,5,10", "--csv", "s.csv", "1000", "10", "1", "0.5", "60", "0.4"},
+        {"--return-periods", "2 ,5.,2.50", "1000", "10", "1", "0.5", "60", "0.4"},
         {"1e308", "1", "0", "0", "1", "400", "0.5"},  // fails part-way: the part written agrees too
     };
     for (const std::vector<std::string>& args : runs) {
@@ -195,6 +195,27 @@ TEST_F(WindowsProgram, WritesWhatTheLayersWrite)
         EXPECT_EQ(program.err, local.err);
         EXPECT_EQ(Files(dir / "exe"), Files(dir / "here"));
         EXPECT_EQ(program.out.find('\r'), std::string::npos);
+    }
+}
+
+// Each mistake, those of names Windows compares or keeps in its own way
+// among them, is a usage error before anything is written, as on Linux.
+TEST_F(WindowsProgram, EveryMistakeIsAUsageErrorBeforeAnythingIsWritten)
+{
+    chicago::testing::MakeArgumentFolder(dir);
+    const auto before = chicago::testing::FolderContents(dir);
+    const std::string folder = U8(dir);
+    for (const chicago::testing::TBadArguments& c : chicago::testing::BadArguments()) {
+        std::vector<std::string> args;
+        for (const std::string& a : c.args)
+            args.push_back(chicago::testing::WithFolder(a, folder));
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const TResult r = RunProgram(args, dir);
+        EXPECT_EQ(r.status, 2u);
+        EXPECT_EQ(r.err, "chicago-storm-cli: " + chicago::testing::WithFolder(c.problem, folder) +
+                             "\nTry 'chicago-storm-cli --help' for more information.\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(chicago::testing::FolderContents(dir), before);
     }
 }
 
@@ -259,6 +280,47 @@ TEST_F(WindowsProgram, FileFaults)
         }
         EXPECT_FALSE(fs::exists(dir / "s.csv"));
     }
+}
+
+// A reader that lets others write, but not delete, the export: the replace
+// would fail, so the run stops when it reserves the export, before the data
+// files.
+TEST_F(WindowsProgram, AnExportReadBySomeoneWhoSharesNoDeleteStopsTheRunFirst)
+{
+    Put(dir / "raindata.txt", "theirs\r\n");
+    Put(dir / "s.csv", "read\r\n");
+    const HANDLE reader = ::CreateFileW((dir / "s.csv").wstring().c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    const TResult r = RunProgram({"--csv", "s.csv", "1000", "10", "1", "0.5", "10", "10", "0.4"}, dir);
+    ::CloseHandle(reader);
+    EXPECT_EQ(r.status, 1u);
+    EXPECT_EQ(r.err, "s.csv: I/O error 32.\n");
+    EXPECT_EQ(ReadAll(dir / "raindata.txt"), "theirs\r\n");
+    EXPECT_EQ(ReadAll(dir / "s.csv"), "read\r\n");
+    EXPECT_EQ(Files(dir).size(), 2u);
+}
+
+// Another program that opens an export after its reservation, as a second
+// run does, makes its replacement fail: the file is held, 32, as Linux
+// says, not "File access denied".
+TEST_F(WindowsProgram, AnExportTakenBeforeItsReplaceIsHeld)
+{
+    const std::string csv = U8(dir / "s.csv");
+    Put(dir / "s.csv", "old\r\n");
+    HANDLE other = INVALID_HANDLE_VALUE;
+    const auto previous = chicago::SetFileEventHook([&](chicago::TFileEvent event, const std::string& path) {
+        if (event == chicago::TFileEvent::Committing && path == csv && other == INVALID_HANDLE_VALUE)
+            other = ::CreateFileW(Wide(csv).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+    });
+    const TResult r = RunHere({"--dir", U8(dir), "--csv", csv, "1000", "10", "1", "0.5", "10", "10", "0.4"});
+    chicago::SetFileEventHook(previous);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    ::CloseHandle(other);
+    EXPECT_EQ(r.status, 1u);
+    EXPECT_EQ(r.err, csv + ": I/O error 32.\n");
+    EXPECT_EQ(ReadAll(dir / "s.csv"), "old\r\n");
 }
 
 TEST_F(WindowsProgram, AClosedPipeIsABrokenPipe)
@@ -341,8 +403,8 @@ TEST_F(WindowsProgram, AFullDisk)
     r = RunHere({"--dir", U8(dir), "--csv", csv, "1000", "10", "1", "0.5", "10", "10", "0.4"});
     EXPECT_EQ(r.status, 1u);
     EXPECT_EQ(r.err, csv + ": I/O error 112.\n");
-    EXPECT_EQ(Files(dir).size(), 1u);
-    EXPECT_EQ(fs::file_size(dir / "raindata.txt"), 88u);
+    // The run's files are put in place together or not at all.
+    EXPECT_EQ(Files(dir).size(), 0u);
 }
 
 }  // namespace

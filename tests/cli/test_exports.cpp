@@ -32,7 +32,7 @@
 #endif
 
 #include "cli/cli_app.h"
-#include "cli/exports.h"
+#include "export/writers.h"
 #include "cli/plot.h"
 #include "generate/format.h"
 #include "platform/extended.h"
@@ -104,7 +104,7 @@ TEST_P(CsvExport, ReadsBackAsTheDataFileValues)
     EXPECT_NE(static_cast<unsigned char>(csv[0]), 0xEF) << "no byte-order mark";
     const std::vector<std::string> rows = CrLfLines(csv);
     ASSERT_EQ(rows.size(), data.size() + 1);
-    EXPECT_EQ(rows[0], "minute,intensity_mm_per_min,intensity_mm_per_h,depth_mm");
+    EXPECT_EQ(rows[0], "minute,intensity_mm_per_min,intensity_mm_per_h,cumulative_depth_mm");
 
     const std::vector<double> series = ExpectedSeries(c.texts, c.separator, c.smooth);
     ASSERT_EQ(series.size(), data.size());
@@ -150,7 +150,7 @@ TEST_F(Exports, EmptyStormGivesTheHeaderAlone)
                    "0.4"}),
               0)
         << err_;
-    EXPECT_EQ(ReadAll(Path("storm.csv")), "minute,intensity_mm_per_min,intensity_mm_per_h,depth_mm\r\n");
+    EXPECT_EQ(ReadAll(Path("storm.csv")), "minute,intensity_mm_per_min,intensity_mm_per_h,cumulative_depth_mm\r\n");
 }
 
 TEST(RoundTripNumber, IsShortExactAndPlainWherePossible)
@@ -799,15 +799,13 @@ TEST_F(Exports, ExportThatCannotBeWrittenStopsTheRunBeforeTheDataFiles)
     { std::ofstream(Path("afile")) << "x"; }
     { std::ofstream(Path("kept.csv")) << "old"; }
     chicago::testing::MakeReadOnly(Path("kept.csv"));
+    // (A missing folder is a usage error, found before: test_arguments.cpp.)
     struct {
         std::string option, path, message;
     } const cases[] = {
-        {"--csv", Path("missing/a.csv"), "File not found."},
-        {"--swmm", Path("missing/a.dat"), "File not found."},
-        {"--csv", Path("afile/a.csv"), "Invalid filename."},
         {"--csv", Path("kept.csv"), "File access denied."},
+        {"--swmm", Path("kept.csv"), "File access denied."},
 #if CHICAGO_TEST_PLOT
-        {"--plot", Path("missing/storm.png"), "File not found."},
         {"--plot", Path("kept.png"), "File access denied."},
 #endif
     };
@@ -832,14 +830,30 @@ TEST_F(Exports, ExportThatCannotBeWrittenStopsTheRunBeforeTheDataFiles)
         EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
 }
 
+// An export's own fault is found with the storm, before the data files,
+// and names the export.
 TEST_F(Exports, AFaultInAnExportNamesIt)
 {
     // About 6.6e306 mm/min is a double; 60 times it is not.
-    EXPECT_EQ(Run({"--dir", dir.string(), "--swmm", Path("a.dat"), "1e308", "1", "1", "0", "1e10", "2",
-                   "0.5"}),
-              1);
-    EXPECT_EQ(err_, Path("a.dat") + ": Floating point overflow.\n");
-    EXPECT_FALSE(fs::exists(Path("a.dat")));
+    for (const char* option : {"--swmm", "--csv"}) {
+        EXPECT_EQ(Run({"--dir", dir.string(), option, Path("a.dat"), "1e308", "1", "1", "0", "1e10", "2", "0.5"}),
+                  1);
+        EXPECT_EQ(err_, Path("a.dat") + ": Floating point overflow.\n");
+        EXPECT_TRUE(Entries().empty());
+    }
+    // The same storm at a scale that makes it fit is written; one that
+    // makes a storm overflow that would fit is the scale's fault.
+    EXPECT_EQ(Run({"--dir", dir.string(), "--scale", "0.1", "--swmm", Path("a.dat"), "1e308", "1", "1", "0", "1e10",
+                   "2", "0.5"}),
+              0)
+        << err_;
+    Renew();
+    EXPECT_EQ(Run({"--dir", dir.string(), "--scale", "1e3", "--swmm", Path("a.dat"), "1e305", "1", "1", "0", "1e10",
+                   "2", "0.5"}),
+              2);
+    EXPECT_EQ(err_, "chicago-storm-cli: --scale: the scaled storm leaves the range of numbers (" + Path("a.dat") +
+                        ": Floating point overflow)\nTry 'chicago-storm-cli --help' for more information.\n");
+    EXPECT_TRUE(Entries().empty());
 }
 
 // A hard link to a data file is that data file, whatever its name.
@@ -874,8 +888,9 @@ TEST_F(Exports, AFullDiskLeavesNoHalfWrittenExport)
         &why);
     if (!seen)
         GTEST_SKIP() << "no small file system here: " << why;
-    // raindata.txt (13 KB) fits; the CSV (about 100 KB) does not.
-    EXPECT_EQ(*seen, "1|" + (small / "s.csv").string() + ": Disk full.\n| raindata.txt");
+    // raindata.txt (13 KB) fits; the CSV (about 100 KB) does not, and the
+    // run leaves the folder as it found it.
+    EXPECT_EQ(*seen, "1|" + (small / "s.csv").string() + ": Disk full.\n|");
 }
 
 // Two runs into one folder: the second finds the first's files held until
@@ -883,16 +898,24 @@ TEST_F(Exports, AFullDiskLeavesNoHalfWrittenExport)
 // the first run's files are complete and of one storm.
 TEST_F(Exports, ASecondRunFindsEveryFileHeldUntilTheFirstIsComplete)
 {
-    // The second run starts after the first has closed raindata.txt, while
-    // it commits its CSV, and while it lets go of its locks: the first file
-    // a run takes is the last it lets go.
-    const std::pair<chicago::TFileEvent, const char*> moments[] = {
-        {chicago::TFileEvent::Closed, "raindata.txt"},
-        {chicago::TFileEvent::Committing, "s.csv"},
-        {chicago::TFileEvent::Releasing, "raindata.txt"},
-        {chicago::TFileEvent::Releasing, "Total_raindata.txt"},
+    // The second run starts after the first has written raindata.txt,
+    // while it puts its CSV in place, and while it lets go of its files:
+    // the first file a run takes (its CSV here) is the last it lets go. The
+    // second run takes its CSV first too, and finds it held once the
+    // first has put its own in place; before that it finds the folder held.
+    struct Moment {
+        chicago::TFileEvent when;
+        const char* file;
+        bool csvInPlace;
     };
-    for (const auto& [when, file] : moments) {
+    const Moment moments[] = {
+        {chicago::TFileEvent::Closed, "raindata.txt", false},
+        {chicago::TFileEvent::Committing, "s.csv", false},
+        {chicago::TFileEvent::Committed, "raindata.txt", true},
+        {chicago::TFileEvent::Releasing, "raindata.txt", true},
+        {chicago::TFileEvent::Releasing, "Total_raindata.txt", true},
+    };
+    for (const auto& [when, file, csvInPlace] : moments) {
         Renew();
         int secondStatus = -1;
         std::string secondErr;
@@ -913,7 +936,7 @@ TEST_F(Exports, ASecondRunFindsEveryFileHeldUntilTheFirstIsComplete)
         ASSERT_TRUE(done);
         EXPECT_EQ(first, 0) << err_;
         EXPECT_EQ(secondStatus, 1);
-        EXPECT_EQ(secondErr, "I/O error 32.\n");
+        EXPECT_EQ(secondErr, csvInPlace ? Path("s.csv") + ": I/O error 32.\n" : "I/O error 32.\n");
         EXPECT_EQ(CrLfLines(ReadAll(Path("raindata.txt"))).size(), 11u);
         EXPECT_EQ(CrLfLines(ReadAll(Path("Total_raindata.txt"))).size(), 11u);
         EXPECT_EQ(CrLfLines(ReadAll(Path("s.csv"))).size(), 12u);
@@ -955,13 +978,6 @@ TEST_F(Exports, ABrokenPipeIsReportedAsOne)
     std::signal(SIGPIPE, previous);
 }
 #endif
-
-TEST_F(Exports, AFolderThatIsAFileIsAnInvalidName)
-{
-    { std::ofstream(Path("afile")) << "x"; }
-    EXPECT_EQ(Run({"--dir", Path("afile"), "1000", "10", "1", "0.5", "10", "10", "0.4"}), 1);
-    EXPECT_EQ(err_, "Invalid filename.\n");
-}
 
 // ---- several return periods ------------------------------------------------
 
@@ -1034,14 +1050,21 @@ TEST_F(Exports, BadReturnPeriodListWritesNothing)
 
 TEST_F(Exports, AStormThatFaultsEndsTheRunAtItsPeriod)
 {
-    // Every period reads well, but only the larger one's running total
-    // overflows: the smaller period's files are complete, the run fails.
+    // Every period reads well, but only the larger one's storm overflows
+    // (its mm/h, found before its data files; without exports, its running
+    // total): the smaller period's files are complete, the run fails.
     ASSERT_EQ(Run({"--dir", (dir / "out").string(), "--csv", "storm.csv", "--return-periods", "1,1e300",
                    "1e307", "1", "1", "0", "10", "0.5"}),
               1);
-    EXPECT_EQ(err_, "Floating point overflow.\n");
+    EXPECT_EQ(err_, (dir / "out").string() + "/P1e+300/storm.csv: Floating point overflow.\n");
     EXPECT_TRUE(fs::exists(dir / "out" / "P1" / "storm.csv"));
-    EXPECT_FALSE(fs::exists(dir / "out" / "P1e300" / "storm.csv"));
+    EXPECT_FALSE(fs::exists(dir / "out" / "P1e+300" / "raindata.txt"));
+    Renew();
+    ASSERT_EQ(Run({"--dir", (dir / "out").string(), "--return-periods", "1,1e300", "1e307", "1", "1", "0", "10",
+                   "0.5"}),
+              1);
+    EXPECT_EQ(err_, "Floating point overflow.\n");
+    EXPECT_TRUE(fs::exists(dir / "out" / "P1" / "raindata.txt"));
 }
 
 TEST_F(Exports, ReturnPeriodsTakeSixTextsAndPlainExportNames)

@@ -222,7 +222,8 @@ TEST_F(Commands, TotalsAreFormedFromTheValues)
     EXPECT_EQ(ReadAll(Totals()), Lines({"0.0000", "0.0001", "0.0001", "0.0002", "0.0002"}));
 }
 
-// What each failure leaves behind.
+// What each failure leaves behind: the grid and the chart as far as the
+// command came, and every file as it was before the command.
 // Windows' codes and its full disk: tests/platform/test_file_layer_win.cpp.
 #ifndef _WIN32
 TEST_F(Commands, FailuresLeaveWhatTheyChanged)
@@ -235,7 +236,7 @@ TEST_F(Commands, FailuresLeaveWhatTheyChanged)
         const char* message;
         std::int32_t rows;           // the grid's row count afterwards
         std::size_t points;          // chart points afterwards
-        const char* dataAfter;       // nullptr: the file does not exist
+        const char* dataAfter;       // "<none>": no regular file; nullptr: not looked at
         const char* totalsAfter;
     };
     const std::array<std::string, 7> small{"167", "1", "0", "1", "10", "4", "0.5"};
@@ -244,15 +245,23 @@ TEST_F(Commands, FailuresLeaveWhatTheyChanged)
          "old\r\n", nullptr},
         {"read-only raindata.txt, smoothed", true, [&] { Put(Data(), "old\r\n", true); }, small,
          "File access denied", 6, 0, "old\r\n", nullptr},
-        {"read-only Total_raindata.txt", true, [&] { Put(Totals(), "old\r\n", true); }, small,
-         "File access denied", 6, 0, "", "old\r\n"},
+        {"read-only Total_raindata.txt", true,
+         [&] {
+             Put(Data(), "old data\r\n");
+             Put(Totals(), "old\r\n", true);
+         },
+         small, "File access denied", 6, 0, "old data\r\n", "old\r\n"},
         {"a folder named raindata.txt", false, [&] { fs::create_directory(Data()); }, small, "File access denied", 6,
          0, nullptr, nullptr},
         {"a full disk", false, [&] { fs::create_symlink("/dev/full", Data()); }, small, "Disk full", 6, 5, nullptr,
          nullptr},
-        // the totals fail at their closing, after the data file was closed complete
-        {"a full disk for the totals", true, [&] { fs::create_symlink("/dev/full", Totals()); }, small, "Disk full", 6,
-         5, "0.2604\r\n0.2604\r\n0.2604\r\n0.2604\r\n0.2604\r\n", nullptr},
+        // the totals fail at their closing, after the data file was complete
+        {"a full disk for the totals", true,
+         [&] {
+             Put(Data(), "old data\r\n");
+             fs::create_symlink("/dev/full", Totals());
+         },
+         small, "Disk full", 6, 5, "old data\r\n", nullptr},
         {"T = -5", false, [&] { Put(Data(), "old\r\n"); }, {"167", "1", "0", "1", "10", "-5", "0.5"},
          "Range check error", -3, 0, "old\r\n", nullptr},
         // DurationMinutes + 2 rows would not fit the grid's 32-bit row count
@@ -264,8 +273,10 @@ TEST_F(Commands, FailuresLeaveWhatTheyChanged)
          0, "old\r\n", nullptr},
         {"a fault in the series", false, [] {}, {"167", "0", "0", "1", "10", "4", "0.5"},
          "Invalid floating point operation", 6, 0, nullptr, nullptr},
-        {"the running total overflows", false, [] {}, {"1e308", "1", "0", "0", "1", "400", "0.5"},
-         "Floating point overflow", 402, 301, "", nullptr},
+        {"the running total overflows", false, [&] { Put(Data(), "old data\r\n"); },
+         {"1e308", "1", "0", "0", "1", "400", "0.5"}, "Floating point overflow", 402, 301, "old data\r\n", nullptr},
+        {"the running total overflows, no file before", false, [] {}, {"1e308", "1", "0", "0", "1", "400", "0.5"},
+         "Floating point overflow", 402, 301, "<none>", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -18,7 +18,7 @@
 #include "platform/errors.h"
 #include "platform/file_checks.h"
 #include "platform/file_events.h"
-#include "platform/file_hold.h"
+#include "platform/native_file.h"
 #include "tests/support/test_support.h"
 
 namespace chicago {
@@ -51,7 +51,7 @@ int CodeOf(const std::function<void()>& step, std::string* message = nullptr)
     return 0;
 }
 
-class ExportFile : public testing::ScratchFolder {
+class ExportFileFixture : public testing::ScratchFolder {
 protected:
     std::string Path(const char* name) const { return (dir / name).string(); }
     void Put(const char* name, const std::string& content) const
@@ -60,29 +60,34 @@ protected:
     }
 };
 
+class ExportFile : public ExportFileFixture {};
+
 TEST_F(ExportFile, TheTargetChangesOnlyAtCommit)
 {
     Put("storm.csv", "old\r\n");
     std::string temporary;
     std::string targetAtCommit;
+    TExportFile f;
     const TFileEventHook previous = SetFileEventHook([&](TFileEvent e, const std::string& p) {
-        if (e == TFileEvent::Committing && p == Path("storm.csv"))
+        if (e == TFileEvent::Committing && p == Path("storm.csv")) {
             targetAtCommit = ReadAll(p);
+            temporary = fs::path(f.TemporaryPath()).filename().string();
+        }
     });
     {
-        TExportFile f;
         f.Create(Path("storm.csv"));
-        temporary = fs::path(f.TemporaryPath()).filename().string();
         f.WriteLine("minute,depth");
         f.WriteLine("0,1.5");
         EXPECT_EQ(ReadAll(Path("storm.csv")), "old\r\n");
+        // Unnamed while it is written: a killed run leaves nothing.
+        EXPECT_EQ(Names(dir), std::set<std::string>{"storm.csv"});
         f.Commit();
         EXPECT_FALSE(f.IsOpen());
     }
     SetFileEventHook(previous);
     EXPECT_EQ(targetAtCommit, "old\r\n");
     EXPECT_EQ(ReadAll(Path("storm.csv")), "minute,depth\r\n0,1.5\r\n");
-    // A hidden name that no export is given.
+    // Named just before the rename, with a hidden name that no export is given.
     EXPECT_EQ(temporary.rfind(".storm.csv.tmp-", 0), 0u) << temporary;
     EXPECT_EQ(temporary.size(), std::string(".storm.csv.tmp-XXXXXX").size());
     EXPECT_EQ(Names(dir), std::set<std::string>{"storm.csv"});
@@ -220,7 +225,7 @@ TEST_F(ExportFile, AWriteFailureOnAFileSizeLimitLeavesNoTemporary)
         const rlimit limit{64 * 1024, 64 * 1024};
         setrlimit(RLIMIT_FSIZE, &limit);
         const std::string report = FillExport(dir);
-        _exit(report == "27 s.csv old\r\n" ? 0 : 1);
+        _exit(report == "101 s.csv old\r\n" ? 0 : 1);  // EFBIG: the disk is full for this file
     }
     int status = 0;
     waitpid(child, &status, 0);
@@ -326,6 +331,213 @@ TEST_F(ExportFile, SameFileSeesLinks)
     EXPECT_TRUE(IsSameFile(Path("raindata.txt"), (dir / "." / "raindata.txt").string()));
     EXPECT_FALSE(IsSameFile(Path("other.csv"), Path("raindata.txt")));
     EXPECT_FALSE(IsSameFile(Path("missing.csv"), Path("missing.csv")));
+}
+
+}  // namespace
+}  // namespace chicago
+
+namespace chicago {
+namespace {
+
+// ---- the set of a run's files, stale temporaries, special paths ----------
+
+class FileSet : public ExportFileFixture {};
+
+TEST_F(FileSet, AFailureWhileWritingAnyFileLeavesEveryOldFile)
+{
+    // The run ends while its files are written, after its data files are
+    // complete, or when its last export fails at the commit: nothing of the
+    // set is in place.
+    for (int failing = 1; failing <= 3; ++failing) {
+        SCOPED_TRACE(failing);
+        Renew();
+        Put("raindata.txt", "old data\r\n");
+        Put("Total_raindata.txt", "old totals\r\n");
+        fs::create_symlink("/dev/full", dir / "full");
+        {
+            TFileSet set;
+            TExportFile& data = set.Create(Path("raindata.txt"));
+            TExportFile& totals = set.Create(Path("Total_raindata.txt"));
+            TExportFile& csv = set.Create(failing == 3 ? Path("full") : Path("s.csv"), "s.csv");
+            data.WriteLine("new");
+            totals.WriteLine("new");
+            // Some of every file already on disk.
+            data.Write(std::string(TTextFile::kBufferSize * 2, 'x'));
+            if (failing >= 2) {
+                data.Finish();
+                totals.Finish();
+            }
+            csv.WriteLine("x");
+            if (failing == 3) {
+                std::string message;
+                EXPECT_EQ(CodeOf([&] { set.Commit(); }, &message), kDiskFull);
+                EXPECT_EQ(message, "s.csv: Disk full");
+            }
+            // Otherwise the run ends here with a failure of its own: the
+            // set goes without being committed.
+        }
+        EXPECT_EQ(ReadAll(Path("raindata.txt")), "old data\r\n");
+        EXPECT_EQ(ReadAll(Path("Total_raindata.txt")), "old totals\r\n");
+        EXPECT_EQ(Names(dir), (std::set<std::string>{"Total_raindata.txt", "full", "raindata.txt"}));
+    }
+}
+
+TEST_F(FileSet, TheNewFilesAreHeldUntilTheSetIsReleased)
+{
+    const std::string data = Path("raindata.txt"), totals = Path("Total_raindata.txt");
+    std::vector<std::pair<TFileEvent, std::string>> seen;
+    const TFileEventHook previous = SetFileEventHook(
+        [&](TFileEvent e, const std::string& p) { seen.emplace_back(e, fs::path(p).filename().string()); });
+    const int before = testing::OpenDescriptors();
+    TFileSet set;
+    set.LockFolder(data);
+    set.Create(data).WriteLine("0.1234");
+    set.Create(totals).WriteLine("0.1234");
+    set.Commit();
+    SetFileEventHook(previous);
+    EXPECT_EQ(ReadAll(data), "0.1234\r\n");
+    EXPECT_EQ(ReadAll(totals), "0.1234\r\n");
+    // Complete, and still held against other programs and a second run.
+    for (const TLockKind kind : {TLockKind::Flock, TLockKind::Fcntl, TLockKind::Lockf})
+        EXPECT_FALSE(testing::AnotherProcessCanLock(data, kind)) << LockKindName(kind);
+    {
+        TFileSet second;
+        EXPECT_EQ(CodeOf([&] { second.LockFolder(Path("new.txt")); }), kFileHeldByOtherProgram);
+        EXPECT_EQ(CodeOf([&] { second.Create(totals); }), kFileHeldByOtherProgram);
+    }
+    set.Release();
+    EXPECT_EQ(testing::OpenDescriptors(), before);
+    EXPECT_TRUE(testing::AnotherProcessCanLock(data, TLockKind::Fcntl));
+    TFileSet next;
+    EXPECT_NO_THROW(next.LockFolder(data));
+
+    // Every file complete before the first is renamed; let go of last-created first.
+    const std::vector<std::pair<TFileEvent, std::string>> expected{
+        {TFileEvent::Created, "raindata.txt"},         {TFileEvent::Created, "Total_raindata.txt"},
+        {TFileEvent::Closed, "raindata.txt"},          {TFileEvent::Closed, "Total_raindata.txt"},
+        {TFileEvent::Committing, "raindata.txt"},      {TFileEvent::Committed, "raindata.txt"},
+        {TFileEvent::Committing, "Total_raindata.txt"}, {TFileEvent::Committed, "Total_raindata.txt"},
+    };
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(FileSet, DeadRunsTemporariesGoAndLiveOnesStay)
+{
+    // A dead run's temporary (no lock), a live run's (locked by another
+    // process), and files that only look like temporaries.
+    const char* dead = ".s.csv.tmp-AbC123";
+    const char* live = ".raindata.txt.tmp-XyZ789";
+    for (const char* name : {dead, live, ".s.csv.tmp-short", "s.csv.tmp-AbC123", ".tmp-AbC123"})
+        Put(name, "x");
+    const testing::LockHolder other(dir / live, TLockKind::Flock);
+    TExportFile f;
+    f.Create(Path("s.csv"));
+    f.WriteLine("x");
+    f.Commit();
+    EXPECT_EQ(Names(dir), (std::set<std::string>{live, ".s.csv.tmp-short", "s.csv.tmp-AbC123", ".tmp-AbC123",
+                                                 "s.csv"}));
+}
+
+TEST_F(FileSet, WithNamedTemporariesEveryFailureRemovesThem)
+{
+    native::SetNamedTemporariesForTests(true);
+    Put("s.csv", "old\r\n");
+    {
+        TExportFile f;
+        f.Create(Path("s.csv"));
+        EXPECT_EQ(fs::path(f.TemporaryPath()).filename().string().rfind(".s.csv.tmp-", 0), 0u);
+        EXPECT_EQ(Names(dir).size(), 2u);
+        // The temporary is held while its run lives: no other run removes it.
+        EXPECT_FALSE(testing::AnotherProcessCanLock(f.TemporaryPath(), TLockKind::Flock));
+        f.WriteLine("new");
+    }
+    EXPECT_EQ(Names(dir), std::set<std::string>{"s.csv"});
+    TExportFile f;
+    f.Create(Path("s.csv"));
+    f.WriteLine("new");
+    f.Commit();
+    native::SetNamedTemporariesForTests(false);
+    EXPECT_EQ(ReadAll(Path("s.csv")), "new\r\n");
+    EXPECT_EQ(Names(dir), std::set<std::string>{"s.csv"});
+}
+
+TEST_F(FileSet, NamesAndLinksTheRenameWouldTripOnAreCheckedFirst)
+{
+    // A name longer than the file system takes fails at Create.
+    const std::string longName(256, 'n');
+    TExportFile f;
+    EXPECT_EQ(CodeOf([&] { f.Create(Path(longName.c_str())); }), kPathNotFound);
+    // The longest name works: the temporary's own name is kept short.
+    const std::string longest(255, 'n');
+    f.Create(Path(longest.c_str()));
+    f.WriteLine("x");
+    f.Commit();
+    EXPECT_EQ(ReadAll(dir / longest), "x\r\n");
+    // A path near the system's limit works too: the temporary is named
+    // within its folder, never by a longer path.
+    fs::path deep = dir;
+    while (deep.string().size() < 4096 - 300)
+        deep /= std::string(250, 'd');
+    fs::create_directories(deep);
+    const std::string nearLimit = (deep / std::string(4095 - deep.string().size() - 1, 'f')).string();
+    ASSERT_EQ(nearLimit.size(), 4095u);
+    TExportFile g;
+    g.Create(nearLimit);
+    g.WriteLine("x");
+    g.Commit();
+    EXPECT_EQ(ReadAll(nearLimit), "x\r\n");
+
+    // A link to nothing stays a link, and the file it names is made.
+    fs::create_directory(dir / "real");
+    fs::create_symlink(dir / "real" / "new.dat", dir / "dangling.dat");
+    TExportFile h;
+    h.Create(Path("dangling.dat"));
+    h.WriteLine("x");
+    h.Commit();
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling.dat"));
+    EXPECT_EQ(ReadAll(dir / "real" / "new.dat"), "x\r\n");
+}
+
+TEST_F(FileSet, OwnerAndModeOfAReplacedFileAreKept)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a file to another owner";
+    Put("s.dat", "old\r\n");
+    ASSERT_EQ(chown(Path("s.dat").c_str(), 1234, 4321), 0);
+    fs::permissions(dir / "s.dat", fs::perms(0604));
+    TExportFile f;
+    f.Create(Path("s.dat"));
+    f.WriteLine("new");
+    f.Commit();
+    struct stat st {};
+    ASSERT_EQ(stat(Path("s.dat").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 1234u);
+    EXPECT_EQ(st.st_gid, 4321u);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+}
+
+TEST_F(FileSet, AStickyFolderRefusesAnotherUsersFileBeforeAnythingIsWritten)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs the superuser to play two users";
+    fs::create_directory(dir / "shared");
+    fs::permissions(dir / "shared", fs::perms(01777));
+    Put("shared/s.csv", "theirs\r\n");
+    fs::permissions(dir / "shared" / "s.csv", fs::perms(0666));
+    ASSERT_EQ(chown(Path("shared/s.csv").c_str(), 1234, 1234), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setresgid(4321, 4321, 4321) != 0 || setresuid(4321, 4321, 4321) != 0)
+            _exit(3);
+        TExportFile f;
+        const int code = CodeOf([&] { f.Create(Path("shared/s.csv")); });
+        _exit(code == kFileAccessDenied ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadAll(dir / "shared" / "s.csv"), "theirs\r\n");
 }
 
 }  // namespace

@@ -14,7 +14,6 @@
 #include "platform/errors.h"
 #include "platform/export_file.h"
 #include "platform/file_checks.h"
-#include "platform/file_hold.h"
 #include "platform/native_file.h"
 #include "platform/text_file.h"
 #include "tests/support/test_support.h"
@@ -128,42 +127,44 @@ TEST_F(WindowsFiles, CreateIsRefusedWithWindowsCodesAndTheFileKept)
             other.emplace(p, c.otherAccess, c.otherShare);
             ASSERT_TRUE(other->opened()) << other->error();
         }
-        TFileHold hold;
-        const TFailure f = FailureOf([&] {
-            TTextFile t;
-            t.Create(U8(p), hold);
-        });
+        TFileSet set;
+        const TFailure f = FailureOf([&] { set.Create(U8(p)); });
         EXPECT_EQ(f.code, c.code);
         EXPECT_EQ(f.message, c.message);
-        EXPECT_EQ(hold.size(), 0u);
+        EXPECT_EQ(set.size(), 0u);
         other.reset();
         EXPECT_EQ(fs::is_regular_file(p) ? ReadAll(p) : "<none>", before);
     }
 }
 
-// While the program writes a file, and while a hold keeps it after its
-// closing, others may read it but not write it; afterwards they may.
+// While the program writes a file, and after it is in place until the run
+// lets go of it, others may read it but not write it; afterwards they may.
 TEST_F(WindowsFiles, AnOpenOrHeldFileCanBeReadButNotWritten)
 {
     const fs::path p = dir / "raindata.txt";
-    TFileHold hold;
-    TTextFile f;
-    f.Create(U8(p), hold);
+    Put(p, "old\r\n");
+    TFileSet set;
+    TExportFile& f = set.Create(U8(p));
     f.WriteLine("0.2604");
     const auto othersSee = [&] {
         const TOtherHandle reader(p, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
         const TOtherHandle writer(p, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
         return std::to_string(reader.opened()) + "/" + std::to_string(writer.opened() ? 0 : writer.error());
     };
-    EXPECT_EQ(othersSee(), "1/32");  // open
-    EXPECT_EQ(FailureOf([&] { TTextFile second; second.Create(U8(p)); }).code, 32);
-    f.Close();
+    EXPECT_EQ(othersSee(), "1/32");  // being written
+    EXPECT_EQ(FailureOf([&] { TFileSet second; second.Create(U8(p)); }).code, 32);
+    set.Commit();
     EXPECT_EQ(ReadAll(p), "0.2604\r\n");
-    EXPECT_EQ(othersSee(), "1/32");  // closed, still held
-    EXPECT_TRUE(hold.Holds(U8(p)));
-    hold.Release();
+    EXPECT_EQ(othersSee(), "1/32");  // in place, still held
+    set.Release();
     EXPECT_EQ(othersSee(), "1/0");
     EXPECT_EQ(FailureOf([&] { WriteLines(U8(p), 1); }).code, 0);
+    // The folder, held for a run, refuses a second run.
+    TFileSet first, second;
+    first.LockFolder(U8(p));
+    EXPECT_EQ(FailureOf([&] { second.LockFolder(U8(p)); }).code, 32);
+    first.Release();
+    EXPECT_EQ(FailureOf([&] { second.LockFolder(U8(p)); }).code, 0);
 }
 
 TEST_F(WindowsFiles, AChineseFolderName)
@@ -302,16 +303,6 @@ TEST_F(WindowsFiles, FolderCheckAndSameFile)
     EXPECT_TRUE(IsSameFile(U8(dir / "raindata.txt"), U8(dir / "." / "raindata.txt")));
     EXPECT_FALSE(IsSameFile(U8(dir / "afile"), U8(dir / "raindata.txt")));
     EXPECT_FALSE(IsSameFile(U8(dir / "missing.csv"), U8(dir / "missing.csv")));
-
-    TFileHold hold;
-    TTextFile f;
-    fs::remove(dir / "h.csv");
-    f.Create(U8(dir / "raindata.txt"), hold);
-    f.Close();
-    ASSERT_TRUE(::CreateHardLinkW((dir / "h.csv").wstring().c_str(), (dir / "raindata.txt").wstring().c_str(),
-                                  nullptr));
-    EXPECT_TRUE(hold.Holds(U8(dir / "h.csv")));
-    EXPECT_FALSE(hold.Holds(U8(dir / "afile")));
 }
 
 TEST(WindowsPaths, FolderAndName)

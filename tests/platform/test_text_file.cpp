@@ -16,7 +16,6 @@
 
 #include "platform/errors.h"
 #include "platform/file_events.h"
-#include "platform/file_hold.h"
 #include "tests/support/test_support.h"
 
 namespace chicago {
@@ -177,12 +176,6 @@ TEST_F(TextFile, DevicesAreNeverLocked)
         EXPECT_EQ(WriteFile("/dev/full", {"x"}, &message), kDiskFull);
         EXPECT_EQ(message, "Disk full");
     }
-    // A hold keeps no device open.
-    TFileHold hold;
-    TTextFile f;
-    f.Create("/dev/null", hold);
-    f.Close();
-    EXPECT_EQ(hold.size(), 0u);
 }
 
 TEST_F(TextFile, ARegularFileIsHeldAgainstASecondWriterInTheSameProcess)
@@ -225,109 +218,6 @@ TEST_F(TextFile, AnOpenFileIsHeldAgainstEveryKindOfLock)
     f.Close();
     for (const TLockKind kind : kLockKinds)
         EXPECT_TRUE(AnotherProcessCanLock(Path("raindata.txt"), kind)) << LockKindName(kind);
-}
-
-TEST_F(TextFile, AHoldKeepsTheLocksOfClosedFilesUntilReleased)
-{
-    const std::string data = Path("raindata.txt").string(), totals = Path("Total_raindata.txt").string();
-    TFileHold hold;
-    {
-        TTextFile a, b;
-        a.Create(data, hold);
-        b.Create(totals, hold);
-        a.WriteLine("0.1234");
-        b.WriteLine("0.1234");
-        a.Close();
-        b.Close();
-    }
-    // Complete on disk ...
-    EXPECT_EQ(ReadAll(data), "0.1234\r\n");
-    EXPECT_EQ(ReadAll(totals), "0.1234\r\n");
-    EXPECT_EQ(hold.size(), 2u);
-    // ... and still held, against other programs and other runs alike.
-    for (const TLockKind kind : kLockKinds)
-        EXPECT_FALSE(AnotherProcessCanLock(data, kind)) << LockKindName(kind);
-    EXPECT_EQ(WriteFile(data, {"other run"}), kFileHeldByOtherProgram);
-    EXPECT_EQ(ReadAll(data), "0.1234\r\n");
-
-    const int before = OpenDescriptors();
-    hold.Release();
-    EXPECT_EQ(hold.size(), 0u);
-    EXPECT_EQ(OpenDescriptors(), before - 2);
-    for (const TLockKind kind : kLockKinds)
-        EXPECT_TRUE(AnotherProcessCanLock(totals, kind)) << LockKindName(kind);
-    EXPECT_EQ(WriteFile(data, {"next run"}), 0);
-}
-
-TEST_F(TextFile, AFailedCreateAddsNothingToTheHold)
-{
-    Put("held.txt", "theirs\r\n");
-    TFileHold hold;
-    const testing::LockHolder other(Path("held.txt"), TLockKind::Fcntl);
-    TTextFile f;
-    EXPECT_THROW(f.Create(Path("held.txt").string(), hold), EInOutError);
-    EXPECT_THROW(f.Create(Path("missing/x.txt").string(), hold), EInOutError);
-    EXPECT_EQ(hold.size(), 0u);
-    EXPECT_EQ(ReadAll(Path("held.txt")), "theirs\r\n");
-}
-
-TEST_F(TextFile, AHoldKnowsItsFilesByTheirInode)
-{
-    Put("other.txt", "");
-    TFileHold hold;
-    TTextFile f;
-    f.Create(Path("raindata.txt").string(), hold);
-    f.Close();
-    fs::create_hard_link(Path("raindata.txt"), Path("h.csv"));
-    fs::create_symlink(Path("raindata.txt"), Path("s.csv"));
-    EXPECT_TRUE(hold.Holds(Path("h.csv").string()));
-    EXPECT_TRUE(hold.Holds(Path("s.csv").string()));
-    EXPECT_TRUE(hold.Holds(Path("raindata.txt").string()));
-    EXPECT_FALSE(hold.Holds(Path("other.txt").string()));
-    EXPECT_FALSE(hold.Holds(Path("missing.txt").string()));
-}
-
-TEST_F(TextFile, TheHookSeesEveryStepOfARunInOrder)
-{
-    std::vector<std::pair<TFileEvent, std::string>> seen;
-    const ScopedHook hook([&](TFileEvent e, const std::string& p) { seen.emplace_back(e, fs::path(p).filename()); });
-    {
-        TFileHold hold;
-        TTextFile a, b;
-        a.Create(Path("raindata.txt").string(), hold);
-        b.Create(Path("Total_raindata.txt").string(), hold);
-        a.Close();
-        b.Close();
-    }
-    const std::vector<std::pair<TFileEvent, std::string>> expected{
-        {TFileEvent::Created, "raindata.txt"},     {TFileEvent::Created, "Total_raindata.txt"},
-        {TFileEvent::Closed, "raindata.txt"},      {TFileEvent::Closed, "Total_raindata.txt"},
-        {TFileEvent::Releasing, "Total_raindata.txt"}, {TFileEvent::Releasing, "raindata.txt"},
-    };
-    EXPECT_EQ(seen, expected);
-}
-
-TEST_F(TextFile, ASecondRunBetweenTheFirstRunsTwoClosesFindsTheFilesHeld)
-{
-    // Run A is stopped right after it closed its data file, before its
-    // totals file is done; run B then tries to write the same folder.
-    const std::string data = Path("raindata.txt").string(), totals = Path("Total_raindata.txt").string();
-    int second = -1;
-    const ScopedHook hook([&](TFileEvent e, const std::string& p) {
-        if (e == TFileEvent::Closed && p == data && second < 0)
-            second = WriteFile(data, {"B"});
-    });
-    TFileHold hold;
-    TTextFile a, b;
-    a.Create(data, hold);
-    b.Create(totals, hold);
-    a.WriteLine("A");
-    b.WriteLine("A");
-    a.Close();
-    b.Close();
-    EXPECT_EQ(second, kFileHeldByOtherProgram);
-    EXPECT_EQ(ReadAll(data), "A\r\n");
-    EXPECT_EQ(ReadAll(totals), "A\r\n");
 }
 
 TEST_F(TextFile, NoDescriptorOutlivesAFailure)

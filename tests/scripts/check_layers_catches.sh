@@ -9,15 +9,18 @@ trap 'rm -rf "$work"' EXIT
 
 fresh_tree() {
   rm -rf "$work/tree"
-  for folder in platform storm generate chart ui cli; do
+  for folder in platform storm generate export chart ui cli; do
     mkdir -p "$work/tree/$folder"
     printf 'add_library(chicago_%s STATIC x.cpp)\n' "$folder" > "$work/tree/$folder/CMakeLists.txt"
   done
   printf '#include "platform/errors.h"\n#include <vector>\n' > "$work/tree/storm/series.h"
   printf '#include "storm/series.h"\n' > "$work/tree/generate/commands.cpp"
+  printf '#include "generate/commands.h"\n' > "$work/tree/export/writers.cpp"
   printf '#include "generate/commands.h"\n#include <QChart>\n' > "$work/tree/chart/storm_chart.h"
   printf '#include "chart/storm_chart.h"\n#include "ui/main_form.h"\n' > "$work/tree/ui/main_form.cpp"
   printf '#include "chart/storm_chart.h"\n#include "storm/series.h"\n' > "$work/tree/cli/run_storm.cpp"
+  printf '#include "export/writers.h"\n' >> "$work/tree/cli/run_storm.cpp"
+  printf '#include "export/writers.h"\n' >> "$work/tree/ui/main_form.cpp"
 }
 
 fresh_tree
@@ -30,6 +33,11 @@ cases=(
   'platform/errors.h|#include "storm/series.h"|platform/ may not include storm/'
   'storm/deep/sub.cpp|  #  include "generate/commands.h"|storm/ may not include generate/'
   'generate/format.cpp|#include <chart/storm_chart.h>|generate/ may not include chart/'
+  'generate/commands.h|#include "export/writers.h"|generate/ may not include export/'
+  'export/writers.cpp|#include "chart/storm_chart.h"|export/ may not include chart/'
+  'export/writers.cpp|#include "cli/options.h"|export/ may not include cli/'
+  'export/rows.h|#include <QString>|export/ uses no Qt'
+  'export/CMakeLists.txt|target_link_libraries(chicago_export PUBLIC Qt6::Core)|export/ finds and links no Qt'
   'chart/fonts.cpp|#include "ui/main_form.h"|chart/ may not include ui/'
   'ui/dialogs.h|#include "cli/options.h"|ui/ may not include cli/'
   'cli/plot.cpp|#include "ui/main_form.h"|cli/ may not include ui/'

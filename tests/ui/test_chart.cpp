@@ -8,11 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QImage>
 
+#include "chart/chart_pictures.h"
 #include "chart/storm_chart.h"
 
 namespace chicago {
@@ -197,6 +200,16 @@ TEST(StormChartPicture, SvgDocumentOfTheSetSize)
     EXPECT_TRUE(text.contains("width=\"320"));
     EXPECT_TRUE(text.contains("height=\"240"));
     EXPECT_TRUE(text.contains("#ff0000"));
+    // Every text falls back on the generic sans-serif family, never on a
+    // viewer's default serif face.
+    const QString svg = QString::fromUtf8(text);
+    static const QRegularExpression family(QStringLiteral("font-family=\"([^\"]*)\""));
+    int families = 0;
+    for (QRegularExpressionMatchIterator it = family.globalMatch(svg); it.hasNext(); ++families) {
+        const QString value = it.next().captured(1);
+        EXPECT_TRUE(value == "sans-serif" || value.endsWith(", sans-serif")) << value.toStdString();
+    }
+    EXPECT_GT(families, 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #endif
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 
@@ -17,6 +18,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -192,6 +194,29 @@ TEST_F(ParameterWindow, ReadOnlyDataFileIsRefusedAndTheFormStays)
         EXPECT_EQ(Field(field)->text(), QString::fromUtf8(text));
     EXPECT_TRUE(ResultForm->Chart1->Chart()->Points().empty());
     EXPECT_EQ(ReadFile("raindata.txt"), "old\r\n");
+}
+
+// The smoothed command stops at the totals file; the data file it had
+// already written is not put in place, so the older one stays whole.
+TEST_F(ParameterWindow, AReadOnlyTotalsFileLeavesBothOldFiles)
+{
+    for (const char* name : {"raindata.txt", "Total_raindata.txt"}) {
+        QFile old(FilePath(name));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old\r\n");
+    }
+    ASSERT_EQ(chmod(FilePath("Total_raindata.txt").toLocal8Bit().constData(), 0444), 0);
+    Type(kExample);
+    TDialogCatcher catcher;
+    MainForm->Button2Click();
+    ASSERT_EQ(catcher.Shown().size(), 1u);
+    EXPECT_EQ(catcher.Shown()[0].text, QStringLiteral("File access denied."));
+    EXPECT_TRUE(MainForm->isVisible());
+    EXPECT_FALSE(ResultForm->isVisible());
+    EXPECT_TRUE(ResultForm->Chart1->Chart()->Points().empty());
+    EXPECT_EQ(ReadFile("raindata.txt"), "old\r\n");
+    EXPECT_EQ(ReadFile("Total_raindata.txt"), "old\r\n");
+    EXPECT_EQ(QDir(FilePath("")).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary left";
 }
 
 TEST_F(ParameterWindow, TabOrderAndSelectAllOnKeyboardEntry)
@@ -445,8 +470,22 @@ TEST(ParameterWindowLayout, ControlsStandWhereTheLayoutPutsThem)
     for (const TControlRow& row : rows) {
         const QWidget* w = form.findChild<QWidget*>(QString::fromUtf8(row.name));
         ASSERT_NE(w, nullptr) << row.name;
-        EXPECT_EQ(w->geometry(), row.geometry) << row.name;
+        if (qobject_cast<const QLabel*>(w) == nullptr) {
+            EXPECT_EQ(w->geometry(), row.geometry) << row.name;
+            continue;
+        }
+        // A label sizes itself to its text, as the layout's labels did:
+        // where the face at hand reaches further (a descender below the
+        // designed height), it grows by those pixels, and only then.
+        EXPECT_EQ(w->pos(), row.geometry.topLeft()) << row.name;
+        EXPECT_GE(w->width(), row.geometry.width()) << row.name;
+        EXPECT_GE(w->height(), row.geometry.height()) << row.name;
+        EXPECT_LE(w->height(), row.geometry.height() + 3) << row.name;
     }
+    // "LgP": the g keeps its descender.
+    const QFontMetricsF metrics(form.Label[1]->font());
+    EXPECT_GE(form.Label[1]->height(),
+              std::round(form.Label[1]->font().pixelSize() * 0.86) + metrics.tightBoundingRect("g").bottom());
 
     // Labels are opaque and painted in table order: "=" covers the left bar.
     const QObjectList& siblings = form.Label[1]->parentWidget()->children();

@@ -1,9 +1,14 @@
 // The result window: its state before a run, its layout, the grid and chart
 // settings, and the mouse on the chart.
 
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QLabel>
 #include <QLegend>
 #include <QScrollBar>
@@ -64,25 +69,41 @@ TEST(ResultWindow, LayoutAndChartSettings)
     EXPECT_FALSE(form.Series1->pointLabelsVisible());
 }
 
-TEST(ResultWindow, SummaryIsCutOffNotWrapped)
+TEST(ResultWindow, SummaryShowsItsWholeTextOnOneLine)
 {
     TApplicationForms forms;
     TResultForm& form = *ResultForm;
-    const std::string longText = "重现期" + std::string(200, '9') + "年，降雨历时120分钟，累计雨量为37.6000毫米.";
-    form.SetSummaryText(longText);
-    form.ShowResultForm();
-    QApplication::processEvents();
-    EXPECT_EQ(form.AllValue->text().toStdString(), longText);
+    // A summary that just overruns the laid-out width, and a very long one.
+    const std::string texts[] = {
+        "重现期200000年，降雨历时1000000分钟，累计雨量为8141.7808毫米.",
+        "重现期" + std::string(200, '9') + "年，降雨历时120分钟，累计雨量为37.6000毫米.",
+    };
+    for (const std::string& text : texts) {
+        form.SetSummaryText(text);
+        form.ShowResultForm();
+        QApplication::processEvents();
+        EXPECT_EQ(form.AllValue->text().toStdString(), text);
+        EXPECT_FALSE(form.AllValue->wordWrap());
+        EXPECT_EQ(form.AllValue->pos(), QPoint(40, 424));
+        EXPECT_EQ(form.AllValue->height(), 25);
+        const QFontMetricsF metrics(form.AllValue->font());
+        EXPECT_GE(form.AllValue->width(), metrics.horizontalAdvance(form.AllValue->text()));
+        EXPECT_GE(form.AllValue->width(), 481);
+        // The canvas reaches as far as the label, so the window scrolls to it.
+        EXPECT_GE(form.AllValue->parentWidget()->minimumWidth(), form.AllValue->geometry().right() + 1);
+        // The final full stop is painted: ink in the label's last columns.
+        const QImage shot = form.AllValue->grab().toImage();
+        const QColor face = form.palette().color(QPalette::Window);
+        const int last = static_cast<int>(std::ceil(metrics.horizontalAdvance(form.AllValue->text()))) - 1;
+        bool inked = false;
+        for (int x = std::max(0, last - 6); x <= last; ++x)
+            for (int y = 0; y < shot.height(); ++y)
+                inked |= shot.pixelColor(x, y) != face;
+        EXPECT_TRUE(inked) << text;
+    }
+    // A short summary leaves the label as laid out.
+    form.SetSummaryText("重现期10年，降雨历时120分钟，累计雨量为126.7397毫米.");
     EXPECT_EQ(form.AllValue->geometry(), QRect(40, 424, 481, 25));
-    // Nothing is painted outside the label: the pixel right of it keeps the
-    // window colour, while the label's last column shows text.
-    const QImage shot = form.centralWidget()->grab().toImage();
-    const QColor face = form.palette().color(QPalette::Window);
-    EXPECT_EQ(shot.pixelColor(40 + 481 + 2, 424 + 10), face);
-    bool inked = false;
-    for (int y = 424; y < 449; ++y)
-        inked |= shot.pixelColor(40 + 470, y) != face;
-    EXPECT_TRUE(inked);
 }
 
 TEST(ResultWindow, ShownWindowGivesTheGridTheFocusAndScrollsItsRows)

@@ -1,5 +1,7 @@
 // GoogleTest main for the window tests: one QApplication on the offscreen
-// platform, so that no display is needed.
+// platform, so that no display is needed. A test that needs other screens
+// runs this program again with CHICAGO_TEST_PLATFORM naming the platform
+// (the offscreen one with a screen configuration, say).
 
 #include <gtest/gtest.h>
 
@@ -9,7 +11,8 @@
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QByteArray platform = qgetenv("CHICAGO_TEST_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
     QApplication app(argc, argv);
     chicago::SetUpApplication(app);
     testing::InitGoogleTest(&argc, argv);

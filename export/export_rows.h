@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/storm_time.h"
+#include "export/storm_time.h"
 #include "generate/commands.h"
 #include "storm/idf_table.h"
 #include "storm/parameters.h"
@@ -24,10 +24,11 @@ struct TExportSettings {
     std::optional<TStormTime> start;   // the clock time of minute 0
 };
 
-// The rows every export writes, one a minute (point values) or one a block.
-class TExportStorm {
+// The rows every export writes, one a minute (point values) or one a block;
+// it holds them, the writers (export/writers.h) write them.
+class TExportRows {
 public:
-    explicit TExportStorm(TExportSettings settings) : settings_(std::move(settings)) {}
+    explicit TExportRows(TExportSettings settings) : settings_(std::move(settings)) {}
 
     // Computes, before the data files are created, what the exports need
     // beyond the storm itself: the blocks, the scaled values. Raises the

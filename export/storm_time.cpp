@@ -1,4 +1,4 @@
-#include "cli/storm_time.h"
+#include "export/storm_time.h"
 
 #include <cstdio>
 

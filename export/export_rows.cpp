@@ -1,4 +1,4 @@
-#include "cli/export_storm.h"
+#include "export/export_rows.h"
 
 #include "platform/errors.h"
 #include "platform/extended.h"
@@ -8,7 +8,7 @@
 
 namespace chicago {
 
-void TExportStorm::Prepare(const TStormParameters& params, const TRainSeries& series)
+void TExportRows::Prepare(const TStormParameters& params, const TRainSeries& series)
 {
     const bool scaled = settings_.scale != 1;
     if (Blocks()) {
@@ -34,7 +34,7 @@ void TExportStorm::Prepare(const TStormParameters& params, const TRainSeries& se
     }
 }
 
-void TExportStorm::PrepareIdfTable(const TStormParameters& params, const TRainSeries& series)
+void TExportRows::PrepareIdfTable(const TStormParameters& params, const TRainSeries& series)
 {
     // The table weighs what the exports hold: a point value counts as one
     // minute's rain, a block as its depth.
@@ -45,7 +45,7 @@ void TExportStorm::PrepareIdfTable(const TStormParameters& params, const TRainSe
     idf_ = BuildIdfTable(params, values, RowMinutes(), settings_.scale);
 }
 
-void TExportStorm::Finish(const TGeneratedStorm& storm)
+void TExportRows::Finish(const TGeneratedStorm& storm)
 {
     if (Blocks() || settings_.scale != 1)
         return;

@@ -1,4 +1,4 @@
-#include "cli/exports.h"
+#include "export/writers.h"
 
 #include <charconv>
 #include <cmath>
@@ -31,7 +31,7 @@ double IntensityPerHour(double mmPerMinute)
 namespace {
 
 // The clock time of a row's start, for a dated storm.
-std::string RowTime(const TExportStorm& rows, std::size_t k, std::string (*format)(const TStormTime&))
+std::string RowTime(const TExportRows& rows, std::size_t k, std::string (*format)(const TStormTime&))
 {
     // The whole storm was checked to end inside the calendar.
     return format(*AddMinutes(*rows.settings().start, rows.StartMinute(k)));
@@ -39,7 +39,7 @@ std::string RowTime(const TExportStorm& rows, std::size_t k, std::string (*forma
 
 }  // namespace
 
-void WriteCsv(TExportFile& file, const TExportStorm& rows)
+void WriteCsv(TExportFile& file, const TExportRows& rows)
 {
     const bool dated = rows.settings().start.has_value();
     const std::string time = dated ? "time," : "";
@@ -47,7 +47,7 @@ void WriteCsv(TExportFile& file, const TExportStorm& rows)
         file.WriteLine(time + "start_minute,end_minute,intensity_mm_per_min,intensity_mm_per_h,depth_mm,"
                               "cumulative_depth_mm");
     else
-        file.WriteLine(time + "minute,intensity_mm_per_min,intensity_mm_per_h,depth_mm");
+        file.WriteLine(time + "minute,intensity_mm_per_min,intensity_mm_per_h,cumulative_depth_mm");
     const std::span<const double> intensity = rows.Intensity();
     const std::span<const double> cumulative = rows.Cumulative();
     std::string line;
@@ -113,7 +113,7 @@ std::string SwmmNameProblem(std::string_view name)
     return {};
 }
 
-void WriteSwmm(TExportFile& file, const TGeneratedStorm& storm, const TExportStorm& rows, std::string_view name,
+void WriteSwmm(TExportFile& file, const TGeneratedStorm& storm, const TExportRows& rows, std::string_view name,
                TSwmmLayout layout)
 {
     // Every comment token stays short: the parameters are written as the

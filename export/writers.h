@@ -1,12 +1,13 @@
-// The machine formats the command line writes beside the data files: a CSV
-// table and an EPA SWMM 5 rainfall time series.
+// The machine formats a storm is exported in beside the data files, by the
+// command line and the result window alike: a CSV table, an EPA SWMM 5
+// rainfall time series and the check against the formula.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "cli/export_storm.h"
+#include "export/export_rows.h"
 #include "generate/commands.h"
 #include "platform/export_file.h"
 
@@ -23,11 +24,13 @@ double IntensityPerHour(double mmPerMinute);
 
 // The storm as a table, "," between fields, "." decimals, CR LF line ends,
 // no BOM; written into file, which the caller commits. Point values:
-//   minute,intensity_mm_per_min,intensity_mm_per_h,depth_mm   (running depth)
+//   minute,intensity_mm_per_min,intensity_mm_per_h,cumulative_depth_mm
 // Blocks:
 //   start_minute,end_minute,intensity_mm_per_min,intensity_mm_per_h,depth_mm,cumulative_depth_mm
+// One meaning a column in both layouts: depth_mm is the rain of a block
+// alone, cumulative_depth_mm the running depth after the row.
 // A dated storm starts every row with its ISO 8601 time (column "time").
-void WriteCsv(TExportFile& file, const TExportStorm& rows);
+void WriteCsv(TExportFile& file, const TExportRows& rows);
 
 // The check against the formula, one row a duration:
 //   duration_min,formula_depth_mm,max_window_depth_mm,window_start_min,ratio
@@ -52,7 +55,7 @@ enum class TSwmmLayout {
 // headed by ';' comment lines with the parameters and the depth; a dated
 // storm's lines are "MM/DD/YYYY HH:MM value". Written into file, which the
 // caller commits.
-void WriteSwmm(TExportFile& file, const TGeneratedStorm& storm, const TExportStorm& rows, std::string_view name,
+void WriteSwmm(TExportFile& file, const TGeneratedStorm& storm, const TExportRows& rows, std::string_view name,
                TSwmmLayout layout);
 
 }  // namespace chicago

@@ -1,5 +1,5 @@
-// The clock time of a dated storm: a start given on the command line and
-// the minutes counted from it.
+// The clock time of a dated storm: the start the user gives and the
+// minutes counted from it.
 #pragma once
 
 #include <cstdint>

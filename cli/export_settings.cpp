@@ -1,0 +1,143 @@
+#include "cli/export_settings.h"
+
+#include <cmath>
+#include <cstdint>
+#include <exception>
+#include <new>
+#include <span>
+
+#include "cli/options.h"
+#include "export/export_settings.h"
+#include "export/storm_export.h"
+#include "export/writers.h"
+#include "platform/paths.h"
+#include "storm/number_text.h"
+#include "storm/parameters.h"
+#include "storm/series.h"
+#include "storm/smoothing.h"
+
+namespace chicago {
+
+TExportSettings ReadExportSettings(const TOptions& options, const std::string& decimalSeparator)
+{
+    // One setting at a time, so that a failure, an overflow among them,
+    // names its option.
+    TExportSettings settings;
+    const auto read = [&](const std::optional<std::string>& text, const char* option, auto member) {
+        if (!text)
+            return;
+        TExportSettingTexts one;
+        one.*member = text;
+        try {
+            const TExportSettings read = ParseExportSettings(one, decimalSeparator);
+            if (member == &TExportSettingTexts::step)
+                settings.step = read.step;
+            else if (member == &TExportSettingTexts::scale)
+                settings.scale = read.scale;
+            else
+                settings.start = read.start;
+        } catch (const EExportSetting& e) {
+            throw TUsageError(std::string(option) + ": " + e.message());
+        } catch (const EMathError& e) {
+            throw TUsageError(std::string(option) + ": '" + *text + "' is too large: " + e.message());
+        }
+    };
+    read(options.stepText, "--step", &TExportSettingTexts::step);
+    read(options.scaleText, "--scale", &TExportSettingTexts::scale);
+    read(options.startText, "--start", &TExportSettingTexts::start);
+    return settings;
+}
+
+void CheckExportSettings(const TExportSettings& settings, const std::string& tText,
+                         const std::string& decimalSeparator)
+{
+    double T = 0;
+    try {
+        T = ParseNumberText(tText, decimalSeparator);
+    } catch (const EException&) {
+        return;
+    }
+    try {
+        CheckExportSettingsForDuration(settings, T);
+    } catch (const EExportSetting& e) {
+        if (e.setting() == TExportSetting::Step)
+            throw TUsageError("--step: " + e.message());
+        throw TUsageError("--start: a storm of " + tText + " minutes from there ends after the year 9999");
+    }
+}
+
+namespace {
+
+// The mm/h of every intensity, as the CSV and SWMM writers take it.
+void CheckPerHourRange(std::span<const double> values)
+{
+    for (const double v : values)
+        (void)IntensityPerHour(v);
+}
+
+void PrepareRows(TExportRows& rows, const TStormParameters& params, const TRainSeries& series,
+                 const std::string* idfPath, const std::string* perHourPath)
+{
+    rows.Prepare(params, series);
+    if (idfPath)
+        AsNamedExport(*idfPath, [&] { rows.PrepareIdfTable(params, series); });
+    if (perHourPath)
+        AsNamedExport(*perHourPath, [&] {
+            CheckPerHourRange(rows.Blocks() || rows.settings().scale != 1 ? rows.Intensity()
+                                                                          : std::span<const double>(series));
+        });
+}
+
+}  // namespace
+
+void PrepareExportRows(TExportRows& rows, const TStormParameters& params, const TRainSeries& series,
+                       const std::string* idfPath, const std::string* perHourPath)
+{
+    try {
+        PrepareRows(rows, params, series, idfPath, perHourPath);
+    } catch (const EException& e) {
+        if (rows.settings().scale == 1)
+            throw;
+        const std::exception_ptr failure = std::current_exception();
+        TExportSettings unscaled = rows.settings();
+        unscaled.scale = 1;
+        TExportRows probe(unscaled);
+        try {
+            PrepareRows(probe, params, series, idfPath, perHourPath);
+        } catch (const EException&) {
+            std::rethrow_exception(failure);  // the storm's own failure, with or without the scale
+        }
+        throw TUsageError("--scale: the scaled storm leaves the range of numbers (" + e.message() + ")");
+    }
+}
+
+void CheckScaledStorm(const TOptions& options, const TExportSettings& settings, const std::array<std::string, 7>& texts,
+                      const std::string& exportDirectory, const std::string& decimalSeparator)
+{
+    if (settings.scale == 1 || !options.Exports())
+        return;
+    const auto path = [&](const std::optional<std::string>& name) -> std::optional<std::string> {
+        if (!name)
+            return std::nullopt;
+        return JoinPath(exportDirectory, *name);
+    };
+    const std::optional<std::string> idf = path(options.idfTablePath);
+    const std::optional<std::string> perHour = path(options.csvPath ? options.csvPath : options.swmmPath);
+    try {
+        const TStormParameters params = ReadStormParameters(
+            TStormTexts{texts[0], texts[1], texts[2], texts[3], texts[4], texts[5], texts[6]},
+            [](const std::string&) {}, decimalSeparator);
+        TRainSeries series = BuildChicagoSeries(params);
+        if (options.smooth)
+            SmoothPeak(series, params.r, params.PeakIndex);
+        TExportRows rows(settings);
+        PrepareExportRows(rows, params, series, idf ? &*idf : nullptr, perHour ? &*perHour : nullptr);
+    } catch (const TUsageError&) {
+        throw;
+    } catch (const EException&) {
+        // The run reports it, in its place.
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+}  // namespace chicago

@@ -1,0 +1,84 @@
+#include "cli/usage_text.h"
+
+#ifndef CHICAGO_VERSION
+#define CHICAGO_VERSION "unknown"
+#endif
+
+namespace chicago {
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: chicago-storm-cli [--smooth] [--dir DIR] [exports] A b c n P T r\n"
+    "       chicago-storm-cli [--smooth] [--dir DIR] [exports] --return-periods LIST A b c n T r\n"
+    "\n"
+    "Writes the Chicago design storm of the intensity formula\n"
+    "  i = A*(1+c*lg P) / (167*(t+b)^n)  mm/min\n"
+    "for return period P (years), duration T (minutes) and peak ratio r (0..1)\n"
+    "to raindata.txt in DIR (default: the working directory), one line a minute,\n"
+    "and prints the summary sentence.\n"
+    "\n"
+    "  --smooth      flatten the peak over five minutes and also write the running\n"
+    "                totals to Total_raindata.txt\n"
+    "  --dir DIR     write the files into DIR, an existing folder (with\n"
+    "                --return-periods it is made where missing)\n"
+    "  --a-as-typed  no warning for an A below 100 (the size of a formula in mm/min,\n"
+    "                whose A is 167 times smaller than this program's)\n"
+    "  --help        show this text\n"
+    "  --version     show the program's version\n"
+    "  --            end of options: every later argument is a parameter text\n"
+    "\n"
+    "Exports, written once the storm is complete:\n"
+    "  --csv FILE            minute, mm/min, mm/h and running depth in mm, one row\n"
+    "                        a minute (\",\" between fields, \".\" decimals)\n"
+    "  --swmm FILE           an EPA SWMM 5 rainfall time series in mm/h (H:MM value),\n"
+    "                        to be named by [TIMESERIES] NAME FILE \"FILE\"\n"
+    "  --swmm-name NAME      the series name (default ChicagoStorm)\n"
+    "  --swmm-inline         start every line with the name, for pasting into the\n"
+    "                        [TIMESERIES] section of an .inp file\n"
+#ifdef CHICAGO_NO_PICTURES
+    "  --plot FILE           not available in this build: it draws no pictures\n"
+#else
+    "  --plot FILE           the chart as a picture: a .png, .svg or .pdf FILE\n"
+    "  --plot-size WxH       its size in pixels (default 800x600, 16 to 8192 each)\n"
+#endif
+    "  --idf-table FILE      the storm checked against its formula: for each duration,\n"
+    "                        the formula's depth, the most rain any window of that\n"
+    "                        length holds, where it starts, and their ratio\n"
+#ifdef CHICAGO_NO_PICTURES
+    "  --report FILE.pdf     not available in this build: it draws no pictures\n"
+#else
+    "  --report FILE.pdf     the design report: formula, parameters, results,\n"
+    "                        hyetograph, the check and the blocks (--step, or 5\n"
+    "                        minutes) on A4 pages\n"
+    "  --report-all-blocks   list every block of a storm of more than 1440 blocks\n"
+    "                        (up to 100000) instead of its first and last page\n"
+#endif
+    "\n"
+    "The storm the exports carry (the data files and the summary stay as they are):\n"
+    "  --step MIN            blocks of MIN whole minutes, each holding exactly the\n"
+    "                        formula's rain for it, in place of the point values\n"
+    "  --scale F             every exported intensity and depth times F (> 0)\n"
+    "  --start \"YYYY-MM-DD HH:MM\"\n"
+    "                        the clock time of minute 0: dated SWMM lines and a\n"
+    "                        time column in the CSV\n"
+    "  --return-periods LIST run once for every return period of LIST (2,5,10;\n"
+    "                        \";\" between them where \",\" is the decimal separator)\n"
+    "                        in place of P, into the folders DIR/P<period>, the\n"
+    "                        period written as read (P2, P2.5); the\n"
+    "                        export FILEs are then plain names, written into each\n"
+    "                        folder\n"
+    "\n"
+    "An option's value is the next argument, or follows \"=\" (--csv=FILE); a value\n"
+    "given as the next argument never begins with \"--\". Options begin with \"--\"\n"
+    "on every system (not \"/\"). The parameter texts are read as the window's\n"
+    "fields are, with the decimal separator of the regional settings.\n"
+    "Exit status: 0 done, 1 failed, 2 usage.\n";
+
+}  // namespace
+
+const char* UsageText() { return kUsage; }
+
+std::string VersionText() { return std::string("chicago-storm-cli ") + CHICAGO_VERSION; }
+
+}  // namespace chicago

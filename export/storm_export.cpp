@@ -1,0 +1,30 @@
+#include "export/storm_export.h"
+
+#include "storm/running_depth.h"
+
+namespace chicago {
+
+void WriteStormExport(TExportFile& file, TGeneratedStorm& storm, const TStormExport& request)
+{
+    TExportRows rows(request.settings);
+    rows.Prepare(storm.parameters, storm.series);
+    if (request.kind == TExportKind::IdfTable)
+        rows.PrepareIdfTable(storm.parameters, storm.series);
+    // Only a point CSV writes the running depths of the storm itself.
+    if (request.kind == TExportKind::Csv && storm.depths.size() != storm.series.size())
+        storm.depths = RunningDepths(storm.series);
+    rows.Finish(storm);
+    switch (request.kind) {
+    case TExportKind::Csv:
+        WriteCsv(file, rows);
+        break;
+    case TExportKind::Swmm:
+        WriteSwmm(file, storm, rows, request.swmmName, request.swmmLayout);
+        break;
+    case TExportKind::IdfTable:
+        WriteIdfTable(file, rows.IdfTable());
+        break;
+    }
+}
+
+}  // namespace chicago

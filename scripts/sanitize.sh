@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Builds the program and its tests with the compiler's run-time checkers, each
+# in a folder of its own beside build/, and runs the tests there:
+#
+#   scripts/sanitize.sh [address|thread|all] [ctest arguments...]
+#
+#   address  AddressSanitizer, its leak checker and UndefinedBehaviorSanitizer
+#            into build-asan/: the whole suite but the tests under an
+#            address-space or descriptor limit (label resource-limit), which
+#            no sanitizer can run under, and the Windows agreement
+#            (scripts/test-windows.sh runs that).
+#   thread   ThreadSanitizer into build-tsan/: the storm tests and the
+#            command line's tests (the series is computed on several threads).
+#   all      both, in turn (the default).
+#
+# Known leaks of other libraries are suppressed by scripts/lsan.supp. Further
+# arguments go to ctest, e.g. `scripts/sanitize.sh address -R Export`.
+# CHICAGO_SANITIZE_JOBS sets the build's and the tests' parallelism (8).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+mode=${1:-all}
+[[ $# -gt 0 ]] && shift
+jobs=${CHICAGO_SANITIZE_JOBS:-8}
+
+# Configures when the folder holds no complete configuration, then builds
+# what changed (as scripts/build.sh does for build/).
+build() {
+  local dir=$1 sanitizers=$2
+  if [[ ! -f "$dir/CMakeCache.txt" || ! -f "$dir/build.ninja" ]]; then
+    if ! cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+         "-DCHICAGO_SANITIZE=$sanitizers" -DCHICAGO_BUILD_BENCH=OFF -DCHICAGO_WERROR=OFF; then
+      rm -f "$dir/build.ninja"
+      return 1
+    fi
+  fi
+  cmake --build "$dir" -j "$jobs"
+}
+
+export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+
+status=0
+case $mode in
+  address|all)
+    build build-asan "address;undefined"
+    ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE resource-limit -E '^Windows\.' "$@" || status=1
+    ;;&
+  thread|all)
+    build build-tsan thread
+    ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L '^(storm|cli)$' -LE resource-limit "$@" || status=1
+    ;;
+  address) ;;
+  *)
+    echo "usage: scripts/sanitize.sh [address|thread|all] [ctest arguments...]" >&2
+    exit 2
+    ;;
+esac
+exit $status

@@ -1,0 +1,663 @@
+// The design report (--report FILE.pdf), read back as a reader of the page
+// would: its text through poppler's pdftotext, its fonts through pdffonts,
+// its pages through pdfinfo. Where poppler-utils are not installed these
+// tests say so and are skipped.
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "chart/design_report.h"
+#include "cli/plot.h"
+#include "export/report_rows.h"
+#include "generate/commands.h"
+#include "generate/format.h"
+#include "generate/result_view.h"
+#include "storm/parameters.h"
+#include "tests/cli/in_process_cli.h"
+#include "tests/support/child_process.h"
+#include "tests/support/export_text.h"
+#include "tests/support/test_support.h"
+
+namespace chicago {
+namespace {
+
+namespace fs = std::filesystem;
+
+using chicago::testing::CrLfLines;
+using chicago::testing::ReadAll;
+using chicago::testing::ReadNumber;
+using chicago::testing::RunChild;
+using chicago::testing::Split;
+
+// The picture module of this build lies beside the program.
+const bool kPlotModuleFound = (SetPlotModuleFolder(CHICAGO_PLOT_MODULE_DIR), true);
+
+// ---- reading the PDF back --------------------------------------------------
+
+// A program of poppler-utils on the PATH, or nothing.
+std::optional<fs::path> Poppler(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const fs::path candidate = fs::path(folder.empty() ? "." : folder) / name;
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+#define REQUIRE_POPPLER()                                                                               \
+    do {                                                                                                \
+        if (!Poppler("pdftotext") || !Poppler("pdffonts") || !Poppler("pdfinfo"))                       \
+            GTEST_SKIP() << "poppler-utils (pdftotext, pdffonts, pdfinfo) are not installed: "          \
+                            "the report is not read back";                                              \
+    } while (false)
+
+std::string Poppler(const std::string& tool, const std::vector<std::string>& args)
+{
+    const chicago::testing::TChildRun run = RunChild(*Poppler(tool), args);
+    EXPECT_EQ(run.status, 0) << tool << ": " << run.err;
+    return run.out;
+}
+
+// The text of every page as pdftotext -layout lays it out, page by page.
+std::vector<std::string> PagesText(const std::string& pdf)
+{
+    const std::string text = Poppler("pdftotext", {"-layout", pdf, "-"});
+    std::vector<std::string> pages;
+    std::size_t from = 0;
+    for (std::size_t feed; (feed = text.find('\f', from)) != std::string::npos; from = feed + 1)
+        pages.push_back(text.substr(from, feed - from));
+    return pages;
+}
+
+std::vector<std::string> Tokens(const std::string& line)
+{
+    std::vector<std::string> tokens;
+    std::istringstream in(line);
+    for (std::string t; in >> t;)
+        tokens.push_back(t);
+    return tokens;
+}
+
+std::vector<std::vector<std::string>> TokenLines(const std::string& text)
+{
+    std::vector<std::vector<std::string>> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(Tokens(line));
+    return lines;
+}
+
+// The text without any white space (pdftotext spaces Chinese as it likes).
+std::string Squeezed(std::string text)
+{
+    text.erase(std::remove_if(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; }),
+               text.end());
+    return text;
+}
+
+// A whole number written in digits alone.
+std::optional<long long> Whole(const std::string& text)
+{
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    return std::stoll(text);
+}
+
+int PageCount(const std::string& pdf)
+{
+    const std::string info = Poppler("pdfinfo", {pdf});
+    std::smatch m;
+    return std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")) ? std::stoi(m[1]) : -1;
+}
+
+// ---- the values the exports give ---------------------------------------------
+
+std::string WithSeparator(std::string text, const std::string& sep)
+{
+    if (const std::size_t dot = text.find('.'); dot != std::string::npos)
+        text.replace(dot, 1, sep);
+    return text;
+}
+
+std::string Decimals2(double v, const std::string& sep)
+{
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 2).ptr;
+    return WithSeparator(std::string(buffer, end), sep);
+}
+
+std::string Significant6(double v, const std::string& sep)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.6g", v);
+    return WithSeparator(buffer, sep);
+}
+
+std::vector<std::vector<std::string>> CsvRows(const std::string& path)
+{
+    std::vector<std::vector<std::string>> rows;
+    const std::vector<std::string> lines = CrLfLines(ReadAll(path));
+    for (std::size_t k = 1; k < lines.size(); ++k)
+        rows.push_back(Split(lines[k], ','));
+    return rows;
+}
+
+// The rows of the report's check, from the IDF tables of the points and of
+// the blocks: d, D(d), then window depth, start and ratio of each, "—"
+// where a table has no such duration.
+std::vector<std::vector<std::string>> ExpectedCheck(const std::string& pointsCsv, const std::string& blocksCsv,
+                                                    const std::string& sep)
+{
+    std::map<long long, std::vector<std::string>> points, blocks;
+    std::map<long long, std::string> formula;
+    for (auto* table : {&points, &blocks})
+        for (const std::vector<std::string>& f : CsvRows(table == &points ? pointsCsv : blocksCsv)) {
+            const long long d = std::stoll(f[0]);
+            formula[d] = FormatFourDecimals(ReadNumber(f[1]), sep);
+            (*table)[d] = {FormatFourDecimals(ReadNumber(f[2]), sep), f[3], FormatFourDecimals(ReadNumber(f[4]), sep)};
+        }
+    std::vector<std::vector<std::string>> rows;
+    for (const auto& [d, depth] : formula) {
+        std::vector<std::string> row{std::to_string(d), depth};
+        for (auto* table : {&points, &blocks}) {
+            const auto found = table->find(d);
+            const std::vector<std::string> none(3, "—");
+            const std::vector<std::string>& cells = found != table->end() ? found->second : none;
+            row.insert(row.end(), cells.begin(), cells.end());
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The rows of the report's block table from the block CSV: k, start, end,
+// the clock time where dated, mm/min, mm/h, depth, cumulative.
+std::vector<std::vector<std::string>> ExpectedBlocks(const std::string& blocksCsv, const std::string& sep)
+{
+    std::vector<std::vector<std::string>> rows;
+    long long k = 0;
+    for (std::vector<std::string> f : CsvRows(blocksCsv)) {
+        std::vector<std::string> row{std::to_string(++k)};
+        if (f.size() == 7) {  // time first: "2026-07-01T14:00"
+            const std::string time = f[0];
+            f.erase(f.begin());
+            row.insert(row.end(), {f[0], f[1], time.substr(0, 10), time.substr(11)});
+        } else {
+            row.insert(row.end(), {f[0], f[1]});
+        }
+        row.insert(row.end(), {FormatFourDecimals(ReadNumber(f[2]), sep), Decimals2(ReadNumber(f[3]), sep),
+                               FormatFourDecimals(ReadNumber(f[4]), sep), FormatFourDecimals(ReadNumber(f[5]), sep)});
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Where each wanted line is among lines, in order (each found after the one
+// before it); -1 for one not found.
+std::vector<long> FindInOrder(const std::vector<std::vector<std::string>>& lines,
+                              const std::vector<std::vector<std::string>>& wanted)
+{
+    std::vector<long> at;
+    std::size_t from = 0;
+    for (const std::vector<std::string>& w : wanted) {
+        const auto found = std::find(lines.begin() + static_cast<long>(from), lines.end(), w);
+        if (found == lines.end()) {
+            at.push_back(-1);
+            continue;
+        }
+        at.push_back(found - lines.begin());
+        from = static_cast<std::size_t>(found - lines.begin()) + 1;
+    }
+    return at;
+}
+
+class Report : public chicago::testing::InProcessCli {
+protected:
+    // Runs the command line with the storm after the options; the run must
+    // succeed.
+    void RunStorm(std::vector<std::string> args, const std::vector<std::string>& texts, const std::string& sep = ".")
+    {
+        args.insert(args.begin(), {"--dir", dir.string()});
+        args.insert(args.end(), texts.begin(), texts.end());
+        ASSERT_EQ(Run(args, sep), 0) << err_;
+    }
+};
+
+// ---- the report says what the exports say -----------------------------------
+
+struct TAgreementCase {
+    const char* name;
+    std::vector<std::string> texts;   // A b c n P T r
+    std::vector<std::string> shape;   // --step, --scale, --start, --smooth as given to every run
+    std::string step;                 // the report's blocks
+    std::string separator;
+    std::string a1;                   // A1 = A/167 as the report writes it
+    int pages;
+};
+
+class ReportAgreement : public Report, public ::testing::WithParamInterface<TAgreementCase> {};
+
+TEST_P(ReportAgreement, ShowsTheExportsValues)
+{
+    REQUIRE_POPPLER();
+    const TAgreementCase& c = GetParam();
+    const std::string& sep = c.separator;
+    std::vector<std::string> withStep = c.shape;
+    if (std::find(withStep.begin(), withStep.end(), "--step") == withStep.end())
+        withStep.insert(withStep.end(), {"--step", c.step});
+    std::vector<std::string> noStep;
+    for (std::size_t k = 0; k < c.shape.size(); ++k) {
+        if (c.shape[k] == "--step")
+            ++k;
+        else
+            noStep.push_back(c.shape[k]);
+    }
+    std::vector<std::string> report = c.shape;
+    report.insert(report.end(), {"--report", Path("r.pdf")});
+    RunStorm(report, c.texts, sep);
+    const std::string summary = out_;
+    std::vector<std::string> blocks = withStep;
+    blocks.insert(blocks.end(), {"--csv", Path("b.csv"), "--idf-table", Path("bidf.csv")});
+    RunStorm(blocks, c.texts, sep);
+    std::vector<std::string> points = noStep;
+    points.insert(points.end(), {"--idf-table", Path("pidf.csv")});
+    RunStorm(points, c.texts, sep);
+    EXPECT_EQ(out_, summary) << "one storm in all three runs";
+
+    const std::vector<std::string> pages = PagesText(Path("r.pdf"));
+    std::string all;
+    for (const std::string& page : pages)
+        all += page;
+    const std::string squeezed = Squeezed(all);
+    const std::vector<std::vector<std::string>> lines = TokenLines(all);
+
+    // The coefficients put into the formula in both forms, and a.
+    // (pdftotext sets a fraction's numerator and denominator on lines of
+    // their own.)
+    const auto& t = c.texts;
+    EXPECT_NE(squeezed.find(t[0] + "*(1+" + t[2] + "*LgP)"), std::string::npos) << "the window's form with A, c";
+    EXPECT_NE(squeezed.find("167*(t+" + t[1] + ")" + t[3]), std::string::npos) << "with b, n";
+    const TStormParameters params =
+        ReadStormParameters({t[0], t[1], t[2], t[3], t[4], t[5], t[6]}, [](const std::string&) {}, sep);
+    EXPECT_NE(squeezed.find("=" + Significant6(params.IntensityCoefficient, sep) + ",i="), std::string::npos) << "a";
+    EXPECT_NE(squeezed.find("A1=A/167=" + t[0] + "/167=" + c.a1), std::string::npos) << "the mm/min form's A1";
+    EXPECT_NE(squeezed.find(c.a1 + "*(1+" + t[2] + "*LgP)"), std::string::npos) << "A1 put in";
+    EXPECT_NE(squeezed.find(t[0] + "*(1+" + t[2] + "*Lg" + t[4] + ")"), std::string::npos) << "a with P put in";
+
+    // The total of the summary, the formula's depth of the whole storm.
+    const std::size_t totalAt = summary.find("累计雨量为");
+    ASSERT_NE(totalAt, std::string::npos) << summary;
+    const std::string total = summary.substr(totalAt + 15, summary.find("毫米") - totalAt - 15);
+    EXPECT_NE(squeezed.find("累计雨量（逐分钟点值之和）" + total + "mm"), std::string::npos) << total;
+    const std::vector<std::vector<std::string>> idf = CsvRows(Path("bidf.csv"));
+    const std::string fdT = FormatFourDecimals(ReadNumber(idf.back()[1]), sep);
+    EXPECT_NE(squeezed.find("=a·T/(T+b)^n" + fdT + "mm"), std::string::npos) << fdT;
+    EXPECT_NE(squeezed.find("摘要：" + Squeezed(summary)), std::string::npos);
+
+    // Every row of the check and of the block table, in order.
+    const auto expectFound = [&](const std::vector<std::vector<std::string>>& wanted, const char* what) {
+        const std::vector<long> at = FindInOrder(lines, wanted);
+        for (std::size_t k = 0; k < wanted.size(); ++k) {
+            std::string row;
+            for (const std::string& cell : wanted[k])
+                row += cell + ' ';
+            EXPECT_GE(at[k], 0) << what << " row not in the report: " << row;
+        }
+    };
+    expectFound(ExpectedCheck(Path("pidf.csv"), Path("bidf.csv"), sep), "check");
+    expectFound(ExpectedBlocks(Path("b.csv"), sep), "block");
+
+    EXPECT_EQ(PageCount(Path("r.pdf")), c.pages);
+    EXPECT_EQ(static_cast<int>(pages.size()), c.pages);
+
+    // Every font the pages use travels with them.
+    const std::string fonts = Poppler("pdffonts", {Path("r.pdf")});
+    std::istringstream in(fonts);
+    int listed = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("name", 0) == 0 || line.rfind("----", 0) == 0)
+            continue;
+        const std::vector<std::string> f = Tokens(line);
+        ASSERT_GE(f.size(), 7u) << line;
+        EXPECT_EQ(f[f.size() - 5], "yes") << "not embedded: " << line;
+        ++listed;
+    }
+    EXPECT_GE(listed, 1) << fonts;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Storms, ReportAgreement,
+    ::testing::Values(
+        TAgreementCase{"Readme", {"1000", "10", "1", "0.5", "10", "120", "0.4"}, {}, "5", ".", "5.98802", 3},
+        // Suzhou's 2025 formula for a day's storm, its A1 = 17.969 published.
+        TAgreementCase{"Suzhou1440", {"3000.823", "18.415", "1.24", "0.785", "10", "1440", "0.77"}, {}, "5", ".",
+                       "17.969", 8},
+        TAgreementCase{"ScaledAndDated",
+                       {"1000", "10", "1", "0.5", "10", "120", "0.4"},
+                       {"--scale", "1.2", "--start", "2026-07-01 14:00"},
+                       "5", ".", "5.98802", 3},
+        TAgreementCase{"SmoothedTenMinuteSteps",
+                       {"1000", "10", "1", "0.5", "10", "120", "0.4"},
+                       {"--smooth", "--step", "10"},
+                       "10", ".", "5.98802", 3},
+        // No whole number of 5-minute blocks: 1-minute blocks.
+        TAgreementCase{"MinuteBlocks", {"1000", "10", "1", "0.5", "10", "12", "0.4"}, {}, "1", ".", "5.98802", 3},
+        TAgreementCase{"DecimalComma",
+                       {"1000", "10", "1", "0,5", "10", "60", "0,4"},
+                       {"--scale", "1,5"},
+                       "5", ",", "5,98802", 3}),
+    [](const ::testing::TestParamInfo<TAgreementCase>& info) { return info.param.name; });
+
+// ---- the pages ---------------------------------------------------------------
+
+struct TPagesCase {
+    const char* name;
+    std::string T, step;
+    bool all;
+    std::size_t blocks;
+    bool cut;  // the table keeps its first and last page only
+};
+
+class ReportPages : public Report, public ::testing::WithParamInterface<TPagesCase> {};
+
+// Every block is on a page under the table's header, once and in order;
+// every page but the last of the table is full; the pages are numbered
+// "第 k 页 / 共 N 页" with N the pages the file has.
+TEST_P(ReportPages, HoldEveryBlockOnceUnderItsHeader)
+{
+    REQUIRE_POPPLER();
+    const TPagesCase& c = GetParam();
+    std::vector<std::string> args{"--report", Path("r.pdf"), "--step", c.step};
+    if (c.all)
+        args.push_back("--report-all-blocks");
+    RunStorm(args, {"1000", "10", "1", "0.5", "10", c.T, "0.4"});
+    const std::vector<std::string> pages = PagesText(Path("r.pdf"));
+    const int n = PageCount(Path("r.pdf"));
+    ASSERT_EQ(static_cast<int>(pages.size()), n);
+
+    std::vector<long long> numbers;      // the block numbers, in the order of the pages
+    std::vector<std::size_t> perPage;    // block rows on each page that has any
+    bool sawNote = false;
+    for (int k = 0; k < n; ++k) {
+        const std::string& page = pages[static_cast<std::size_t>(k)];
+        EXPECT_NE(Squeezed(page).find("第" + std::to_string(k + 1) + "页/共" + std::to_string(n) + "页"),
+                  std::string::npos)
+            << "page " << k + 1;
+        std::size_t rows = 0;
+        const long long step = std::stoll(c.step);
+        for (const std::vector<std::string>& f : TokenLines(page)) {
+            // k, start, end and four numbers with decimals: a block's row.
+            if (f.size() != 7 || !Whole(f[0]) || !Whole(f[1]) || !Whole(f[2]) ||
+                f[6].find('.') == std::string::npos)
+                continue;
+            EXPECT_EQ(*Whole(f[1]), (*Whole(f[0]) - 1) * step) << page;
+            EXPECT_EQ(*Whole(f[2]), *Whole(f[1]) + step) << page;
+            numbers.push_back(*Whole(f[0]));
+            ++rows;
+        }
+        if (rows == 0)
+            continue;
+        EXPECT_NE(page.find("(mm/min)"), std::string::npos) << "page " << k + 1 << " has blocks but no header";
+        perPage.push_back(rows);
+        sawNote = sawNote || Squeezed(page).find("时段未列出（共" + std::to_string(c.blocks) + "个时段）") !=
+                                 std::string::npos;
+    }
+    ASSERT_FALSE(perPage.empty());
+    if (!c.cut) {
+        ASSERT_EQ(numbers.size(), c.blocks);
+        for (std::size_t k = 0; k < numbers.size(); ++k)
+            ASSERT_EQ(numbers[k], static_cast<long long>(k) + 1) << "block rows lost or repeated";
+        // Full pages between the first (which begins with the heading) and
+        // the last; the table's pages are the last ones.
+        for (std::size_t k = 1; k + 1 < perPage.size(); ++k)
+            EXPECT_EQ(perPage[k], perPage[1]) << "table page " << k + 1;
+        if (perPage.size() > 2) {
+            EXPECT_LT(perPage.front(), perPage[1]);
+            EXPECT_LE(perPage.back(), perPage[1]);
+        }
+        EXPECT_FALSE(sawNote);
+    } else {
+        ASSERT_EQ(perPage.size(), 2u) << "the first and the last page of the table";
+        const std::size_t first = perPage[0], last = perPage[1];
+        EXPECT_LT(first, last) << "the first page has the heading and the line about the rest";
+        for (std::size_t k = 0; k < first; ++k)
+            EXPECT_EQ(numbers[k], static_cast<long long>(k) + 1);
+        for (std::size_t k = 0; k < last; ++k)
+            EXPECT_EQ(numbers[first + k], static_cast<long long>(c.blocks - last + k) + 1);
+        EXPECT_NE(Squeezed(pages[static_cast<std::size_t>(n - 2)])
+                      .find("第" + std::to_string(first + 1) + "至" + std::to_string(c.blocks - last) +
+                            "时段未列出（共" + std::to_string(c.blocks) + "个时段）"),
+                  std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, ReportPages,
+    ::testing::Values(TPagesCase{"OnePage", "120", "5", false, 24, false},
+                      TPagesCase{"ADayOfMinutes", "1440", "1", false, 1440, false},
+                      TPagesCase{"LongStormCut", "10000", "5", false, 2000, true},
+                      TPagesCase{"LongStormListed", "10000", "1", true, 10000, false}),
+    [](const ::testing::TestParamInfo<TPagesCase>& info) { return info.param.name; });
+
+// Every word of the pages lies inside the margins, for storms whose texts
+// and numbers are as long as the rules allow.
+TEST_F(Report, NothingRunsOffThePage)
+{
+    REQUIRE_POPPLER();
+    const std::string longA = "1" + std::string(300, '0') + "." + std::string(2000, '0') + "1";
+    const std::vector<std::vector<std::string>> storms = {
+        {"--start", "2026-07-01 14:00", "1e300", "10", "1", "0.5", "10", "120", "0.4"},
+        {longA, "10", "1", "0.5", "10", "60", "0.4"},
+        {"-1000", "5.5", "-0.3", "-0.5", "10", "120", "0.5"},
+        {"1e-300", "10", "1", "0.5", "1e-300", "60", "1"},
+        {"--step", "1", "1000", "10", "1", "0.5", "10", "99999", "0"},
+    };
+    const double left = 56.7, right = 595.276 - 56.7, bottom = 841.89;
+    for (const std::vector<std::string>& storm : storms) {
+        std::vector<std::string> args{"--dir", dir.string(), "--report", Path("r.pdf")};
+        args.insert(args.end(), storm.begin(), storm.end());
+        ASSERT_EQ(Run(args), 0) << storm[storm.size() - 7] << ": " << err_;
+        const std::string boxes = Poppler("pdftotext", {"-bbox", Path("r.pdf"), "-"});
+        const std::regex word("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">");
+        int words = 0;
+        for (auto m = std::sregex_iterator(boxes.begin(), boxes.end(), word); m != std::sregex_iterator(); ++m) {
+            const double x0 = std::stod((*m)[1]), y0 = std::stod((*m)[2]), x1 = std::stod((*m)[3]),
+                         y1 = std::stod((*m)[4]);
+            EXPECT_TRUE(x0 >= left - 0.5 && x1 <= right + 0.5 && y0 >= 0 && y1 <= bottom)
+                << storm[storm.size() - 7] << ": a word at " << x0 << ".." << x1 << ", " << y0 << ".." << y1;
+            ++words;
+        }
+        EXPECT_GT(words, 100);
+        std::error_code ec;
+        fs::remove(Path("r.pdf"), ec);
+    }
+}
+
+// The same storm gives the same bytes, whatever the time zone; the date is
+// SOURCE_DATE_EPOCH's, and the offsets of the file's objects still point at
+// them after the date was rewritten.
+TEST_F(Report, IsTheSameBytesForTheSameStorm)
+{
+    REQUIRE_POPPLER();
+    const std::vector<std::string> storm{"--report", "r.pdf", "1000", "10", "1", "0.5", "10", "120", "0.4"};
+    std::vector<std::string> files;
+    for (const char* zone : {"UTC", "Asia/Shanghai", "America/St_Johns"}) {
+        const fs::path folder = dir / zone;
+        fs::create_directories(folder);
+        chicago::testing::TChildOptions options;
+        options.workingDirectory = folder;
+        options.environment = {{"TZ", zone}, {"SOURCE_DATE_EPOCH", "1780000000"}};
+        const chicago::testing::TChildRun run = RunChild(CHICAGO_CLI_PATH, storm, options);
+        ASSERT_EQ(run.status, 0) << run.err;
+        files.push_back(ReadAll(folder / "r.pdf"));
+        EXPECT_NE(Poppler("pdfinfo", {(folder / "r.pdf").string()}).find("CreationDate:    Thu May 28 20:26:40 2026 UTC"),
+                  std::string::npos)
+            << zone;
+    }
+    EXPECT_EQ(files[0], files[1]);
+    EXPECT_EQ(files[0], files[2]);
+    // The table of offsets names where each object begins.
+    const std::string& pdf = files[1];
+    const std::size_t start = pdf.rfind("startxref\n");
+    ASSERT_NE(start, std::string::npos);
+    const std::size_t table = std::stoul(pdf.substr(start + 10));
+    ASSERT_EQ(pdf.compare(table, 5, "xref\n"), 0);
+    std::istringstream xref(pdf.substr(table + 5));
+    int first = 0, count = 0;
+    xref >> first >> count;
+    std::string line;
+    std::getline(xref, line);
+    for (int k = 0; k < count; ++k) {
+        std::getline(xref, line);
+        if (line.size() < 18 || line[17] != 'n')
+            continue;
+        const std::size_t at = std::stoul(line.substr(0, 10));
+        EXPECT_EQ(pdf.compare(at, std::to_string(first + k).size() + 6, std::to_string(first + k) + " 0 obj"), 0)
+            << "object " << first + k;
+    }
+}
+
+// The result window holds its storm and links the renderer: the report it
+// makes of the storm's rows is the command line's, byte for byte.
+class TFields : public TParameterForm {
+public:
+    explicit TFields(const std::array<std::string, 7>& texts) : texts_(texts) {}
+    std::string FieldText(TStormField field) const override { return texts_[static_cast<int>(field)]; }
+    void HideParameterForm() override {}
+
+private:
+    const std::array<std::string, 7>& texts_;
+};
+
+class TSummaryOnly : public TResultView {
+public:
+    void SetGridRowCount(std::int32_t) override {}
+    void SetGridCell(std::int32_t, std::int32_t, std::string_view) override {}
+    void AddChartPoint(double, double) override {}
+    void SetSummaryText(std::string_view text) override { summary = text; }
+    void ShowResultForm() override {}
+    void ClearChart() override {}
+    std::string summary;
+};
+
+TEST_F(Report, MadeFromTheStormsRowsIsTheCommandLinesBytes)
+{
+    const std::array<std::string, 7> texts{"1000", "10", "1", "0.5", "10", "120", "0.4"};
+    std::vector<std::string> args{"--dir", dir.string(), "--report", Path("r.pdf"), "--smooth", "--scale", "1.2",
+                                  "--start", "2026-07-01 14:00"};
+    args.insert(args.end(), texts.begin(), texts.end());
+    ::setenv("SOURCE_DATE_EPOCH", "1780000000", 1);
+    const int status = Run(args);
+    ::unsetenv("SOURCE_DATE_EPOCH");
+    ASSERT_EQ(status, 0) << err_;
+
+    // (The run above made the application the renderer needs.)
+    const TExportSettings settings{0, 1.2, ParseStormTime("2026-07-01 14:00")};
+    TReportRows rows(settings, 5);
+    TFields form(texts);
+    TSummaryOnly view;
+    TCommandEnvironment env{form, view, [](const std::string&) {}, ".", (dir / "window").string()};
+    fs::create_directories(dir / "window");
+    env.beforeFiles = [&](const TStormParameters& params, const TRainSeries& series) { rows.Prepare(params, series); };
+    const TGeneratedStorm storm = GenerateStorm(env, true);
+    rows.Finish(storm);
+    const std::string pdf =
+        DesignReportPdf(DesignReportOf(rows, storm, texts, view.summary, ".", CHICAGO_VERSION, false), 1780000000);
+    EXPECT_TRUE(pdf == ReadAll(Path("r.pdf"))) << "the window's report differs from the command line's";
+}
+
+TEST_F(Report, EveryReturnPeriodHasItsOwn)
+{
+    REQUIRE_POPPLER();
+    ASSERT_EQ(Run({"--dir", dir.string(), "--report", "r.pdf", "--return-periods", "2,50", "1000", "10", "1", "0.5",
+                   "120", "0.4"}),
+              0)
+        << err_;
+    for (const char* p : {"2", "50"}) {
+        const std::string text = Squeezed(Poppler("pdftotext", {(dir / ("P" + std::string(p)) / "r.pdf").string(), "-"}));
+        EXPECT_NE(text.find("*Lg" + std::string(p) + ")"), std::string::npos) << p;
+        EXPECT_NE(text.find("重现期" + std::string(p) + "年"), std::string::npos) << p;
+    }
+}
+
+// ---- what it refuses, and its failures ------------------------------------------
+
+TEST_F(Report, RefusesWhatItCannotLayOutBeforeWritingAnything)
+{
+    const std::vector<std::string> storm{"1000", "10", "1", "0.5", "10"};
+    struct {
+        std::vector<std::string> args;
+        std::string message;
+    } const cases[] = {
+        {{"--report", "r.pdf", "1000", "10", "1", "0.5", "10", "10.5", "0.4"},
+         "--report: the duration T = 10.5 is no whole number of minutes, which the report's blocks need"},
+        {{"--report", "r.pdf", "--report-all-blocks", "--step", "1", "1000", "10", "1", "0.5", "10", "100001", "0.4"},
+         "--report-all-blocks: a report lists at most 100000 blocks, and this storm has 100001"},
+        {{"--report-all-blocks", "1000", "10", "1", "0.5", "10", "100", "0.4"},
+         "--report-all-blocks goes with --report FILE.pdf"},
+        {{"--report", "r.png", "1000", "10", "1", "0.5", "10", "100", "0.4"}, "the --report file must end in .pdf"},
+        {{"--report", "raindata.pdf", "--step", "7", "1000", "10", "1", "0.5", "10", "100", "0.4"},
+         "--step: the duration T = 100 is not a whole number of 7-minute steps"},
+        {{"--report", Path("missing/r.pdf"), "1000", "10", "1", "0.5", "10", "100", "0.4"},
+         "--report '" + Path("missing/r.pdf") + "': no such folder '" + Path("missing") + "'"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"--dir", dir.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(Run(args), 2) << c.message;
+        EXPECT_EQ(err_.substr(0, err_.find('\n')), "chicago-storm-cli: " + c.message);
+        EXPECT_TRUE(fs::is_empty(dir)) << c.message;
+    }
+}
+
+// A report that cannot be written stops the run before the data files (a
+// folder that is missing is a usage error, above); an old report stays
+// whole; a fault in the report's numbers names it.
+TEST_F(Report, ThatCannotBeWrittenNamesItselfAndLeavesEverythingAsItWas)
+{
+    { std::ofstream(Path("raindata.txt"), std::ios::binary) << "old\r\n"; }
+    { std::ofstream(Path("kept.pdf"), std::ios::binary) << "old"; }
+    chicago::testing::MakeReadOnly(Path("kept.pdf"));
+    struct {
+        std::string path;
+        std::vector<std::string> storm;
+        std::string message;
+    } const cases[] = {
+        {Path("kept.pdf"), {"1000", "10", "1", "0.5", "10", "120", "0.4"}, "File access denied."},
+        // About 6.6e306 mm/min is a double; in mm/h, as the table gives it
+        // too, it is not.
+        {Path("r.pdf"), {"1e308", "1", "1", "0", "1e10", "2", "0.5"}, "Floating point overflow."},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"--dir", dir.string(), "--report", c.path};
+        args.insert(args.end(), c.storm.begin(), c.storm.end());
+        EXPECT_EQ(Run(args), 1) << c.path;
+        EXPECT_EQ(err_, c.path + ": " + c.message + "\n");
+        EXPECT_TRUE(out_.empty());
+        EXPECT_EQ(ReadAll(Path("raindata.txt")), "old\r\n") << c.path;
+    }
+    EXPECT_EQ(ReadAll(Path("kept.pdf")), "old");
+    EXPECT_FALSE(fs::exists(Path("r.pdf")));
+    for (const auto& e : fs::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+}
+
+}  // namespace
+}  // namespace chicago

@@ -1,0 +1,242 @@
+#include "ui/export_dialog.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "export/export_settings.h"
+#include "export/report_rows.h"
+#include "ui/dialogs.h"
+
+namespace chicago {
+
+namespace {
+
+constexpr const char* kStepCaption = "分块步长(min)";
+constexpr const char* kScaleCaption = "缩放系数";
+constexpr const char* kStartCaption = "起始时间";
+constexpr const char* kNameCaption = "SWMM 序列名";
+
+QString DefaultName(TWindowExport kind)
+{
+    switch (kind) {
+    case TWindowExport::Picture: return QStringLiteral("storm.png");
+    case TWindowExport::Csv: return QStringLiteral("storm.csv");
+    case TWindowExport::Swmm: return QStringLiteral("storm.dat");
+    case TWindowExport::IdfTable: return QStringLiteral("idf.csv");
+    case TWindowExport::Report: return QStringLiteral("report.pdf");
+    }
+    return {};
+}
+
+QString Filter(TWindowExport kind)
+{
+    switch (kind) {
+    case TWindowExport::Picture: return QStringLiteral("图片 (*.png *.svg *.pdf)");
+    case TWindowExport::Csv:
+    case TWindowExport::IdfTable: return QStringLiteral("CSV 表格 (*.csv)");
+    case TWindowExport::Swmm: return QStringLiteral("SWMM 时间序列 (*.dat *.txt)");
+    case TWindowExport::Report: return QStringLiteral("PDF 文档 (*.pdf)");
+    }
+    return {};
+}
+
+std::optional<TPictureFormat> FormatForPath(const std::string& path)
+{
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || path.find('/', dot) != std::string::npos)
+        return std::nullopt;
+    std::string ext = path.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (ext == "png")
+        return TPictureFormat::Png;
+    if (ext == "svg")
+        return TPictureFormat::Svg;
+    if (ext == "pdf")
+        return TPictureFormat::Pdf;
+    return std::nullopt;
+}
+
+std::optional<std::string> Given(const QLineEdit* field)
+{
+    if (field == nullptr || field->text().trimmed().isEmpty())
+        return std::nullopt;
+    return field->text().toStdString();
+}
+
+QSpinBox* SideBox(int value, const char* name)
+{
+    auto* box = new QSpinBox;
+    box->setObjectName(QString::fromUtf8(name));
+    box->setRange(16, 8192);
+    box->setValue(value);
+    box->setSuffix(QStringLiteral(" px"));
+    return box;
+}
+
+}  // namespace
+
+QString TExportDialog::Title(TWindowExport kind)
+{
+    switch (kind) {
+    case TWindowExport::Picture: return QStringLiteral("保存图表为图片");
+    case TWindowExport::Csv: return QStringLiteral("导出 CSV");
+    case TWindowExport::Swmm: return QStringLiteral("导出 SWMM");
+    case TWindowExport::IdfTable: return QStringLiteral("导出 IDF 校核表");
+    case TWindowExport::Report: return QStringLiteral("设计计算书");
+    }
+    return {};
+}
+
+TExportDialog::TExportDialog(TWindowExport kind, double durationT, std::string decimalSeparator, QWidget* parent)
+    : QDialog(parent), kind_(kind), durationT_(durationT), separator_(std::move(decimalSeparator))
+{
+    setObjectName(QStringLiteral("ExportDialog"));
+    setWindowTitle(Title(kind));
+    auto* form = new QFormLayout(this);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+
+    PathField = new QLineEdit(DefaultName(kind));
+    PathField->setObjectName(QStringLiteral("PathField"));
+    PathField->setMinimumWidth(260);
+    auto* browse = new QPushButton(QStringLiteral("浏览…"));
+    browse->setObjectName(QStringLiteral("BrowseButton"));
+    connect(browse, &QPushButton::clicked, this, &TExportDialog::Browse);
+    auto* pathRow = new QHBoxLayout;
+    pathRow->addWidget(PathField, 1);
+    pathRow->addWidget(browse);
+    form->addRow(QStringLiteral("文件"), pathRow);
+
+    if (kind == TWindowExport::Picture) {
+        WidthBox = SideBox(800, "WidthBox");
+        HeightBox = SideBox(600, "HeightBox");
+        auto* sizeRow = new QHBoxLayout;
+        sizeRow->addWidget(WidthBox);
+        sizeRow->addWidget(new QLabel(QStringLiteral("×")));
+        sizeRow->addWidget(HeightBox);
+        sizeRow->addStretch(1);
+        form->addRow(QStringLiteral("大小(像素)"), sizeRow);
+        auto* note = new QLabel(QStringLiteral("格式由扩展名决定：.png、.svg 或 .pdf"));
+        note->setWordWrap(true);
+        form->addRow(note);
+    } else {
+        StepField = new QLineEdit;
+        StepField->setObjectName(QStringLiteral("StepField"));
+        StepField->setPlaceholderText(kind == TWindowExport::Report ? QStringLiteral("留空：5 分钟")
+                                                                    : QStringLiteral("留空：逐分钟"));
+        form->addRow(QString::fromUtf8(kStepCaption), StepField);
+        ScaleField = new QLineEdit;
+        ScaleField->setObjectName(QStringLiteral("ScaleField"));
+        ScaleField->setPlaceholderText(QStringLiteral("留空：1"));
+        form->addRow(QString::fromUtf8(kScaleCaption), ScaleField);
+        if (kind != TWindowExport::IdfTable) {
+            StartField = new QLineEdit;
+            StartField->setObjectName(QStringLiteral("StartField"));
+            StartField->setPlaceholderText(QStringLiteral("YYYY-MM-DD HH:MM，留空：不标日期"));
+            form->addRow(QString::fromUtf8(kStartCaption), StartField);
+        }
+        if (kind == TWindowExport::Swmm) {
+            NameField = new QLineEdit(QString::fromUtf8(kDefaultSwmmName.data(),
+                                                        static_cast<qsizetype>(kDefaultSwmmName.size())));
+            NameField->setObjectName(QStringLiteral("NameField"));
+            form->addRow(QString::fromUtf8(kNameCaption), NameField);
+            InlineBox = new QCheckBox(QStringLiteral("内联格式（每行以序列名开头，可贴入 [TIMESERIES]）"));
+            InlineBox->setObjectName(QStringLiteral("InlineBox"));
+            form->addRow(InlineBox);
+        }
+        if (kind == TWindowExport::Report) {
+            AllBlocksBox = new QCheckBox(QStringLiteral("列出全部时段（长历时暴雨的时段表不省略）"));
+            AllBlocksBox->setObjectName(QStringLiteral("AllBlocksBox"));
+            form->addRow(AllBlocksBox);
+        }
+    }
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &TExportDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &TExportDialog::reject);
+    form->addRow(buttons);
+}
+
+std::string TExportDialog::Path() const { return PathField->text().toStdString(); }
+
+bool TExportDialog::AllBlocks() const { return AllBlocksBox != nullptr && AllBlocksBox->isChecked(); }
+
+QSize TExportDialog::PictureSize() const
+{
+    return WidthBox ? QSize(WidthBox->value(), HeightBox->value()) : QSize(800, 600);
+}
+
+void TExportDialog::Browse()
+{
+    const QString chosen = QFileDialog::getSaveFileName(this, Title(kind_), PathField->text(), Filter(kind_));
+    if (!chosen.isEmpty())
+        PathField->setText(chosen);
+}
+
+void TExportDialog::ReadFields()
+{
+    if (PathField->text().isEmpty())
+        throw EException("文件: a file name is needed");
+    if (kind_ == TWindowExport::Picture) {
+        const std::optional<TPictureFormat> format = FormatForPath(Path());
+        if (!format)
+            throw EException("文件: the picture's name must end in .png, .svg or .pdf");
+        pictureFormat_ = *format;
+        return;
+    }
+    if (kind_ == TWindowExport::Report && FormatForPath(Path()) != TPictureFormat::Pdf)
+        throw EException("文件: the report's name must end in .pdf");
+    TStormExport request;
+    request.kind = kind_ == TWindowExport::Csv ? TExportKind::Csv
+                   : kind_ == TWindowExport::Swmm ? TExportKind::Swmm
+                                                  : TExportKind::IdfTable;
+    try {
+        request.settings = ParseExportSettings({Given(StepField), Given(ScaleField), Given(StartField)}, separator_);
+        CheckExportSettingsForDuration(request.settings, durationT_);
+        if (kind_ == TWindowExport::Report) {
+            const std::optional<std::int64_t> step = ReportStep(request.settings, durationT_);
+            if (!step)
+                throw EExportSetting(TExportSetting::Step, "a report needs T to be a whole number of minutes");
+            if (AllBlocks() && static_cast<double>(durationT_) / static_cast<double>(*step) > kReportMostBlocks)
+                throw EExportSetting(TExportSetting::Step, "too many blocks to list every one; take a longer step");
+        }
+    } catch (const EExportSetting& e) {
+        const char* caption = e.setting() == TExportSetting::Step    ? kStepCaption
+                              : e.setting() == TExportSetting::Scale ? kScaleCaption
+                                                                     : kStartCaption;
+        throw EException(std::string(caption) + ": " + e.message());
+    }
+    if (NameField) {
+        request.swmmName = NameField->text().toStdString();
+        const std::string problem = SwmmNameProblem(request.swmmName);
+        if (!problem.empty())
+            throw EException(std::string(kNameCaption) + ": " + problem);
+        request.swmmLayout = InlineBox->isChecked() ? TSwmmLayout::Inline : TSwmmLayout::ExternalFile;
+    }
+    export_ = request;
+}
+
+void TExportDialog::accept()
+{
+    bool valid = false;
+    RunUserCommand([&] {
+        ReadFields();
+        valid = true;
+    });
+    if (valid)
+        QDialog::accept();
+}
+
+}  // namespace chicago

@@ -1,0 +1,68 @@
+// The small dialog of the result window's exports and saved pictures: the
+// file, and the settings the command line takes as options, read by the
+// same rules (the block step, the scale, the start, the SWMM series name
+// and layout; a picture's size).
+#pragma once
+
+#include <string>
+
+#include <QDialog>
+#include <QSize>
+
+#include "chart/chart_pictures.h"
+#include "export/storm_export.h"
+
+class QCheckBox;
+class QLineEdit;
+class QSpinBox;
+
+namespace chicago {
+
+enum class TWindowExport { Picture, Csv, Swmm, IdfTable, Report };
+
+class TExportDialog : public QDialog {
+    Q_OBJECT
+public:
+    // `durationT` is the storm's T in minutes, for the checks that need it;
+    // `decimalSeparator` the regional one the numbers are typed with.
+    TExportDialog(TWindowExport kind, double durationT, std::string decimalSeparator, QWidget* parent = nullptr);
+
+    // What was accepted.
+    std::string Path() const;
+    TStormExport Export() const { return export_; }
+    // The design report's: list every block of a long storm.
+    bool AllBlocks() const;
+    QSize PictureSize() const;
+    TPictureFormat PictureFormat() const { return pictureFormat_; }
+
+    // The dialog's title for each kind, which also names its menu entry.
+    static QString Title(TWindowExport kind);
+
+    QLineEdit* PathField = nullptr;
+    QLineEdit* StepField = nullptr;   // empty: one row a minute
+    QLineEdit* ScaleField = nullptr;  // empty: 1
+    QLineEdit* StartField = nullptr;  // empty: an undated storm
+    QLineEdit* NameField = nullptr;
+    QCheckBox* InlineBox = nullptr;
+    QCheckBox* AllBlocksBox = nullptr;  // the report's
+    QSpinBox* WidthBox = nullptr;
+    QSpinBox* HeightBox = nullptr;
+
+public slots:
+    // Takes the settings when they are valid; otherwise the error box says
+    // what is wrong and the dialog stays open.
+    void accept() override;
+
+private:
+    void Browse();
+    // The settings as typed; raises EException naming the field at fault.
+    void ReadFields();
+
+    TWindowExport kind_;
+    double durationT_;
+    std::string separator_;
+    TStormExport export_;
+    TPictureFormat pictureFormat_ = TPictureFormat::Png;
+};
+
+}  // namespace chicago
