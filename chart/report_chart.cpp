@@ -131,16 +131,20 @@ private:
                 yLabelWidth = std::max(yLabelWidth, label.horizontalAdvance(QString::fromStdString(text)));
         const double left = target_.left() + margin_ + axisTitleHeight +
                             (layout.labels ? yLabelWidth + gap_ + tick_ : axisWidth_);
-        // Right: half of the last x label, which may sit at the right end,
-        // or as much of its ink as lies right of its middle (some faces
-        // draw a pixel past the advance).
+        // Right: half of the last x label, which may sit at the right end;
+        // on Windows as much of its ink as lies right of its middle (some of
+        // its faces draw a pixel past the advance).
         double right = target_.right() - margin_;
         if (layout.labels) {
             const TAxisTicks guess = XTicks(right - left);
             if (!guess.labels.empty()) {
                 const QString last = QString::fromStdString(guess.labels.back());
                 const double half = label.horizontalAdvance(last) / 2;
+#ifdef _WIN32
                 const double ink = std::max(half, label.boundingRect(last).right() - half);
+#else
+                const double ink = half;
+#endif
                 right = std::min(right, target_.right() - 1 - ink);
             }
         }
