@@ -114,9 +114,10 @@ xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" bash -c '
   wine ./chicago-storm.exe </dev/null >/dev/null 2>&1 &
   app=$!
   id=
-  for ((i = 0; i < 900 && -z $id; ++i)); do
+  for ((i = 0; i < 900; ++i)); do
     sleep 0.1
     id=$(xdotool search --onlyvisible --name "^芝加哥雨型生成器\$" 2>/dev/null | head -1)
+    [[ -n $id ]] && break
   done
   if [[ -n $id ]]; then
     echo "package-windows: from the zip, chicago-storm.exe opened its window"
