@@ -1,10 +1,9 @@
-// The pictures and the design report: drawn by the picture writer into
-// memory, then written as an export.
+// The picture of the chart and the design report: drawn by the picture
+// writer into memory, then written as an export.
 #include "cli/plot.h"
 
 #include <algorithm>
 
-#include "cli/plot_module.h"
 #include "cli/plot_renderer.h"
 #include "cli/report.h"
 #include "platform/errors.h"
@@ -14,13 +13,7 @@ namespace chicago {
 
 namespace {
 
-ChicagoRenderPlot LoadRenderer()
-{
-    static const auto render = reinterpret_cast<ChicagoRenderPlot>(LoadPlotFunction(kChicagoRenderPlotSymbol));
-    return render;
-}
-
-// Collects what a renderer of the module hands to its sink.
+// Collects what a renderer hands to its sink.
 void AppendTo(void* context, const char* data, std::size_t size)
 {
     static_cast<std::string*>(context)->append(data, size);
@@ -28,12 +21,10 @@ void AppendTo(void* context, const char* data, std::size_t size)
 
 }  // namespace
 
-void PreparePlotWriter() { LoadRenderer(); }
-
 std::string RenderPlot(TPlotFormat format, std::span<const double> intensities, int width, int height,
                        int step, TPlotBlocks blocks)
 {
-    const ChicagoRenderPlot render = LoadRenderer();
+    const ChicagoRenderPlot render = LoadPlotRenderer();
     const int formatCode = format == TPlotFormat::Png ? 0 : format == TPlotFormat::Svg ? 1 : 2;
     const ChicagoPlotRequest request{formatCode, intensities.data(), intensities.size(), width, height,
                                      std::max(step, 0), blocks == TPlotBlocks::Bars ? 1 : 0};
@@ -45,11 +36,11 @@ std::string RenderPlot(TPlotFormat format, std::span<const double> intensities, 
     return bytes;
 }
 
-void PrepareReportWriter() { LoadPlotFunction(kChicagoRenderReportSymbol); }
+void PrepareReportWriter() { LoadReportRenderer(); }
 
 std::string RenderReportPdf(const ChicagoReportRequest& request)
 {
-    static const auto render = reinterpret_cast<ChicagoRenderReport>(LoadPlotFunction(kChicagoRenderReportSymbol));
+    const ChicagoRenderReport render = LoadReportRenderer();
     std::string bytes;
     if (render(&request, AppendTo, &bytes) != 0)
         throw EOutOfMemory();

@@ -47,7 +47,7 @@ void EnsureApplication()
         wchar_t folder[MAX_PATH];
         const UINT n = ::GetWindowsDirectoryW(folder, MAX_PATH);
         if (n > 0 && n < MAX_PATH) {
-            const QString fonts = QString::fromWCharArray(folder, static_cast<int>(n)) + QStringLiteral("\Fonts");
+            const QString fonts = QString::fromWCharArray(folder, static_cast<int>(n)) + QStringLiteral("\\Fonts");
             qputenv("QT_QPA_FONTDIR", fonts.toLocal8Bit());
         }
     }
@@ -60,7 +60,7 @@ void EnsureApplication()
 
 }  // namespace
 
-// Linux: the symbols the module exports. Windows links them into the
+// Linux: the one symbol the module exports. Windows links it into the
 // program, and a PE file has no such visibility.
 #ifdef _WIN32
 #define CHICAGO_PLOT_EXPORT
@@ -113,7 +113,7 @@ std::vector<chicago::TIdfRow> CheckRows(const ChicagoCheckRow* rows, std::size_t
 }  // namespace
 
 extern "C" CHICAGO_PLOT_EXPORT int chicago_render_report(const ChicagoReportRequest* q,
-                                                         ChicagoPlotSink sink, void* context)
+                                                                            ChicagoPlotSink sink, void* context)
 {
     try {
         EnsureApplication();

@@ -1,11 +1,12 @@
 // The picture writer on Linux: the module chicago-storm-plot.so, loaded
-// with dlopen the first time a picture or a report is asked for.
+// with dlopen the first time a picture is asked for.
 #include "cli/plot.h"
 #include "cli/plot_renderer.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -37,12 +38,12 @@ std::string ProgramFolder()
 
 }  // namespace
 
-// The module, loaded once; a function it exports, or EException saying
-// pictures are not available.
-void* LoadPlotFunction(const char* symbol)
+namespace {
+
+// The module, loaded once, and a function it exports.
+void* LoadModuleFunction(const char* symbol)
 {
     static void* module = nullptr;
-    std::string why;
     if (module == nullptr) {
         std::vector<std::string> candidates;
         if (!ModuleFolderOverride().empty()) {
@@ -52,6 +53,7 @@ void* LoadPlotFunction(const char* symbol)
             candidates.push_back(folder + '/' + kChicagoPlotModuleName);
             candidates.push_back(folder + "/../lib/chicago-storm/" + kChicagoPlotModuleName);
         }
+        std::string why;
         for (const std::string& path : candidates) {
             // Always a path with a "/", so the dynamic loader searches nowhere else.
             void* loaded = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -75,6 +77,23 @@ void* LoadPlotFunction(const char* symbol)
     return function;
 }
 
+}  // namespace
+
+ChicagoRenderPlot LoadPlotRenderer()
+{
+    static const auto render = reinterpret_cast<ChicagoRenderPlot>(LoadModuleFunction(kChicagoRenderPlotSymbol));
+    return render;
+}
+
+ChicagoRenderReport LoadReportRenderer()
+{
+    static const auto render =
+        reinterpret_cast<ChicagoRenderReport>(LoadModuleFunction(kChicagoRenderReportSymbol));
+    return render;
+}
+
 void SetPlotModuleFolder(const std::string& folder) { ModuleFolderOverride() = folder; }
+
+void PreparePlotWriter() { LoadPlotRenderer(); }
 
 }  // namespace chicago

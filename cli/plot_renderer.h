@@ -7,9 +7,9 @@
 
 namespace chicago {
 
-// The picture writer's function exported as symbol (kChicagoRenderPlotSymbol,
-// kChicagoRenderReportSymbol); raises EException saying pictures are not
-// available where it cannot be had.
-void* LoadPlotFunction(const char* symbol);
+// The picture writer's entry points; raise EException saying pictures are
+// not available where they cannot be had.
+ChicagoRenderPlot LoadPlotRenderer();
+ChicagoRenderReport LoadReportRenderer();
 
 }  // namespace chicago

@@ -1,12 +1,10 @@
 // The picture writer on Windows: linked into the program with the static
-// Qt, which the program initialises only when a picture or a report is
-// asked for. The module's folder has no meaning here. A build without Qt
-// has none, and --plot and --report are refused as a usage error before a
-// run starts (options.cpp).
+// Qt, which the program initialises only when a picture is asked for. The
+// module's folder has no meaning here. A build without Qt has none, and
+// --plot and --report are refused as usage errors before a run starts
+// (options.cpp).
 #include "cli/plot.h"
 #include "cli/plot_renderer.h"
-
-#include <cstring>
 
 #include "platform/errors.h"
 
@@ -17,18 +15,26 @@ extern "C" int chicago_render_report(const ChicagoReportRequest* request, Chicag
 
 namespace chicago {
 
-void* LoadPlotFunction(const char* symbol)
+ChicagoRenderPlot LoadPlotRenderer()
 {
-#ifndef CHICAGO_NO_PICTURES
-    if (std::strcmp(symbol, kChicagoRenderPlotSymbol) == 0)
-        return reinterpret_cast<void*>(&chicago_render_plot);
-    if (std::strcmp(symbol, kChicagoRenderReportSymbol) == 0)
-        return reinterpret_cast<void*>(&chicago_render_report);
-#endif
-    (void)symbol;
+#ifdef CHICAGO_NO_PICTURES
     throw EException("Pictures are not available in this build");
+#else
+    return &chicago_render_plot;
+#endif
+}
+
+ChicagoRenderReport LoadReportRenderer()
+{
+#ifdef CHICAGO_NO_PICTURES
+    throw EException("Pictures are not available in this build");
+#else
+    return &chicago_render_report;
+#endif
 }
 
 void SetPlotModuleFolder(const std::string&) {}
+
+void PreparePlotWriter() {}
 
 }  // namespace chicago

@@ -1,8 +1,7 @@
 # What the Windows build (MinGW-w64, run under Wine here) needs beyond the
 # folders it shares with the Linux build: Qt for Windows (a static build of
-# its own, scripts/build-qt-windows.sh), the programs' resources, the
-# header-only option parser without the host's package files, and for the
-# tests GoogleTest built from source and Wine to run them. Included by the
+# its own, scripts/build-qt-windows.sh), the programs' resources, and for
+# the tests GoogleTest built from source and Wine to run them. Included by the
 # top CMakeLists.txt before the folders; platform/ and cli/ pick their
 # Windows sources with if(WIN32).
 
@@ -51,19 +50,6 @@ function(chicago_windows_resources target description)
   set_property(SOURCE ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc APPEND PROPERTY OBJECT_DEPENDS
                ${CHICAGO_RC_ICON} ${CHICAGO_RC_MANIFEST})
 endfunction()
-
-# CLI11 is header-only; the host's copy is used through a folder of its own,
-# so that the cross compiler never searches the host's /usr/include.
-if(NOT TARGET CLI11::CLI11)
-  set(CHICAGO_CLI11_HEADERS /usr/include/CLI CACHE PATH "CLI11's headers (Debian: libcli11-dev)")
-  if(NOT EXISTS ${CHICAGO_CLI11_HEADERS}/CLI.hpp)
-    message(FATAL_ERROR "No CLI11 headers in ${CHICAGO_CLI11_HEADERS} (Debian: libcli11-dev).")
-  endif()
-  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/cli11/include)
-  file(CREATE_LINK ${CHICAGO_CLI11_HEADERS} ${CMAKE_BINARY_DIR}/cli11/include/CLI SYMBOLIC)
-  add_library(CLI11::CLI11 INTERFACE IMPORTED GLOBAL)
-  target_include_directories(CLI11::CLI11 SYSTEM INTERFACE ${CMAKE_BINARY_DIR}/cli11/include)
-endif()
 
 if(NOT CHICAGO_BUILD_TESTS)
   return()

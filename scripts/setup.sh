@@ -7,7 +7,6 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-charts-dev qt6-svg-dev libgl-dev
   libqt6opengl6-dev  # Qt Charts' CMake files need Qt6OpenGL, which qt6-charts-dev does not pull in
-  libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-zenhei xvfb xauth
   python3-pandas  # the test that reads the CSV export as pandas does
