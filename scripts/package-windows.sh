@@ -108,10 +108,18 @@ out=$(wine ./chicago-storm-cli.exe --version </dev/null 2>&1)
 echo "package-windows: from the zip, chicago-storm-cli.exe --version: $out"
 wine ./chicago-storm-cli.exe 1000 10 1 0.5 10 10 0.4 </dev/null >/dev/null
 [[ -s raindata.txt ]] || { echo "package-windows: the command line from the zip wrote no raindata.txt" >&2; exit 1; }
+# The window program in a session of its own, started on the display.
+wineserver -w
 xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" bash -c '
   wine ./chicago-storm.exe </dev/null >/dev/null 2>&1 &
   app=$!
-  if id=$(timeout 60 xdotool search --sync --onlyvisible --name "^芝加哥雨型生成器\$" | head -1) && [[ -n $id ]]; then
+  id=
+  for ((i = 0; i < 900; ++i)); do
+    sleep 0.1
+    id=$(xdotool search --onlyvisible --name "^芝加哥雨型生成器\$" 2>/dev/null | head -1)
+    [[ -n $id ]] && break
+  done
+  if [[ -n $id ]]; then
     echo "package-windows: from the zip, chicago-storm.exe opened its window"
     status=0
   else

@@ -683,12 +683,18 @@ TEST_P(PlotBlocks, TwoBlocksDrawAsTwoLevelsFromZero)
         EXPECT_NEAR(redMiddle(at(share)), redMiddle(at(0.25)), 1.5) << "held flat";
     for (double share : {0.6, 0.9})
         EXPECT_NEAR(redMiddle(at(share)), redMiddle(at(0.75)), 1.5) << "held flat";
-    // The riser at the block edge joins the two levels.
-    int riser = 0;
-    for (int x = at(0.5) - 3; x <= at(0.5) + 3; ++x)
-        for (int y = axisRow - static_cast<int>(second) + 3; y < axisRow - static_cast<int>(first) - 3; ++y)
-            riser = std::max(riser, static_cast<int>(IsRed(image.pixelColor(x, y))));
-    EXPECT_EQ(riser, 1);
+    // The riser at the block edge joins the two levels: red between them
+    // (a line that falls between two pixel columns is drawn in both, half
+    // as strong; for bars the taller bar's fill begins there).
+    const auto reddish = [](const QColor& p) { return p.red() - std::max(p.green(), p.blue()) > 60; };
+    for (int y = axisRow - static_cast<int>(second) + 3; y < axisRow - static_cast<int>(first) - 3; ++y) {
+        bool joined = false;
+        for (int x = at(0.5) - 3; x <= at(0.5) + 3; ++x)
+            joined = joined || reddish(image.pixelColor(x, y));
+        EXPECT_TRUE(joined) << "no riser at row " << y;
+        // Left of the edge, above the lower block, nothing is drawn.
+        EXPECT_FALSE(reddish(image.pixelColor(at(0.4), y))) << "row " << y;
+    }
     // Under the first block: white for a stepped line, the bar's fill for
     // bars.
     const QColor under = image.pixelColor(at(0.25), axisRow - static_cast<int>(first / 2));

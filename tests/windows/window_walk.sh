@@ -91,9 +91,10 @@ window() {
 # is the window's ancestor just below the root.
 shoot() {
   [[ -n $shots ]] || return 0
-  local frame=$1 parent x y w h
+  local frame=$1 parent root x y w h
+  root=$(xwininfo -root | awk '/Window id:/ {print $4}')
   while parent=$(xwininfo -tree -id "$frame" | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p') &&
-        [[ -n $parent ]] && ! xwininfo -tree -id "$parent" | grep -q '(the root window)'; do
+        [[ -n $parent && $parent != "$root" ]]; do
     frame=$parent
   done
   sleep 1  # let the window finish drawing; this is a picture, not a check
@@ -118,6 +119,9 @@ start_program() {  # in folder $1; sets app and main
   app=$!
   main=$(window '芝加哥雨型生成器') || fail "the parameter window did not open"
   timeout 20 xdotool windowactivate --sync "$main" || fail "could not activate window $main"
+  # Keys sent the moment the window is active can arrive before Wine has
+  # given it the keyboard, and are lost; give it a moment.
+  sleep 1
 }
 
 ended_with_0() {  # the program's status
