@@ -131,13 +131,22 @@ private:
                 yLabelWidth = std::max(yLabelWidth, label.horizontalAdvance(QString::fromStdString(text)));
         const double left = target_.left() + margin_ + axisTitleHeight +
                             (layout.labels ? yLabelWidth + gap_ + tick_ : axisWidth_);
-        // Right: half of the last x label, which may sit at the right end.
+        // Right: half of the last x label, which may sit at the right end;
+        // on Windows as much of its ink as lies right of its middle (some of
+        // the faces there draw a pixel past the advance).
         double right = target_.right() - margin_;
         if (layout.labels) {
             const TAxisTicks guess = XTicks(right - left);
-            if (!guess.labels.empty())
-                right = std::min(right, target_.right() - 1 -
-                                            label.horizontalAdvance(QString::fromStdString(guess.labels.back())) / 2);
+            if (!guess.labels.empty()) {
+                const QString last = QString::fromStdString(guess.labels.back());
+                const double half = label.horizontalAdvance(last) / 2;
+#ifdef _WIN32
+                const double ink = std::max(half, label.boundingRect(last).right() - half);
+#else
+                const double ink = half;
+#endif
+                right = std::min(right, target_.right() - 1 - ink);
+            }
         }
         if (right - left < 1)
             right = left + 1;
