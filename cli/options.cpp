@@ -10,7 +10,7 @@ namespace {
 
 // One option: its name, and for an option that takes a value the value's
 // name in the help text; where the value goes.
-struct TOptionSpec {
+struct TOptionRule {
     const char* name;
     const char* valueName;  // nullptr for a flag
     bool TOptions::*flag = nullptr;
@@ -18,7 +18,7 @@ struct TOptionSpec {
 };
 
 // --help, --version, --dir and --plot-size are handled by name.
-const TOptionSpec kOptions[] = {
+const TOptionRule kOptions[] = {
     {"--help", nullptr},
     {"--version", nullptr},
     {"--smooth", nullptr, &TOptions::smooth},
@@ -39,11 +39,11 @@ const TOptionSpec kOptions[] = {
     {"--return-periods", "LIST", nullptr, &TOptions::returnPeriods},
 };
 
-const TOptionSpec* FindOption(std::string_view name)
+const TOptionRule* FindOption(std::string_view name)
 {
-    for (const TOptionSpec& spec : kOptions)
-        if (name == spec.name)
-            return &spec;
+    for (const TOptionRule& rule : kOptions)
+        if (name == rule.name)
+            return &rule;
     return nullptr;
 }
 
@@ -136,8 +136,8 @@ const std::vector<std::string>& OptionNames()
 {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> all;
-        for (const TOptionSpec& spec : kOptions)
-            all.emplace_back(spec.name);
+        for (const TOptionRule& rule : kOptions)
+            all.emplace_back(rule.name);
         return all;
     }();
     return names;
@@ -168,20 +168,20 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
         if (a.size() > 2 && a[0] == '-' && a[1] == '-') {
             const std::size_t equals = a.find('=');
             const std::string name = a.substr(0, equals);
-            const TOptionSpec* spec = FindOption(name);
-            if (!spec)
+            const TOptionRule* rule = FindOption(name);
+            if (!rule)
                 return usage("unknown option '" + name + "'");
-            if (!spec->valueName) {
+            if (!rule->valueName) {
                 if (equals != std::string::npos)
                     return usage(name + " takes no value: '" + a + "'");
                 if (name == "--help" || name == "--version") {
                     parsed.request = name == "--help" ? TRequest::Help : TRequest::Version;
                     return parsed;
                 }
-                o.*(spec->flag) = true;
+                o.*(rule->flag) = true;
                 continue;
             }
-            const std::string form = name + " " + spec->valueName;
+            const std::string form = name + " " + rule->valueName;
             std::string value;
             if (equals != std::string::npos) {
                 value = a.substr(equals + 1);
@@ -195,8 +195,8 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
             if (value.empty())
                 return usage(name + " needs a value: " + form);
             // A repeated option keeps its last value, as the shells' users expect.
-            if (spec->value)
-                o.*(spec->value) = std::move(value);
+            if (rule->value)
+                o.*(rule->value) = std::move(value);
             else if (name == "--dir")
                 o.directory = std::move(value);
             else

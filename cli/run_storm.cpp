@@ -1,7 +1,6 @@
 #include "cli/run_storm.h"
 
 #include <cerrno>
-#include <functional>
 #include <new>
 #include <optional>
 #include <ostream>
@@ -76,12 +75,11 @@ void TStormRun::Run(const TStormTexts7& texts, const std::string& directory,
     // step leaves every file as it found it; until the set is let go of, a
     // second run into the same folder finds it held.
     TFileSet files;
-    std::optional<std::reference_wrapper<TExportFile>> csv, swmm, plot, idf, report;
-    const auto reserve = [&](std::optional<std::reference_wrapper<TExportFile>>& file,
-                             const std::optional<std::string>& name) {
+    TExportFile *csv = nullptr, *swmm = nullptr, *plot = nullptr, *idf = nullptr, *report = nullptr;
+    const auto reserve = [&](TExportFile*& file, const std::optional<std::string>& name) {
         if (name) {
             const std::string path = JoinPath(exportDirectory, *name);
-            AsNamedExport(path, [&] { file = files.Create(path, path); });
+            AsNamedExport(path, [&] { file = &files.Create(path, path); });
         }
     };
     reserve(csv, options_.csvPath);
@@ -108,10 +106,10 @@ void TStormRun::Run(const TStormTexts7& texts, const std::string& directory,
         env.beforeFiles = [&](const TStormParameters& params, const TRainSeries& series) {
             // The mm/h of the CSV and SWMM rows are checked too: they would
             // otherwise overflow only once the data files are written.
-            PrepareExportRows(rows, params, series, idf ? &idf->get().Target() : nullptr,
-                              csv ? &csv->get().Target() : swmm ? &swmm->get().Target() : nullptr);
+            PrepareExportRows(rows, params, series, idf ? &idf->Target() : nullptr,
+                              csv ? &csv->Target() : swmm ? &swmm->Target() : nullptr);
             if (report)
-                AsNamedExport(report->get().Target(), [&] { reportRows->Prepare(params, series, &rows); });
+                AsNamedExport(report->Target(), [&] { reportRows->Prepare(params, series, &rows); });
         };
     }
     env.files = &files;
@@ -122,22 +120,22 @@ void TStormRun::Run(const TStormTexts7& texts, const std::string& directory,
         reportRows->Finish(storm);
 
     if (csv)
-        AsNamedExport(csv->get().Target(), [&] { WriteCsv(*csv, rows); });
+        AsNamedExport(csv->Target(), [&] { WriteCsv(*csv, rows); });
     if (swmm)
-        AsNamedExport(swmm->get().Target(), [&] {
+        AsNamedExport(swmm->Target(), [&] {
             WriteSwmm(*swmm, storm, rows, options_.swmmName ? std::string_view(*options_.swmmName) : kDefaultSwmmName,
                       options_.swmmInline ? TSwmmLayout::Inline : TSwmmLayout::ExternalFile);
         });
     if (plot)
-        AsNamedExport(plot->get().Target(), [&] {
-            plot->get().Write(RenderPlot(options_.plotFormat, rows.Intensity(), options_.plotWidth,
-                                         options_.plotHeight, static_cast<int>(settings_.step)));
+        AsNamedExport(plot->Target(), [&] {
+            plot->Write(RenderPlot(options_.plotFormat, rows.Intensity(), options_.plotWidth, options_.plotHeight,
+                                   static_cast<int>(settings_.step)));
         });
     if (idf)
-        AsNamedExport(idf->get().Target(), [&] { WriteIdfTable(*idf, rows.IdfTable()); });
+        AsNamedExport(idf->Target(), [&] { WriteIdfTable(*idf, rows.IdfTable()); });
     if (report)
-        AsNamedExport(report->get().Target(), [&] {
-            report->get().Write(
+        AsNamedExport(report->Target(), [&] {
+            report->Write(
                 RenderReport(*reportRows, storm, texts, view.summary(), separator_, options_.reportAllBlocks));
         });
     files.Commit();

@@ -59,7 +59,6 @@ void TExportFile::Release() noexcept
         native::Close(kept_);
         kept_ = native::kNoFile;
     }
-    replacedDone_ = false;
     // The old file too, where it was still held: letting go of a large
     // file's blocks waits until the whole set is in place.
     ReleaseTarget();

@@ -32,7 +32,7 @@
 // hidden name ".<name>.tmp-XXXXXX" only at Finish(), just before it is
 // renamed. Elsewhere it has that name from the start; it is locked while its
 // run lives, so that a later run can tell a dead run's temporaries and
-// remove them (RemoveStaleTemporaries), and a run ended by SIGINT, SIGTERM
+// remove them (at Create(), once a folder), and a run ended by SIGINT, SIGTERM
 // or SIGHUP removes its own (InstallTemporaryCleanup).
 //
 // On Windows the target is replaced with MoveFileExW; an existing target is
@@ -113,7 +113,6 @@ public:
     void Release() noexcept;
 
     bool IsOpen() const noexcept { return open_; }
-    bool IsReplaced() const noexcept { return replacedDone_; }
     const std::string& Target() const noexcept { return target_; }
     // The named temporary; empty when there is none (not open, a target
     // written straight to, or a temporary that has no name yet).
@@ -129,14 +128,13 @@ private:
     bool open_ = false;
     bool direct_ = false;        // written straight to the target
     bool finished_ = false;
-    bool replacedDone_ = false;
-    bool staged_ = false;
     std::string target_;         // as the caller named it
     std::string replaced_;       // the file the temporary replaces, links resolved
     std::string temporary_;      // the temporary's path, while it has a name
     native::TFile targetLock_ = native::kNoFile;  // an existing target, locked until Replace()
     native::TFile kept_ = native::kNoFile;        // the new file, locked until Release()
 #ifndef _WIN32
+    bool staged_ = false;        // the temporary has the name it is renamed from
     int folder_ = -1;            // the replaced file's folder
     std::string name_;           // the replaced file's name in it
     std::string temporaryName_;  // the temporary's name in it
@@ -187,10 +185,6 @@ private:
     std::vector<TEntry> files_;
     std::vector<native::TFile> folderLocks_;
 };
-
-// Removes the temporaries that runs no longer alive left in the folder of
-// path (their lock is free). Each folder is looked at once a process.
-void RemoveStaleTemporaries(const std::string& path) noexcept;
 
 // Makes SIGINT, SIGTERM and SIGHUP remove the temporaries of the process's
 // open files before the process ends as the signal ends it; on Windows, the

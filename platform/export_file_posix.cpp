@@ -143,6 +143,44 @@ std::string JoinFolder(const std::string& folder, const std::string& name)
     return (folder.back() == '/' ? folder : folder + "/") + name;
 }
 
+// Removes the temporaries that runs no longer alive left in the folder (their
+// lock is free). Each folder is looked at once a process.
+void RemoveStaleTemporaries(int folder) noexcept
+{
+    static std::mutex lock;
+    static std::set<std::pair<dev_t, ino_t>> seen;
+    struct stat st {};
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        if (::fstat(folder, &st) != 0 || !seen.insert({st.st_dev, st.st_ino}).second)
+            return;
+    }
+    // A folder that may not be read (opened only to be named) is not listed.
+    const int listing = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    DIR* dir = listing < 0 ? nullptr : ::fdopendir(listing);
+    if (dir == nullptr) {
+        if (listing >= 0)
+            ::close(listing);
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (!native::IsTemporaryName(name))
+            continue;
+        const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
+            continue;
+        // A live run holds its temporary locked; a free one is a dead run's.
+        struct stat file {}, named {};
+        if (::fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == file.st_ino &&
+            named.st_dev == file.st_dev)
+            ::unlinkat(folder, name.c_str(), 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
 }  // namespace
 
 void native::SetNamedTemporariesForTests(bool named) noexcept { namedTemporaries.store(named ? 1 : 0); }
@@ -212,7 +250,7 @@ void TExportFile::Create(const std::string& target)
             ownerGid_ = existing.st_gid;
             mode_ = existing.st_mode & 07777;
         }
-        RemoveStaleTemporaries(replaced_);
+        RemoveStaleTemporaries(folder_);
         OpenTemporary();
     } catch (...) {
         Discard();
@@ -344,7 +382,6 @@ void TExportFile::Replace()
         // of the set than between two of them.
     }
     open_ = false;
-    replacedDone_ = true;
     ReportFileEvent(TFileEvent::Committed, target_);
 }
 
@@ -366,7 +403,6 @@ void TExportFile::CloseFolder() noexcept
     if (folder_ >= 0)
         ::close(folder_);
     folder_ = -1;
-    existed_ = false;
 }
 
 void TFileSet::LockFolder(const std::string& path)
@@ -382,45 +418,6 @@ void TFileSet::LockFolder(const std::string& path)
         return;  // a file system that keeps no locks
     }
     folderLocks_.push_back(fd);
-}
-
-void RemoveStaleTemporaries(const std::string& path) noexcept
-{
-    static std::mutex lock;
-    static std::set<std::pair<dev_t, ino_t>> seen;
-    const int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return;
-    struct stat st {};
-    {
-        const std::lock_guard<std::mutex> guard(lock);
-        if (::fstat(folder, &st) != 0 || !seen.insert({st.st_dev, st.st_ino}).second) {
-            ::close(folder);
-            return;
-        }
-    }
-    DIR* dir = ::fdopendir(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
-    if (dir == nullptr) {
-        ::close(folder);
-        return;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (!native::IsTemporaryName(name))
-            continue;
-        const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0)
-            continue;
-        // A live run holds its temporary locked; a free one is a dead run's.
-        struct stat file {}, named {};
-        if (::fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == file.st_ino &&
-            named.st_dev == file.st_dev)
-            ::unlinkat(folder, name.c_str(), 0);
-        ::close(fd);
-    }
-    ::closedir(dir);
-    ::close(folder);
 }
 
 void InstallTemporaryCleanup() noexcept

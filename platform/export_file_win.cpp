@@ -174,11 +174,7 @@ void TExportFile::Finish()
     ReportFileEvent(TFileEvent::Closed, target_);
 }
 
-void TExportFile::Stage()
-{
-    Finish();
-    staged_ = open_;
-}
+void TExportFile::Stage() { Finish(); }  // the temporary has its name from the start
 
 void TExportFile::SyncFolder() noexcept {}  // MOVEFILE_WRITE_THROUGH returns once the move is on disk
 
@@ -210,7 +206,6 @@ void TExportFile::Replace()
             kept_ = AsFile(h);
     }
     open_ = false;
-    replacedDone_ = true;
     ReportFileEvent(TFileEvent::Committed, target_);
 }
 
@@ -223,7 +218,7 @@ void TExportFile::Discard() noexcept
         UnregisterTemporary(wide);
         temporary_.clear();
     }
-    open_ = direct_ = finished_ = staged_ = false;
+    open_ = direct_ = finished_ = false;
     Release();
 }
 
@@ -243,8 +238,6 @@ void TFileSet::LockFolder(const std::string& path)
     }
     folderLocks_.push_back(AsFile(h));
 }
-
-void RemoveStaleTemporaries(const std::string&) noexcept {}
 
 void InstallTemporaryCleanup() noexcept { ::SetConsoleCtrlHandler(RemoveTemporariesOnConsoleEvent, TRUE); }
 
