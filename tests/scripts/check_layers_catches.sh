@@ -9,7 +9,7 @@ trap 'rm -rf "$work"' EXIT
 
 fresh_tree() {
   rm -rf "$work/tree"
-  for folder in platform storm generate export chart ui cli; do
+  for folder in platform storm formula generate export chart ui cli; do
     mkdir -p "$work/tree/$folder"
     printf 'add_library(chicago_%s STATIC x.cpp)\n' "$folder" > "$work/tree/$folder/CMakeLists.txt"
   done
