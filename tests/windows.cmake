@@ -21,6 +21,9 @@ chicago_test(test_storm
   SOURCES storm/test_block_storm.cpp storm/test_idf_table.cpp storm/test_number_text.cpp
           storm/test_parameters.cpp storm/test_series.cpp storm/test_smoothing.cpp
   LIBS chicago_storm)
+chicago_test(test_formula
+  SOURCES formula/test_formula.cpp formula/test_design_table.cpp
+  LIBS chicago_formula)
 chicago_test(test_generate
   SOURCES generate/test_format.cpp generate/test_commands.cpp
   LIBS chicago_generate)
