@@ -1,8 +1,10 @@
 #include "cli/cli_app.h"
 
+#include <memory>
 #include <new>
 #include <ostream>
 
+#include "cli/formula_option.h"
 #include "cli/option_paths.h"
 #include "cli/options.h"
 #include "cli/return_periods.h"
@@ -36,13 +38,17 @@ int RunCommandLine(const std::vector<std::string>& args, const std::string& deci
         break;
     }
 
-    const TOptions& options = parsed.options;
+    TOptions options = parsed.options;
     const std::vector<std::string>& t = options.texts;
     try {
         // Every mistake in the arguments is found before anything is
-        // written or made: the options' values, then the paths.
+        // written or made: the formula file, the options' values, then the
+        // paths.
+        if (options.formulaPath)
+            options.formula = std::make_shared<const TFormulaChoice>(
+                LoadFormulaOption(*options.formulaPath, options.formName.value_or("")));
         const TExportSettings settings = ReadExportSettings(options, decimalSeparator);
-        CheckExportSettings(settings, t[options.returnPeriods ? 4 : 5], decimalSeparator);
+        CheckExportSettings(settings, t[t.size() - 2], decimalSeparator);
         std::vector<TReturnPeriod> periods;
         std::vector<std::string> runFolders{options.directory};
         if (options.returnPeriods) {
@@ -53,22 +59,27 @@ int RunCommandLine(const std::vector<std::string>& args, const std::string& deci
                     runFolders.push_back(period.folder);
         }
         CheckRunPaths(options, runFolders);
-        // A scale that makes a storm overflow is known only with the storm.
+        // The periods the formula file does not hold; a scale that makes a
+        // storm overflow, known only with the storm.
         if (options.returnPeriods) {
-            for (const TReturnPeriod& period : periods)
-                CheckScaledStorm(options, settings, PeriodTexts(options, period.text), period.folder,
-                                 decimalSeparator);
+            for (const TReturnPeriod& period : periods) {
+                CheckTablePeriods(options, period.text, decimalSeparator);
+                CheckScaledStorm(options, settings, PeriodTexts(options, period.text, decimalSeparator),
+                                 period.folder, decimalSeparator);
+            }
         } else {
-            CheckScaledStorm(options, settings, {t[0], t[1], t[2], t[3], t[4], t[5], t[6]}, "", decimalSeparator);
+            CheckTablePeriods(options, t[t.size() - 3], decimalSeparator);
+            CheckScaledStorm(options, settings, StormTextsFor(options, t[t.size() - 3], decimalSeparator), "",
+                             decimalSeparator);
         }
-        if (!options.aAsTyped)
+        if (!options.aAsTyped && !options.formula)
             WarnOfMmPerMinuteA(t[0], decimalSeparator, err);
 
         TStormRun run(options, settings, decimalSeparator, out, err);
         if (options.returnPeriods)
             RunReturnPeriods(options, periods, decimalSeparator, run);
         else
-            run.Run({t[0], t[1], t[2], t[3], t[4], t[5], t[6]}, options.directory, "");
+            run.Run(StormTextsFor(options, t[t.size() - 3], decimalSeparator), options.directory, "");
     } catch (const TUsageError& e) {
         err << "chicago-storm-cli: " << e.message() << '\n' << kTryHelp;
         return 2;

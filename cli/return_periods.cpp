@@ -1,5 +1,6 @@
 #include "cli/return_periods.h"
 
+#include "cli/formula_option.h"
 #include "export/writers.h"
 #include "platform/errors.h"
 #include "platform/file_checks.h"
@@ -8,10 +9,9 @@
 
 namespace chicago {
 
-TStormTexts7 PeriodTexts(const TOptions& options, const std::string& period)
+TStormTexts7 PeriodTexts(const TOptions& options, const std::string& period, const std::string& decimalSeparator)
 {
-    const std::vector<std::string>& t = options.texts;
-    return {t[0], t[1], t[2], t[3], period, t[4], t[5]};
+    return StormTextsFor(options, period, decimalSeparator);
 }
 
 std::vector<std::string> SplitPeriods(const std::string& list, const std::string& decimalSeparator)
@@ -66,7 +66,7 @@ void RunReturnPeriods(const TOptions& options, const std::vector<TReturnPeriod>&
                       const std::string& decimalSeparator, TStormRun& run)
 {
     for (const TReturnPeriod& period : periods) {
-        const TStormTexts7 t = PeriodTexts(options, period.text);
+        const TStormTexts7 t = PeriodTexts(options, period.text, decimalSeparator);
         ReadStormParameters(TStormTexts{t[0], t[1], t[2], t[3], t[4], t[5], t[6]}, run.ShowMessage(),
                             decimalSeparator);
     }
@@ -77,7 +77,7 @@ void RunReturnPeriods(const TOptions& options, const std::vector<TReturnPeriod>&
         } catch (const EInOutError& e) {
             throw EInOutError(e.code(), period.folder + ": " + e.message());
         }
-        run.Run(PeriodTexts(options, period.text), period.folder, period.folder);
+        run.Run(PeriodTexts(options, period.text, decimalSeparator), period.folder, period.folder);
     }
 }
 

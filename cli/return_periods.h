@@ -22,8 +22,8 @@ struct TReturnPeriod {
 // are P2, "2.50" is P2.5); the same on every system.
 std::string PeriodFolderName(double period, const std::string& decimalSeparator);
 
-// The seven parameter texts of one period's storm.
-TStormTexts7 PeriodTexts(const TOptions& options, const std::string& period);
+// The seven parameter texts of one period's storm (StormTextsFor).
+TStormTexts7 PeriodTexts(const TOptions& options, const std::string& period, const std::string& decimalSeparator);
 
 // The periods of the list with their folders. TUsageError when two of
 // them are the same number, and so the same folder.

@@ -7,6 +7,7 @@
 
 #include "export/storm_export.h"
 #include "export/writers.h"
+#include "cli/formula_option.h"
 #include "cli/plot.h"
 #include "cli/report.h"
 #include "cli/warnings.h"
@@ -75,7 +76,8 @@ void TStormRun::Run(const TStormTexts7& texts, const std::string& directory,
     // step leaves every file as it found it; until the set is let go of, a
     // second run into the same folder finds it held.
     TFileSet files;
-    TExportFile *csv = nullptr, *swmm = nullptr, *plot = nullptr, *idf = nullptr, *report = nullptr;
+    TExportFile *csv = nullptr, *swmm = nullptr, *plot = nullptr, *idf = nullptr, *report = nullptr,
+                *table = nullptr;
     const auto reserve = [&](TExportFile*& file, const std::optional<std::string>& name) {
         if (name) {
             const std::string path = JoinPath(exportDirectory, *name);
@@ -93,11 +95,13 @@ void TStormRun::Run(const TStormTexts7& texts, const std::string& directory,
         PrepareReportWriter();
         reserve(report, options_.reportPath);
     }
+    reserve(table, options_.tablePath);
 
     TArgumentForm form(texts);
     TConsoleView view;
     TCommandEnvironment env{form, view, ShowMessage(), separator_, directory};
     TExportRows rows(settings_);
+    std::vector<TDesignTableColumn> tableColumns;
     if (options_.Exports()) {
         // The running depths of the point values come from the generation
         // itself; whatever else the exports need (blocks, scaled values, the
@@ -110,6 +114,10 @@ void TStormRun::Run(const TStormTexts7& texts, const std::string& directory,
                               csv ? &csv->Target() : swmm ? &swmm->Target() : nullptr);
             if (report)
                 AsNamedExport(report->Target(), [&] { reportRows->Prepare(params, series, &rows); });
+            if (table)
+                AsNamedExport(table->Target(), [&] {
+                    tableColumns = DesignTableColumns(options_, texts[static_cast<int>(TStormField::P)], separator_);
+                });
         };
     }
     env.files = &files;
@@ -137,6 +145,11 @@ void TStormRun::Run(const TStormTexts7& texts, const std::string& directory,
         AsNamedExport(report->Target(), [&] {
             report->Write(
                 RenderReport(*reportRows, storm, texts, view.summary(), separator_, options_.reportAllBlocks));
+        });
+    if (table)
+        AsNamedExport(table->Target(), [&] {
+            for (const std::string& line : DesignTableLines(tableColumns))
+                table->WriteLine(line);
         });
     files.Commit();
     files.Release();
