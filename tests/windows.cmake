@@ -41,6 +41,9 @@ endif()
 chicago_test(test_design_storm
   SOURCES cli/test_design_storm.cpp
   LIBS chicago_cli)
+chicago_test(test_formula_cli
+  SOURCES cli/test_formula_cli.cpp
+  LIBS chicago_cli)
 chicago_test(test_cli_windows
   SOURCES cli/test_cli_windows.cpp
   LIBS chicago_cli)
