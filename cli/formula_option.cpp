@@ -3,24 +3,10 @@
 #include "cli/export_settings.h"
 #include "cli/options.h"
 #include "cli/return_periods.h"
-#include "export/writers.h"
 #include "storm/number_text.h"
 #include "storm/parameters.h"
 
 namespace chicago {
-
-namespace {
-
-std::string TypedNumber(double v, const std::string& decimalSeparator)
-{
-    std::string text = RoundTripNumber(v);
-    const std::size_t point = text.find('.');
-    if (point != std::string::npos)
-        text.replace(point, 1, decimalSeparator);
-    return text;
-}
-
-}  // namespace
 
 TFormulaChoice LoadFormulaOption(const std::string& path, const std::string& formName)
 {
@@ -49,8 +35,8 @@ std::array<std::string, 7> StormTextsFor(const TOptions& options, const std::str
     const double P = ParseNumberText(pText, decimalSeparator);
     try {
         const TResolvedFormula f = ResolveFormula(options.formula->file, options.formula->form, P);
-        return {TypedNumber(f.A, decimalSeparator), TypedNumber(f.b, decimalSeparator),
-                TypedNumber(f.c, decimalSeparator), TypedNumber(f.n, decimalSeparator), pText, T, r};
+        const std::array<std::string, 4> c = CoefficientTexts(f, decimalSeparator);
+        return {c[0], c[1], c[2], c[3], pText, T, r};
     } catch (const TFormulaError& e) {
         throw TUsageError("--formula " + e.message());
     }

@@ -14,12 +14,6 @@ namespace chicago {
 
 struct TOptions;
 
-// The formula file of a run, read once, and the form chosen.
-struct TFormulaChoice {
-    TFormulaFile file;
-    TFormulaForm form = TFormulaForm::Overall;
-};
-
 // Reads the --formula file and chooses the form (--form, or the file's
 // only one); TUsageError naming the file, the table and the key.
 TFormulaChoice LoadFormulaOption(const std::string& path, const std::string& formName);

@@ -116,6 +116,13 @@ struct TResolvedFormula {
     double A = 0, b = 0, c = 0, n = 0;  // the program's A, in L/(s·ha)
 };
 
+// A formula file and the form chosen from it: what a run takes its A b c n
+// from, for every return period.
+struct TFormulaChoice {
+    TFormulaFile file;
+    TFormulaForm form = TFormulaForm::Overall;
+};
+
 // The form to use: the one named, or the only one of the file.
 // TFormulaError when the file does not hold the form named, or holds
 // several and none is named (listing them).
@@ -124,6 +131,13 @@ TFormulaForm ChooseForm(const TFormulaFile& file, std::optional<TFormulaForm> fo
 // The coefficients for P in the form chosen. TFormulaError when no single
 // row or no band holds P, listing what the file covers.
 TResolvedFormula ResolveFormula(const TFormulaFile& file, TFormulaForm form, double P);
+
+// A b c n as the fields take them: each number in the fewest digits that
+// read back as it (plain up to 24 characters, with an exponent beyond),
+// with the regional decimal separator, so that a storm typed with them is
+// the one of these numbers.
+std::array<std::string, 4> CoefficientTexts(const TResolvedFormula& formula, std::string_view decimalSeparator);
+std::string NumberFieldText(double v, std::string_view decimalSeparator);
 
 // "深圳市 西部, 深圳市气象局, 深圳市暴雨强度公式及查算图表（2024）, 2024": the
 // source on one line.

@@ -1,4 +1,5 @@
 // The coefficients of one return period's storm from the forms of a file.
+#include <charconv>
 #include <sstream>
 
 #include "formula/formula.h"
@@ -195,6 +196,28 @@ TResolvedFormula ResolveFormula(const TFormulaFile& file, TFormulaForm form, dou
     throw TFormulaError(file.path + ": P = " + NumberText(P) + " is held by no " +
                         (form == TFormulaForm::Single ? "[[single]] row" : "[[banded]] band") +
                         " (there is no interpolation between them); the file covers " + file.Coverage());
+}
+
+std::string NumberFieldText(double v, std::string_view decimalSeparator)
+{
+    if (v == 0)
+        v = 0;  // no "-0"
+    char text[64];
+    constexpr std::ptrdiff_t kPlainLimit = 24;
+    std::to_chars_result written = std::to_chars(text, text + kPlainLimit, v, std::chars_format::fixed);
+    if (written.ec != std::errc())
+        written = std::to_chars(text, text + sizeof text, v);
+    std::string out(text, written.ptr);
+    const std::size_t point = out.find('.');
+    if (point != std::string::npos)
+        out.replace(point, 1, decimalSeparator);
+    return out;
+}
+
+std::array<std::string, 4> CoefficientTexts(const TResolvedFormula& f, std::string_view decimalSeparator)
+{
+    return {NumberFieldText(f.A, decimalSeparator), NumberFieldText(f.b, decimalSeparator),
+            NumberFieldText(f.c, decimalSeparator), NumberFieldText(f.n, decimalSeparator)};
 }
 
 std::string SourceLine(const TFormulaSource& source)
