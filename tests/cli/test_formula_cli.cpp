@@ -275,6 +275,21 @@ TEST_F(FormulaCli, OptionsThatGoTogether)
     }
 }
 
+// A file named in Chinese, in a folder named in Chinese: the path is read
+// as UTF-8 on every system (on Windows through its wide-character calls).
+TEST_F(FormulaCli, AFileNamedInChineseIsRead)
+{
+    const fs::path folder = dir / fs::u8path("公式");
+    fs::create_directories(folder);
+    const fs::path file = folder / fs::u8path("深圳市西部.toml");
+    std::ofstream(file, std::ios::binary) << kSource
+                                          << "[[single]]\nP = 2\nunit = \"L/(s·ha)\"\nA = 10533.525\nb = 30.983\nn = 0.926\n";
+    const std::u8string name = file.u8string();
+    ASSERT_EQ(Run({"--dir", dir.string(), "--formula", std::string(name.begin(), name.end()), "2", "180", "0.4"}), 0)
+        << err_;
+    EXPECT_EQ(out_, "重现期2年，降雨历时180分钟，累计雨量为80.1082毫米.\n");
+}
+
 // The report's depth table from Shenzhen's 2024 west-zone row for P = 2.
 TEST_F(FormulaCli, ShenzhenDepthsFromASingleReturnPeriodFile)
 {
