@@ -56,7 +56,7 @@ std::string_view FormChineseName(TFormulaForm form);
 std::string_view UnitName(TFormulaUnit unit);
 
 // Who published the formula, in which document.
-struct TFormulaSource {
+struct TFormulaFileSource {
     std::string city;
     std::string zone;  // may be empty: a report for the whole city
     std::string authority;
@@ -89,7 +89,7 @@ struct TBandFormula {
 
 struct TFormulaFile {
     std::string path;  // as given, for the messages
-    TFormulaSource source;
+    TFormulaFileSource source;
     std::optional<TOverallFormula> overall;
     std::vector<TSingleFormula> single;  // in the order of the file
     std::vector<TBandFormula> banded;    // sorted by P_min
@@ -112,7 +112,7 @@ TFormulaFile ParseFormulaText(std::string_view text, const std::string& path);
 struct TResolvedFormula {
     TFormulaForm form = TFormulaForm::Overall;
     TFormulaUnit unit = TFormulaUnit::LitresPerSecondHectare;
-    TFormulaSource source;
+    TFormulaFileSource source;
     double A = 0, b = 0, c = 0, n = 0;  // the program's A, in L/(s·ha)
 };
 
@@ -141,6 +141,6 @@ std::string NumberFieldText(double v, std::string_view decimalSeparator);
 
 // "深圳市 西部, 深圳市气象局, 深圳市暴雨强度公式及查算图表（2024）, 2024": the
 // source on one line.
-std::string SourceLine(const TFormulaSource& source);
+std::string SourceLine(const TFormulaFileSource& source);
 
 }  // namespace chicago

@@ -142,9 +142,9 @@ private:
     std::set<std::string> taken_;
 };
 
-TFormulaSource ReadSource(TTableReader reader)
+TFormulaFileSource ReadSource(TTableReader reader)
 {
-    TFormulaSource source;
+    TFormulaFileSource source;
     source.city = reader.String("city");
     source.zone = reader.OptionalString("zone");
     source.authority = reader.String("authority");

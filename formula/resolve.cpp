@@ -220,7 +220,7 @@ std::array<std::string, 4> CoefficientTexts(const TResolvedFormula& f, std::stri
             NumberFieldText(f.c, decimalSeparator), NumberFieldText(f.n, decimalSeparator)};
 }
 
-std::string SourceLine(const TFormulaSource& source)
+std::string SourceLine(const TFormulaFileSource& source)
 {
     std::string line = source.city;
     if (!source.zone.empty())

@@ -75,7 +75,7 @@ TFormulaDialog::TFormulaDialog(TFormulaFile file, const std::string& pText, std:
     auto* form = new QFormLayout(this);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
 
-    const TFormulaSource& s = file_.source;
+    const TFormulaFileSource& s = file_.source;
     QStringList source;
     source << QStringLiteral("城市：") + Utf8(s.city) + (s.zone.empty() ? QString() : QStringLiteral(" ") + Utf8(s.zone));
     source << QStringLiteral("发布机构：") + Utf8(s.authority);

@@ -362,7 +362,7 @@ TEST(FormulaResolve, OverallInEitherUnit)
 
 TEST(FormulaResolve, SourceLine)
 {
-    TFormulaSource s{"深圳市", "西部", "深圳市气象局", "深圳市暴雨强度公式及查算图表（2024）", 2024, ""};
+    TFormulaFileSource s{"深圳市", "西部", "深圳市气象局", "深圳市暴雨强度公式及查算图表（2024）", 2024, ""};
     EXPECT_EQ(SourceLine(s), "深圳市 西部, 深圳市气象局, 深圳市暴雨强度公式及查算图表（2024）, 2024");
     s.zone.clear();
     EXPECT_EQ(SourceLine(s), "深圳市, 深圳市气象局, 深圳市暴雨强度公式及查算图表（2024）, 2024");
