@@ -114,6 +114,10 @@ struct TResolvedFormula {
     TFormulaUnit unit = TFormulaUnit::LitresPerSecondHectare;
     TFormulaFileSource source;
     double A = 0, b = 0, c = 0, n = 0;  // the program's A, in L/(s·ha)
+    // The form as a report names it, with the row or band taken and the
+    // unit: "总公式（mm/min）", "单一重现期 P = 2（L/(s·ha)）",
+    // "区间参数 10 ≤ P ≤ 100，lg（mm/min）".
+    std::string formText;
 };
 
 // A formula file and the form chosen from it: what a run takes its A b c n

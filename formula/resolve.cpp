@@ -20,6 +20,17 @@ std::string NumberText(double v)
     return out.str();
 }
 
+std::string FormText(TFormulaForm form, const std::string& detail, TFormulaUnit unit)
+{
+    std::string text(FormChineseName(form));
+    if (!detail.empty())
+        text += " " + detail;
+    text += "（";
+    text += UnitName(unit);
+    text += "）";
+    return text;
+}
+
 // The program's A of a formula constant in its unit.
 double ProgramA(Extended value, TFormulaUnit unit)
 {
@@ -169,6 +180,7 @@ TResolvedFormula ResolveFormula(const TFormulaFile& file, TFormulaForm form, dou
         r.b = f.b;
         r.c = f.c;
         r.n = f.n;
+        r.formText = FormText(form, "", f.unit);
         return r;
     }
     case TFormulaForm::Single:
@@ -178,6 +190,7 @@ TResolvedFormula ResolveFormula(const TFormulaFile& file, TFormulaForm form, dou
                 r.A = ProgramA(f.A, f.unit);
                 r.b = f.b;
                 r.n = f.n;
+                r.formText = FormText(form, "P = " + NumberText(f.P), f.unit);
                 return r;
             }
         break;
@@ -189,6 +202,12 @@ TResolvedFormula ResolveFormula(const TFormulaFile& file, TFormulaForm form, dou
                 r.A = ProgramA(BandValue(f.A, f.log, P), f.unit);
                 r.b = ext::StoreDouble(BandValue(f.b, f.log, P));
                 r.n = ext::StoreDouble(BandValue(f.n, f.log, P));
+                const bool lowerHeld = k == 0 || !file.banded[k - 1].includesPMax;
+                const bool upperHeld = k + 1 == file.banded.size() || f.includesPMax;
+                r.formText = FormText(form,
+                                      NumberText(f.P_min) + (lowerHeld ? " ≤ P " : " < P ") + (upperHeld ? "≤ " : "< ") +
+                                          NumberText(f.P_max) + "，" + (f.log == TBandLog::Ln ? "ln" : "lg"),
+                                      f.unit);
                 return r;
             }
         break;

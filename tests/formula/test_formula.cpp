@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "storm/formula_depth.h"
+#include "storm/number_text.h"
 #include "storm/parameters.h"
 
 namespace chicago {
@@ -223,6 +224,7 @@ n = 0.926
     EXPECT_EQ(r.c, 0);
     EXPECT_EQ(r.n, 0.926);
     EXPECT_EQ(r.source.zone, "西部");
+    EXPECT_EQ(r.formText, "单一重现期 P = 2（L/(s·ha)）");
     const TStormParameters storm = Storm(r, "2");
     // The report's depth table, to its three decimals: 167, not 166.67
     // (which would give D(5) = 11.448).
@@ -282,6 +284,8 @@ TEST(FormulaResolve, AnEdgeBelongsToTheBandThatStartsThere)
     EXPECT_DOUBLE_EQ(ResolveFormula(g, TFormulaForm::Banded, 10).b, 5 + 3 * std::log(10.0));
     EXPECT_DOUBLE_EQ(ResolveFormula(g, TFormulaForm::Banded, 10.5).b, 8 + std::log10(10.5));
     EXPECT_EQ(g.Coverage(), "banded: 1 <= P <= 10, 10 < P <= 100");
+    EXPECT_EQ(ResolveFormula(g, TFormulaForm::Banded, 10).formText, "区间参数 1 ≤ P ≤ 10，ln（mm/min）");
+    EXPECT_EQ(ResolveFormula(f, TFormulaForm::Banded, 10).formText, "区间参数 10 ≤ P ≤ 100，lg（mm/min）");
 }
 
 TEST(FormulaResolve, APeriodOutsideTheFileListsWhatItCovers)
@@ -354,10 +358,23 @@ TEST(FormulaResolve, OverallInEitherUnit)
     EXPECT_NEAR(r.A, 3000.823, 1e-9);
     EXPECT_EQ(r.c, 1.24);
     EXPECT_EQ(r.b, 18.415);
+    EXPECT_EQ(r.formText, "总公式（mm/min）");
     const TFormulaFile litres = Parse("[overall]\nunit = \"L/(s*ha)\"\nA = 3000.823\nb = 18.415\nc = 1.24\nn = 0.785\n");
     EXPECT_EQ(ResolveFormula(litres, TFormulaForm::Overall, 5).A, 3000.823);
     EXPECT_NEAR(FormulaDepth(Storm(ResolveFormula(litres, TFormulaForm::Overall, 5), "5"), 60),
                 FormulaDepth(Storm(r, "5"), 60), 1e-9);
+}
+
+TEST(FormulaResolve, CoefficientTextsReadBackAsTheNumbers)
+{
+    const double values[] = {3000.823, 167.0L * 17.969, 0.1 + 0.2, 1e-30, 123456789012345678901234.0, -0.0, 0};
+    for (const double v : values)
+        for (const char* sep : {".", ","}) {
+            const std::string text = NumberFieldText(v, sep);
+            EXPECT_EQ(ParseNumberText(text, sep), v) << text;
+        }
+    EXPECT_EQ(NumberFieldText(30.983, ","), "30,983");
+    EXPECT_EQ(NumberFieldText(-0.0, "."), "0");
 }
 
 TEST(FormulaResolve, SourceLine)
