@@ -42,6 +42,19 @@ std::array<std::string, 7> StormTextsFor(const TOptions& options, const std::str
     }
 }
 
+std::optional<TResolvedFormula> ResolvedFormulaFor(const TOptions& options, const std::string& pText,
+                                                   const std::string& decimalSeparator)
+{
+    if (!options.formula)
+        return std::nullopt;
+    try {
+        return ResolveFormula(options.formula->file, options.formula->form,
+                              ParseNumberText(pText, decimalSeparator));
+    } catch (const TFormulaError& e) {
+        throw TUsageError("--formula " + e.message());
+    }
+}
+
 std::vector<std::string> TablePeriods(const TOptions& options, const std::string& runP,
                                       const std::string& decimalSeparator)
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ TFormulaChoice LoadFormulaOption(const std::string& path, const std::string& for
 // does not hold, listing what it covers.
 std::array<std::string, 7> StormTextsFor(const TOptions& options, const std::string& pText,
                                          const std::string& decimalSeparator);
+
+// The formula the storm of return period pText takes from the --formula
+// file (its source and form, for the report); none without --formula.
+std::optional<TResolvedFormula> ResolvedFormulaFor(const TOptions& options, const std::string& pText,
+                                                   const std::string& decimalSeparator);
 
 // The return periods of the design table: --table-periods, or the run's P.
 std::vector<std::string> TablePeriods(const TOptions& options, const std::string& runP,

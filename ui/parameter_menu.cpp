@@ -127,20 +127,26 @@ const TFormulaChoice* TParameterMenu::FormulaOfFields() const
     return formula_.get();
 }
 
+const TFormulaChoice* TParameterMenu::FormulaOfStorm(const std::array<std::string, 7>& texts) const
+{
+    if (!formula_)
+        return nullptr;
+    for (std::size_t i = 0; i < 5; ++i)
+        if (texts[i] != filled_[i])
+            return nullptr;
+    return formula_.get();
+}
+
 std::array<std::string, 7> TParameterMenu::TextsForPeriod(const std::array<std::string, 7>& texts,
                                                           const std::string& P,
                                                           const std::string& decimalSeparator) const
 {
     std::array<std::string, 7> t = texts;
     t[static_cast<int>(TStormField::P)] = P;
-    // The storm shown is the file's when its A b c n P are those filled.
-    if (!formula_)
+    const TFormulaChoice* formula = FormulaOfStorm(texts);
+    if (!formula)
         return t;
-    for (std::size_t i = 0; i < 5; ++i)
-        if (texts[i] != filled_[i])
-            return t;
-    const TResolvedFormula f =
-        ResolveFormula(formula_->file, formula_->form, ParseNumberText(P, decimalSeparator));
+    const TResolvedFormula f = ResolveFormula(formula->file, formula->form, ParseNumberText(P, decimalSeparator));
     const std::array<std::string, 4> c = CoefficientTexts(f, decimalSeparator);
     for (std::size_t i = 0; i < 4; ++i)
         t[i] = c[i];

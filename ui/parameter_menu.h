@@ -41,6 +41,11 @@ public:
     // hold what it filled; otherwise none (the user typed over them).
     const TFormulaChoice* FormulaOfFields() const;
 
+    // The formula file a storm of these seven texts was made from: the
+    // one the fields were last filled from, when its A b c n P are those
+    // filled; otherwise none (typed by hand). For the report's source.
+    const TFormulaChoice* FormulaOfStorm(const std::array<std::string, 7>& texts) const;
+
     // The seven texts of the storm of return period P beside the storm of
     // `texts`: its A b c n with P replaced, or, for a storm made from the
     // formula file's values, the file's A b c n for P. TFormulaError for a
