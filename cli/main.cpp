@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "cli/cli_app.h"
-#include "cli/regional.h"
+#include "platform/regional.h"
 #include "platform/export_file.h"
 
 int main(int argc, char** argv)

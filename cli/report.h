@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/plot_module.h"
+#include "report/picture_module.h"
 #include "export/report_rows.h"
 #include "generate/commands.h"
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <ostream>
 
-#include "generate/format.h"
+#include "storm/four_decimals.h"
 #include "platform/errors.h"
 #include "storm/number_text.h"
 

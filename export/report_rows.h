@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "export/export_rows.h"
-#include "generate/commands.h"
+#include "storm/generated_storm.h"
 #include "storm/idf_table.h"
 #include "storm/parameters.h"
 #include "storm/series.h"

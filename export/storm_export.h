@@ -8,7 +8,7 @@
 
 #include "export/export_rows.h"
 #include "export/writers.h"
-#include "generate/commands.h"
+#include "storm/generated_storm.h"
 #include "platform/errors.h"
 #include "platform/export_file.h"
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "generate/format.h"
+#include "storm/four_decimals.h"
 #include "platform/errors.h"
 
 namespace chicago {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "export/export_rows.h"
-#include "generate/commands.h"
+#include "storm/generated_storm.h"
 #include "platform/export_file.h"
 
 namespace chicago {

@@ -3,9 +3,9 @@
 #include <limits>
 #include <new>
 
-#include "generate/format.h"
+#include "storm/four_decimals.h"
 #include "platform/errors.h"
-#include "platform/extended.h"
+#include "numeric/extended.h"
 #include "platform/export_file.h"
 #include "platform/paths.h"
 #include "storm/running_depth.h"
@@ -102,19 +102,6 @@ TGeneratedStorm GenerateStorm(const TCommandEnvironment& env, bool smoothed)
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory();
     }
-}
-
-std::string SummarySentence(std::string_view pText, std::string_view tText, double total,
-                            std::string_view sep)
-{
-    std::string s = "重现期";
-    s += pText;
-    s += "年，降雨历时";
-    s += tText;
-    s += "分钟，累计雨量为";
-    s += FormatFourDecimals(total, sep);
-    s += "毫米.";
-    return s;
 }
 
 void GenerateRainPattern(const TCommandEnvironment& env) { GenerateStorm(env, false); }

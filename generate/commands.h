@@ -9,6 +9,7 @@
 
 #include "generate/result_view.h"
 #include "platform/export_file.h"
+#include "storm/generated_storm.h"
 #include "storm/parameters.h"
 #include "storm/series.h"
 
@@ -36,19 +37,6 @@ struct TCommandEnvironment {
     // done before anything is written.
     std::function<void(const TStormParameters&, const TRainSeries&)> beforeFiles = {};
 };
-
-// The storm one generation computed and wrote: what the exports are made of.
-struct TGeneratedStorm {
-    TStormParameters parameters;
-    TRainSeries series;          // mm/min, minute k at k; smoothed when the run smoothed it
-    std::vector<double> depths;  // mm after minutes 0..k; empty unless keepDepths was set
-    double total = 0;            // mm, the depth of the summary sentence
-    bool smoothed = false;
-};
-
-// "重现期<P>年，降雨历时<T>分钟，累计雨量为<total>毫米." with P and T as typed.
-std::string SummarySentence(std::string_view pText, std::string_view tText, double total,
-                            std::string_view decimalSeparator);
 
 // Reads the parameters, sizes the grid, builds the series (smoothing its
 // peak when asked), writes raindata.txt (and, smoothed, the running totals

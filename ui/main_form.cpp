@@ -14,7 +14,7 @@
 #include <QStatusBar>
 
 #include "platform/errors.h"
-#include "ui/regional.h"
+#include "platform/regional.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
 #include "chart/fonts.h"
@@ -116,7 +116,7 @@ QLineEdit* MakeField(QWidget& canvas, const char* name, const QRect& geometry)
 }  // namespace
 
 TMainForm::TMainForm(TResultView* results, QWidget* parent)
-    : QMainWindow(parent, FormWindowFlags()), results_(results), decimalSeparator_(SystemDecimalSeparator()),
+    : QMainWindow(parent, FormWindowFlags()), results_(results), decimalSeparator_(RegionalDecimalSeparator()),
       placement_(kPosition, kClientSize)
 {
     setObjectName(QStringLiteral("MainForm"));
@@ -247,7 +247,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
 void TMainForm::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LocaleChange)
-        decimalSeparator_ = SystemDecimalSeparator();
+        decimalSeparator_ = RegionalDecimalSeparator();
     QMainWindow::changeEvent(event);
     placement_.StateChanged(*this, *event);
 }

@@ -7,12 +7,12 @@
 #include <QLabel>
 #include <QMenu>
 
-#include "chart/design_report.h"
-#include "chart/report_document.h"
+#include "report/design_report.h"
+#include "report/report_document.h"
 #include "export/report_rows.h"
 #include "platform/export_file.h"
 #include "ui/dialogs.h"
-#include "ui/regional.h"
+#include "platform/regional.h"
 
 #include "chart/storm_chart.h"
 #include "ui/application.h"
@@ -229,7 +229,7 @@ void TResultForm::SaveReport(const std::string& path, const TExportSettings& set
         rows.Prepare(storm_->parameters, storm_->series);
         rows.Finish(*storm_);
         const std::string summary = AllValue->text().toStdString();
-        const std::string separator = SystemDecimalSeparator();
+        const std::string separator = RegionalDecimalSeparator();
         const std::string pdf = DesignReportPdf(
             DesignReportOf(rows, *storm_, texts_, summary, separator, CHICAGO_VERSION, allBlocks),
             ReportCreationTime());
@@ -243,7 +243,7 @@ void TResultForm::AskAndSave(TWindowExport kind)
     if (kind != TWindowExport::Picture && !storm_)
         return;
     const double T = storm_ ? storm_->parameters.T : 0;
-    TExportDialog dialog(kind, T, SystemDecimalSeparator(), this);
+    TExportDialog dialog(kind, T, RegionalDecimalSeparator(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     RunUserCommand([&] {

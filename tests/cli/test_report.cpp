@@ -20,11 +20,11 @@
 
 #include <gtest/gtest.h>
 
-#include "chart/design_report.h"
+#include "report/design_report.h"
 #include "cli/plot.h"
 #include "export/report_rows.h"
 #include "generate/commands.h"
-#include "generate/format.h"
+#include "storm/four_decimals.h"
 #include "generate/result_view.h"
 #include "storm/parameters.h"
 #include "tests/cli/in_process_cli.h"

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "export/storm_export.h"
+#include "generate/commands.h"
 
 namespace chicago {
 namespace {

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "generate/format.h"
+#include "storm/four_decimals.h"
 #include "platform/errors.h"
 #include "storm/series.h"
 #include "tests/support/test_support.h"

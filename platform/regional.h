@@ -1,5 +1,6 @@
 // The user's regional settings, read without Qt: the same decimal separator
-// QLocale::system() gives the windows, from the same variables.
+// QLocale::system() would give, from the same variables (on Windows, the
+// user's own setting). The windows and the command line both read it here.
 #pragma once
 
 #include <string>

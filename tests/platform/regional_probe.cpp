@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "cli/regional.h"
+#include "platform/regional.h"
 
 int main()
 {

@@ -1,4 +1,4 @@
-#include "cli/standard_stream_win.h"
+#include "platform/standard_stream_win.h"
 
 #include <cerrno>
 

@@ -1,4 +1,4 @@
-#include "cli/regional.h"
+#include "platform/regional.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "chart/design_report.h"
+#include "report/design_report.h"
 
 #include <algorithm>
 #include <charconv>
@@ -11,11 +11,11 @@
 #include <QTextLayout>
 
 #include "chart/report_chart.h"
-#include "chart/report_document.h"
-#include "chart/report_formula.h"
-#include "chart/report_table.h"
-#include "generate/format.h"
-#include "platform/extended.h"
+#include "report/report_document.h"
+#include "report/report_formula.h"
+#include "report/report_table.h"
+#include "storm/four_decimals.h"
+#include "numeric/extended.h"
 
 namespace chicago {
 

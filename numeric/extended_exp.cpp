@@ -1,4 +1,4 @@
-#include "platform/extended.h"
+#include "numeric/extended.h"
 
 #include <cmath>
 #include <cstdint>
@@ -8,7 +8,7 @@ namespace chicago::ext {
 
 namespace {
 
-#include "platform/exp_table.inc"
+#include "numeric/extended_exp_table.inc"
 
 // 2^m for a normal power of two, built from its bits: the x87 extended
 // format holds a 64-bit significand with an explicit leading 1 and a 15-bit

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/errors.h"
-#include "platform/extended.h"
+#include "numeric/extended.h"
 
 namespace chicago {
 namespace {
 
-#include "tests/platform/exp_reference.inc"
+#include "tests/numeric/extended_exp_reference.inc"
 
 // Within one unit in the last place of the correctly rounded value, and
 // equal to it for nearly every argument.

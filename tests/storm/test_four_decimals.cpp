@@ -1,4 +1,4 @@
-#include "generate/format.h"
+#include "storm/four_decimals.h"
 
 #include <bit>
 #include <cfloat>

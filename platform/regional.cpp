@@ -1,11 +1,11 @@
-#include "cli/regional.h"
+#include "platform/regional.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <tuple>
 
-#include "cli/locale_decimal_lookup.h"
+#include "platform/locale_decimal_lookup.h"
 
 namespace chicago {
 
@@ -28,7 +28,7 @@ struct TException {
     std::uint8_t separator;
 };
 
-#include "cli/locale_decimal_table.inc"
+#include "platform/locale_decimal_table.inc"
 
 }  // namespace table
 

@@ -8,7 +8,7 @@
 #include <QFont>
 #include <QString>
 
-#include "chart/report_document.h"
+#include "report/report_document.h"
 
 namespace chicago {
 

@@ -22,7 +22,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/regional.h"
+#include "platform/regional.h"
 #include "cli/tools/locale_codes.h"
 #include "tests/support/test_support.h"
 

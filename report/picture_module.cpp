@@ -1,6 +1,6 @@
 // The picture writer module: the storm chart for reports and the design
 // report, drawn offscreen.
-#include "cli/plot_module.h"
+#include "report/picture_module.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,8 +15,8 @@
 #include <QPointF>
 
 #include "chart/chart_pictures.h"
-#include "chart/design_report.h"
-#include "chart/report_document.h"
+#include "report/design_report.h"
+#include "report/report_document.h"
 
 #ifdef _WIN32
 #include <windows.h>

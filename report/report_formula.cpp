@@ -1,4 +1,4 @@
-#include "chart/report_formula.h"
+#include "report/report_formula.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QPen>
 
-#include "chart/report_document.h"
+#include "report/report_document.h"
 
 namespace chicago {
 
