@@ -4,7 +4,7 @@
 
 #include "cli/cli_app.h"
 #include "platform/regional.h"
-#include "platform/export_file.h"
+#include "platform/output_file.h"
 
 int main(int argc, char** argv)
 {

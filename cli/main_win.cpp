@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/export_file.h"
+#include "platform/output_file.h"
 
 #include "cli/cli_app.h"
 #include "platform/regional.h"

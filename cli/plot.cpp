@@ -7,7 +7,7 @@
 #include "cli/plot_renderer.h"
 #include "cli/report.h"
 #include "platform/errors.h"
-#include "platform/export_file.h"
+#include "platform/output_file.h"
 
 namespace chicago {
 

@@ -13,7 +13,7 @@
 #include "generate/commands.h"
 #include "generate/result_view.h"
 #include "platform/errors.h"
-#include "platform/export_file.h"
+#include "platform/output_file.h"
 #include "platform/text_file.h"
 
 namespace chicago {

@@ -10,7 +10,7 @@
 #include "export/writers.h"
 #include "storm/generated_storm.h"
 #include "platform/errors.h"
-#include "platform/export_file.h"
+#include "platform/output_file.h"
 
 namespace chicago {
 

@@ -9,7 +9,7 @@
 
 #include "export/export_rows.h"
 #include "storm/generated_storm.h"
-#include "platform/export_file.h"
+#include "platform/output_file.h"
 
 namespace chicago {
 

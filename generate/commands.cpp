@@ -6,7 +6,7 @@
 #include "storm/four_decimals.h"
 #include "platform/errors.h"
 #include "numeric/extended.h"
-#include "platform/export_file.h"
+#include "platform/output_file.h"
 #include "platform/paths.h"
 #include "storm/running_depth.h"
 #include "storm/series.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "generate/result_view.h"
-#include "platform/export_file.h"
+#include "platform/output_file.h"
 #include "storm/generated_storm.h"
 #include "storm/parameters.h"
 #include "storm/series.h"

@@ -10,7 +10,7 @@
 #include "report/design_report.h"
 #include "report/report_document.h"
 #include "export/report_rows.h"
-#include "platform/export_file.h"
+#include "platform/output_file.h"
 #include "ui/dialogs.h"
 #include "platform/regional.h"
 

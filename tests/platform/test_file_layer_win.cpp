@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/errors.h"
-#include "platform/export_file.h"
+#include "platform/output_file.h"
 #include "platform/file_checks.h"
 #include "platform/native_file.h"
 #include "platform/text_file.h"

@@ -1,4 +1,4 @@
-#include "platform/export_file.h"
+#include "platform/output_file.h"
 
 #include <random>
 
@@ -9,7 +9,7 @@
 
 // The steps of a file written whole and the set of a run's files; making
 // the temporary, naming it and replacing the target are the operating
-// system's (export_file_posix.cpp, export_file_win.cpp).
+// system's (output_file_posix.cpp, output_file_win.cpp).
 
 namespace chicago {
 
