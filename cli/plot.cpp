@@ -51,7 +51,7 @@ void WritePlotFile(const std::string& path, TPlotFormat format, const std::vecto
                    int width, int height, int step, TPlotBlocks blocks)
 {
     const std::string bytes = RenderPlot(format, intensities, width, height, step, blocks);
-    TExportFile file;
+    TOutputFile file;
     file.Create(path);
     file.Write(bytes);
     file.Commit();

@@ -75,8 +75,8 @@ void TStormRun::Run(const TStormTexts7& texts, const std::string& directory,
     // step leaves every file as it found it; until the set is let go of, a
     // second run into the same folder finds it held.
     TFileSet files;
-    TExportFile *csv = nullptr, *swmm = nullptr, *plot = nullptr, *idf = nullptr, *report = nullptr;
-    const auto reserve = [&](TExportFile*& file, const std::optional<std::string>& name) {
+    TOutputFile *csv = nullptr, *swmm = nullptr, *plot = nullptr, *idf = nullptr, *report = nullptr;
+    const auto reserve = [&](TOutputFile*& file, const std::optional<std::string>& name) {
         if (name) {
             const std::string path = JoinPath(exportDirectory, *name);
             AsNamedExport(path, [&] { file = &files.Create(path, path); });

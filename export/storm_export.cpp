@@ -4,7 +4,7 @@
 
 namespace chicago {
 
-void WriteStormExport(TExportFile& file, TGeneratedStorm& storm, const TStormExport& request)
+void WriteStormExport(TOutputFile& file, TGeneratedStorm& storm, const TStormExport& request)
 {
     TExportRows rows(request.settings);
     rows.Prepare(storm.parameters, storm.series);

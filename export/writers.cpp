@@ -39,7 +39,7 @@ std::string RowTime(const TExportRows& rows, std::size_t k, std::string (*format
 
 }  // namespace
 
-void WriteCsv(TExportFile& file, const TExportRows& rows)
+void WriteCsv(TOutputFile& file, const TExportRows& rows)
 {
     const bool dated = rows.settings().start.has_value();
     const std::string time = dated ? "time," : "";
@@ -76,7 +76,7 @@ void WriteCsv(TExportFile& file, const TExportRows& rows)
     }
 }
 
-void WriteIdfTable(TExportFile& file, const std::vector<TIdfRow>& table)
+void WriteIdfTable(TOutputFile& file, const std::vector<TIdfRow>& table)
 {
     file.WriteLine("duration_min,formula_depth_mm,max_window_depth_mm,window_start_min,ratio");
     for (const TIdfRow& row : table)
@@ -113,7 +113,7 @@ std::string SwmmNameProblem(std::string_view name)
     return {};
 }
 
-void WriteSwmm(TExportFile& file, const TGeneratedStorm& storm, const TExportRows& rows, std::string_view name,
+void WriteSwmm(TOutputFile& file, const TGeneratedStorm& storm, const TExportRows& rows, std::string_view name,
                TSwmmLayout layout)
 {
     // Every comment token stays short: the parameters are written as the

@@ -30,11 +30,11 @@ double IntensityPerHour(double mmPerMinute);
 // One meaning a column in both layouts: depth_mm is the rain of a block
 // alone, cumulative_depth_mm the running depth after the row.
 // A dated storm starts every row with its ISO 8601 time (column "time").
-void WriteCsv(TExportFile& file, const TExportRows& rows);
+void WriteCsv(TOutputFile& file, const TExportRows& rows);
 
 // The check against the formula, one row a duration:
 //   duration_min,formula_depth_mm,max_window_depth_mm,window_start_min,ratio
-void WriteIdfTable(TExportFile& file, const std::vector<TIdfRow>& table);
+void WriteIdfTable(TOutputFile& file, const std::vector<TIdfRow>& table);
 
 // The time of minute k as SWMM reads it: H:MM, hours counting on past 24.
 std::string SwmmTime(long long minute);
@@ -55,7 +55,7 @@ enum class TSwmmLayout {
 // headed by ';' comment lines with the parameters and the depth; a dated
 // storm's lines are "MM/DD/YYYY HH:MM value". Written into file, which the
 // caller commits.
-void WriteSwmm(TExportFile& file, const TGeneratedStorm& storm, const TExportRows& rows, std::string_view name,
+void WriteSwmm(TOutputFile& file, const TGeneratedStorm& storm, const TExportRows& rows, std::string_view name,
                TSwmmLayout layout);
 
 }  // namespace chicago

@@ -58,8 +58,8 @@ TGeneratedStorm Generate(const TCommandEnvironment& env, bool smoothed)
     TFileSet& files = env.files != nullptr ? *env.files : own;
     const std::string dataPath = JoinPath(env.directory, kDataFileName);
     files.LockFolder(dataPath);
-    TExportFile& data = files.Create(dataPath);
-    TExportFile* const totals = smoothed ? &files.Create(JoinPath(env.directory, kTotalsFileName)) : nullptr;
+    TOutputFile& data = files.Create(dataPath);
+    TOutputFile* const totals = smoothed ? &files.Create(JoinPath(env.directory, kTotalsFileName)) : nullptr;
 
     view.ClearChart();
     double total = 0;

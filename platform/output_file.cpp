@@ -41,9 +41,9 @@ bool native::IsTemporaryName(const std::string& name)
     return true;
 }
 
-TExportFile::~TExportFile() { Discard(); }
+TOutputFile::~TOutputFile() { Discard(); }
 
-void TExportFile::Commit()
+void TOutputFile::Commit()
 {
     if (!open_)
         return;
@@ -52,7 +52,7 @@ void TExportFile::Commit()
     Release();
 }
 
-void TExportFile::Release() noexcept
+void TOutputFile::Release() noexcept
 {
     if (kept_ != native::kNoFile) {
         ReportFileEvent(TFileEvent::Releasing, target_);
@@ -65,7 +65,7 @@ void TExportFile::Release() noexcept
     CloseFolder();
 }
 
-void TExportFile::ReleaseTarget() noexcept
+void TOutputFile::ReleaseTarget() noexcept
 {
     if (targetLock_ != native::kNoFile)
         native::Close(targetLock_);
@@ -74,10 +74,10 @@ void TExportFile::ReleaseTarget() noexcept
 
 // ---- the set of a run's files ------------------------------------------------
 
-TExportFile& TFileSet::Create(const std::string& target, const std::string& label)
+TOutputFile& TFileSet::Create(const std::string& target, const std::string& label)
 {
     files_.reserve(files_.size() + 1);
-    auto file = std::make_unique<TExportFile>();
+    auto file = std::make_unique<TOutputFile>();
     file->Create(target);
     files_.push_back({std::move(file), label});
     return *files_.back().file;
@@ -87,7 +87,7 @@ void TFileSet::Commit()
 {
     // Every file complete and durable before the first is put in place: a
     // failure up to here leaves each target as it was.
-    const auto each = [this](void (TExportFile::*step)()) {
+    const auto each = [this](void (TOutputFile::*step)()) {
         for (TEntry& e : files_) {
             try {
                 (e.file.get()->*step)();
@@ -103,9 +103,9 @@ void TFileSet::Commit()
             }
         }
     };
-    each(&TExportFile::Finish);
-    each(&TExportFile::Stage);
-    each(&TExportFile::Replace);
+    each(&TOutputFile::Finish);
+    each(&TOutputFile::Stage);
+    each(&TOutputFile::Replace);
     for (TEntry& e : files_)
         e.file->SyncFolder();
 }

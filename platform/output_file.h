@@ -53,12 +53,12 @@
 
 namespace chicago {
 
-class TExportFile {
+class TOutputFile {
 public:
-    TExportFile() = default;
-    ~TExportFile();
-    TExportFile(const TExportFile&) = delete;
-    TExportFile& operator=(const TExportFile&) = delete;
+    TOutputFile() = default;
+    ~TOutputFile();
+    TOutputFile(const TOutputFile&) = delete;
+    TOutputFile& operator=(const TOutputFile&) = delete;
 
     void Create(const std::string& target);
 
@@ -162,9 +162,9 @@ public:
     TFileSet(const TFileSet&) = delete;
     TFileSet& operator=(const TFileSet&) = delete;
 
-    // Reserves a file of the set (TExportFile::Create). A failure of a
+    // Reserves a file of the set (TOutputFile::Create). A failure of a
     // file that has a label at Commit() names it: "<label>: <message>".
-    TExportFile& Create(const std::string& target, const std::string& label = {});
+    TOutputFile& Create(const std::string& target, const std::string& label = {});
 
     // Holds the folder of path (its parent) for the run; 32 when another
     // run holds it. A file system that keeps no such locks holds nothing.
@@ -179,7 +179,7 @@ public:
 
 private:
     struct TEntry {
-        std::unique_ptr<TExportFile> file;
+        std::unique_ptr<TOutputFile> file;
         std::string label;
     };
     std::vector<TEntry> files_;

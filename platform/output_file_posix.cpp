@@ -185,7 +185,7 @@ void RemoveStaleTemporaries(int folder) noexcept
 
 void native::SetNamedTemporariesForTests(bool named) noexcept { namedTemporaries.store(named ? 1 : 0); }
 
-void TExportFile::Create(const std::string& target)
+void TOutputFile::Create(const std::string& target)
 {
     Discard();
     target_ = target;
@@ -260,7 +260,7 @@ void TExportFile::Create(const std::string& target)
     ReportFileEvent(TFileEvent::Created, target_);
 }
 
-void TExportFile::OpenTemporary()
+void TOutputFile::OpenTemporary()
 {
     int fd = -1;
     if (UnnamedTemporaries()) {
@@ -294,7 +294,7 @@ void TExportFile::OpenTemporary()
     }
 }
 
-void TExportFile::NameTemporary()
+void TOutputFile::NameTemporary()
 {
     char proc[64];
     std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", file_.file_);
@@ -316,7 +316,7 @@ void TExportFile::NameTemporary()
     RaiseInOutError(EEXIST);
 }
 
-void TExportFile::Finish()
+void TOutputFile::Finish()
 {
     if (!open_ || finished_)
         return;
@@ -338,7 +338,7 @@ void TExportFile::Finish()
     ReportFileEvent(TFileEvent::Closed, target_);
 }
 
-void TExportFile::Stage()
+void TOutputFile::Stage()
 {
     if (!open_ || staged_)
         return;
@@ -353,13 +353,13 @@ void TExportFile::Stage()
     staged_ = true;
 }
 
-void TExportFile::SyncFolder() noexcept
+void TOutputFile::SyncFolder() noexcept
 {
     if (folder_ >= 0)
         (void)::fsync(folder_);
 }
 
-void TExportFile::Replace()
+void TOutputFile::Replace()
 {
     if (!open_)
         return;
@@ -385,7 +385,7 @@ void TExportFile::Replace()
     ReportFileEvent(TFileEvent::Committed, target_);
 }
 
-void TExportFile::Discard() noexcept
+void TOutputFile::Discard() noexcept
 {
     file_.Abandon();
     if (!temporary_.empty()) {
@@ -398,7 +398,7 @@ void TExportFile::Discard() noexcept
     Release();
 }
 
-void TExportFile::CloseFolder() noexcept
+void TOutputFile::CloseFolder() noexcept
 {
     if (folder_ >= 0)
         ::close(folder_);

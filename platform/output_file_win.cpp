@@ -76,7 +76,7 @@ HANDLE CreateTemporary(const std::string& folder, const std::string& name, std::
 
 }  // namespace
 
-void TExportFile::Create(const std::string& target)
+void TOutputFile::Create(const std::string& target)
 {
     Discard();
     target_ = target;
@@ -154,7 +154,7 @@ void TExportFile::Create(const std::string& target)
     ReportFileEvent(TFileEvent::Created, target_);
 }
 
-void TExportFile::Finish()
+void TOutputFile::Finish()
 {
     if (!open_ || finished_)
         return;
@@ -174,11 +174,11 @@ void TExportFile::Finish()
     ReportFileEvent(TFileEvent::Closed, target_);
 }
 
-void TExportFile::Stage() { Finish(); }  // the temporary has its name from the start
+void TOutputFile::Stage() { Finish(); }  // the temporary has its name from the start
 
-void TExportFile::SyncFolder() noexcept {}  // MOVEFILE_WRITE_THROUGH returns once the move is on disk
+void TOutputFile::SyncFolder() noexcept {}  // MOVEFILE_WRITE_THROUGH returns once the move is on disk
 
-void TExportFile::Replace()
+void TOutputFile::Replace()
 {
     if (!open_)
         return;
@@ -209,7 +209,7 @@ void TExportFile::Replace()
     ReportFileEvent(TFileEvent::Committed, target_);
 }
 
-void TExportFile::Discard() noexcept
+void TOutputFile::Discard() noexcept
 {
     file_.Abandon();
     if (!temporary_.empty()) {
@@ -222,7 +222,7 @@ void TExportFile::Discard() noexcept
     Release();
 }
 
-void TExportFile::CloseFolder() noexcept {}  // Windows names the folder by its path
+void TOutputFile::CloseFolder() noexcept {}  // Windows names the folder by its path
 
 void TFileSet::LockFolder(const std::string& path)
 {

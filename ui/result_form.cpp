@@ -192,7 +192,7 @@ void TResultForm::CopyChartPicture()
 
 void TResultForm::SaveChartPicture(const std::string& path, TPictureFormat format, QSize size)
 {
-    TExportFile file;
+    TOutputFile file;
     AsNamedExport(path, [&] {
         file.Create(path);
         const QByteArray bytes = StormChartFile(format, Chart1->Chart()->Points(), size);
@@ -207,7 +207,7 @@ void TResultForm::SaveStormExport(const std::string& path, const TStormExport& r
 {
     if (!storm_)
         throw EException("No storm has been generated yet");
-    TExportFile file;
+    TOutputFile file;
     AsNamedExport(path, [&] {
         file.Create(path);
         WriteStormExport(file, *storm_, request);
@@ -219,7 +219,7 @@ void TResultForm::SaveReport(const std::string& path, const TExportSettings& set
 {
     if (!storm_)
         throw EException("No storm has been generated yet");
-    TExportFile file;
+    TOutputFile file;
     AsNamedExport(path, [&] {
         file.Create(path);
         const std::optional<std::int64_t> step = ReportStep(settings, storm_->parameters.T);

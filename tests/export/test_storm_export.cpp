@@ -58,7 +58,7 @@ protected:
     std::string Written(TGeneratedStorm& storm, const TStormExport& request, const char* name)
     {
         const std::string path = (dir_ / name).string();
-        TExportFile file;
+        TOutputFile file;
         file.Create(path);
         WriteStormExport(file, storm, request);
         file.Commit();

@@ -51,7 +51,7 @@ int CodeOf(const std::function<void()>& step, std::string* message = nullptr)
     return 0;
 }
 
-class ExportFileFixture : public testing::ScratchFolder {
+class OutputFileFixture : public testing::ScratchFolder {
 protected:
     std::string Path(const char* name) const { return (dir / name).string(); }
     void Put(const char* name, const std::string& content) const
@@ -60,14 +60,14 @@ protected:
     }
 };
 
-class ExportFile : public ExportFileFixture {};
+class OutputFile : public OutputFileFixture {};
 
-TEST_F(ExportFile, TheTargetChangesOnlyAtCommit)
+TEST_F(OutputFile, TheTargetChangesOnlyAtCommit)
 {
     Put("storm.csv", "old\r\n");
     std::string temporary;
     std::string targetAtCommit;
-    TExportFile f;
+    TOutputFile f;
     const TFileEventHook previous = SetFileEventHook([&](TFileEvent e, const std::string& p) {
         if (e == TFileEvent::Committing && p == Path("storm.csv")) {
             targetAtCommit = ReadAll(p);
@@ -93,7 +93,7 @@ TEST_F(ExportFile, TheTargetChangesOnlyAtCommit)
     EXPECT_EQ(Names(dir), std::set<std::string>{"storm.csv"});
 }
 
-TEST_F(ExportFile, WithoutCommitNothingIsLeft)
+TEST_F(OutputFile, WithoutCommitNothingIsLeft)
 {
     struct Case {
         const char* name;
@@ -112,7 +112,7 @@ TEST_F(ExportFile, WithoutCommitNothingIsLeft)
         if (c.existing)
             Put("s.dat", "old\r\n");
         {
-            TExportFile f;
+            TOutputFile f;
             f.Create(Path("s.dat"));
             f.WriteLine("partial");
             f.Write(std::string(TTextFile::kBufferSize * 2, 'x'));  // some of it on disk
@@ -126,7 +126,7 @@ TEST_F(ExportFile, WithoutCommitNothingIsLeft)
     }
 }
 
-TEST_F(ExportFile, RefusedAtCreateBeforeAnythingIsWritten)
+TEST_F(OutputFile, RefusedAtCreateBeforeAnythingIsWritten)
 {
     struct Case {
         const char* name;
@@ -154,7 +154,7 @@ TEST_F(ExportFile, RefusedAtCreateBeforeAnythingIsWritten)
         c.setUp(dir);
         const std::set<std::string> before = Names(dir);
         std::string message;
-        TExportFile f;
+        TOutputFile f;
         EXPECT_EQ(CodeOf([&] { f.Create(Path(c.target)); }, &message), c.code);
         EXPECT_EQ(message, c.message);
         EXPECT_FALSE(f.IsOpen());
@@ -162,19 +162,19 @@ TEST_F(ExportFile, RefusedAtCreateBeforeAnythingIsWritten)
     }
 }
 
-TEST_F(ExportFile, ATargetHeldByAnotherProgramIsRefusedAndKept)
+TEST_F(OutputFile, ATargetHeldByAnotherProgramIsRefusedAndKept)
 {
     for (const TLockKind kind : {TLockKind::Flock, TLockKind::Fcntl, TLockKind::Lockf}) {
         SCOPED_TRACE(LockKindName(kind));
         Put("s.csv", "theirs\r\n");
         const testing::LockHolder other(dir / "s.csv", kind);
-        TExportFile f;
+        TOutputFile f;
         EXPECT_EQ(CodeOf([&] { f.Create(Path("s.csv")); }), kFileHeldByOtherProgram);
         EXPECT_EQ(ReadAll(Path("s.csv")), "theirs\r\n");
         EXPECT_EQ(Names(dir), std::set<std::string>{"s.csv"});
     }
     // While an export is being written, its existing target is held.
-    TExportFile f;
+    TOutputFile f;
     f.Create(Path("s.csv"));
     EXPECT_FALSE(testing::AnotherProcessCanLock(dir / "s.csv", TLockKind::Fcntl));
     f.Commit();
@@ -186,7 +186,7 @@ std::string FillExport(const fs::path& folder)
 {
     std::ofstream(folder / "s.csv", std::ios::binary) << "old\r\n";
     int code = 0;
-    TExportFile f;
+    TOutputFile f;
     try {
         f.Create((folder / "s.csv").string());
         for (int i = 0; i < 20000; ++i)
@@ -204,7 +204,7 @@ std::string FillExport(const fs::path& folder)
     return report;
 }
 
-TEST_F(ExportFile, AFullDiskLeavesTheOldTargetAndNoTemporary)
+TEST_F(OutputFile, AFullDiskLeavesTheOldTargetAndNoTemporary)
 {
     fs::create_directory(dir / "small");
     std::string why;
@@ -215,7 +215,7 @@ TEST_F(ExportFile, AFullDiskLeavesTheOldTargetAndNoTemporary)
     EXPECT_EQ(*report, "101 s.csv old\r\n");
 }
 
-TEST_F(ExportFile, AWriteFailureOnAFileSizeLimitLeavesNoTemporary)
+TEST_F(OutputFile, AWriteFailureOnAFileSizeLimitLeavesNoTemporary)
 {
     // Beside the full disk, a failure that needs no privilege: the file
     // size limit, in a child process with SIGXFSZ ignored.
@@ -234,9 +234,9 @@ TEST_F(ExportFile, AWriteFailureOnAFileSizeLimitLeavesNoTemporary)
     EXPECT_EQ(Names(dir), std::set<std::string>{"s.csv"});
 }
 
-TEST_F(ExportFile, AFailedRenameRemovesTheTemporary)
+TEST_F(OutputFile, AFailedRenameRemovesTheTemporary)
 {
-    TExportFile f;
+    TOutputFile f;
     f.Create(Path("s.csv"));
     f.WriteLine("x");
     // Something else takes the name meanwhile: a folder with a file in it.
@@ -246,17 +246,17 @@ TEST_F(ExportFile, AFailedRenameRemovesTheTemporary)
     EXPECT_EQ(Names(dir), std::set<std::string>{"s.csv"});
 }
 
-TEST_F(ExportFile, DevicesAreWrittenDirectly)
+TEST_F(OutputFile, DevicesAreWrittenDirectly)
 {
     {
-        TExportFile f;
+        TOutputFile f;
         f.Create("/dev/null");
         EXPECT_TRUE(f.TemporaryPath().empty());
         f.WriteLine("x");
         EXPECT_NO_THROW(f.Commit());
     }
     fs::create_symlink("/dev/full", dir / "full.csv");
-    TExportFile f;
+    TOutputFile f;
     f.Create(Path("full.csv"));
     f.WriteLine("x");
     std::string message;
@@ -266,13 +266,13 @@ TEST_F(ExportFile, DevicesAreWrittenDirectly)
     EXPECT_EQ(Names(dir), std::set<std::string>{"full.csv"});
 }
 
-TEST_F(ExportFile, ReplacingKeepsLinksAndPermissions)
+TEST_F(OutputFile, ReplacingKeepsLinksAndPermissions)
 {
     fs::create_directory(dir / "real");
     Put("real/s.dat", "old\r\n");
     fs::permissions(dir / "real" / "s.dat", fs::perms(0640));
     fs::create_symlink(dir / "real" / "s.dat", dir / "link.dat");
-    TExportFile f;
+    TOutputFile f;
     f.Create(Path("link.dat"));
     f.WriteLine("new");
     f.Commit();
@@ -282,7 +282,7 @@ TEST_F(ExportFile, ReplacingKeepsLinksAndPermissions)
     EXPECT_EQ(Names(dir / "real"), std::set<std::string>{"s.dat"});
 }
 
-TEST_F(ExportFile, FolderCheck)
+TEST_F(OutputFile, FolderCheck)
 {
     Put("afile", "");
     fs::create_directory(dir / "out");
@@ -320,7 +320,7 @@ TEST_F(ExportFile, FolderCheck)
     EXPECT_EQ(*code, "5");
 }
 
-TEST_F(ExportFile, SameFileSeesLinks)
+TEST_F(OutputFile, SameFileSeesLinks)
 {
     Put("raindata.txt", "1\r\n");
     Put("other.csv", "1\r\n");
@@ -341,7 +341,7 @@ namespace {
 
 // ---- the set of a run's files, stale temporaries, special paths ----------
 
-class FileSet : public ExportFileFixture {};
+class FileSet : public OutputFileFixture {};
 
 TEST_F(FileSet, AFailureWhileWritingAnyFileLeavesEveryOldFile)
 {
@@ -356,9 +356,9 @@ TEST_F(FileSet, AFailureWhileWritingAnyFileLeavesEveryOldFile)
         fs::create_symlink("/dev/full", dir / "full");
         {
             TFileSet set;
-            TExportFile& data = set.Create(Path("raindata.txt"));
-            TExportFile& totals = set.Create(Path("Total_raindata.txt"));
-            TExportFile& csv = set.Create(failing == 3 ? Path("full") : Path("s.csv"), "s.csv");
+            TOutputFile& data = set.Create(Path("raindata.txt"));
+            TOutputFile& totals = set.Create(Path("Total_raindata.txt"));
+            TOutputFile& csv = set.Create(failing == 3 ? Path("full") : Path("s.csv"), "s.csv");
             data.WriteLine("new");
             totals.WriteLine("new");
             // Some of every file already on disk.
@@ -430,7 +430,7 @@ TEST_F(FileSet, DeadRunsTemporariesGoAndLiveOnesStay)
     for (const char* name : {dead, live, ".s.csv.tmp-short", "s.csv.tmp-AbC123", ".tmp-AbC123"})
         Put(name, "x");
     const testing::LockHolder other(dir / live, TLockKind::Flock);
-    TExportFile f;
+    TOutputFile f;
     f.Create(Path("s.csv"));
     f.WriteLine("x");
     f.Commit();
@@ -443,7 +443,7 @@ TEST_F(FileSet, WithNamedTemporariesEveryFailureRemovesThem)
     native::SetNamedTemporariesForTests(true);
     Put("s.csv", "old\r\n");
     {
-        TExportFile f;
+        TOutputFile f;
         f.Create(Path("s.csv"));
         EXPECT_EQ(fs::path(f.TemporaryPath()).filename().string().rfind(".s.csv.tmp-", 0), 0u);
         EXPECT_EQ(Names(dir).size(), 2u);
@@ -452,7 +452,7 @@ TEST_F(FileSet, WithNamedTemporariesEveryFailureRemovesThem)
         f.WriteLine("new");
     }
     EXPECT_EQ(Names(dir), std::set<std::string>{"s.csv"});
-    TExportFile f;
+    TOutputFile f;
     f.Create(Path("s.csv"));
     f.WriteLine("new");
     f.Commit();
@@ -465,7 +465,7 @@ TEST_F(FileSet, NamesAndLinksTheRenameWouldTripOnAreCheckedFirst)
 {
     // A name longer than the file system takes fails at Create.
     const std::string longName(256, 'n');
-    TExportFile f;
+    TOutputFile f;
     EXPECT_EQ(CodeOf([&] { f.Create(Path(longName.c_str())); }), kPathNotFound);
     // The longest name works: the temporary's own name is kept short.
     const std::string longest(255, 'n');
@@ -481,7 +481,7 @@ TEST_F(FileSet, NamesAndLinksTheRenameWouldTripOnAreCheckedFirst)
     fs::create_directories(deep);
     const std::string nearLimit = (deep / std::string(4095 - deep.string().size() - 1, 'f')).string();
     ASSERT_EQ(nearLimit.size(), 4095u);
-    TExportFile g;
+    TOutputFile g;
     g.Create(nearLimit);
     g.WriteLine("x");
     g.Commit();
@@ -490,7 +490,7 @@ TEST_F(FileSet, NamesAndLinksTheRenameWouldTripOnAreCheckedFirst)
     // A link to nothing stays a link, and the file it names is made.
     fs::create_directory(dir / "real");
     fs::create_symlink(dir / "real" / "new.dat", dir / "dangling.dat");
-    TExportFile h;
+    TOutputFile h;
     h.Create(Path("dangling.dat"));
     h.WriteLine("x");
     h.Commit();
@@ -505,7 +505,7 @@ TEST_F(FileSet, OwnerAndModeOfAReplacedFileAreKept)
     Put("s.dat", "old\r\n");
     ASSERT_EQ(chown(Path("s.dat").c_str(), 1234, 4321), 0);
     fs::permissions(dir / "s.dat", fs::perms(0604));
-    TExportFile f;
+    TOutputFile f;
     f.Create(Path("s.dat"));
     f.WriteLine("new");
     f.Commit();
@@ -529,7 +529,7 @@ TEST_F(FileSet, AStickyFolderRefusesAnotherUsersFileBeforeAnythingIsWritten)
     if (child == 0) {
         if (setresgid(4321, 4321, 4321) != 0 || setresuid(4321, 4321, 4321) != 0)
             _exit(3);
-        TExportFile f;
+        TOutputFile f;
         const int code = CodeOf([&] { f.Create(Path("shared/s.csv")); });
         _exit(code == kFileAccessDenied ? 0 : 1);
     }
