@@ -57,7 +57,7 @@ std::int64_t CheckReportSettings(const TExportSettings& settings, const std::str
 }
 
 std::string RenderReport(const TReportRows& rows, const TGeneratedStorm& storm,
-                         const std::array<std::string, 7>& texts, std::string_view summary,
+                         const TStormTexts& texts, std::string_view summary,
                          std::string_view decimalSeparator, bool allBlocks)
 {
     TDesignReport r = DesignReportOf(rows, storm, texts, summary, decimalSeparator, CHICAGO_VERSION, allBlocks);

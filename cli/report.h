@@ -26,7 +26,7 @@ std::int64_t CheckReportSettings(const TExportSettings& settings, const std::str
 // sentence; allBlocks lists every block of a long storm. The version is
 // this program's. Raises what PrepareReportWriter raises, and EOutOfMemory.
 std::string RenderReport(const TReportRows& report, const TGeneratedStorm& storm,
-                         const std::array<std::string, 7>& texts, std::string_view summary,
+                         const TStormTexts& texts, std::string_view summary,
                          std::string_view decimalSeparator, bool allBlocks);
 
 // Loads the report writer of the picture module (as PreparePlotWriter).

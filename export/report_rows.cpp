@@ -58,15 +58,14 @@ void TReportRows::Finish(const TGeneratedStorm& storm)
 }
 
 TDesignReport DesignReportOf(const TReportRows& rows, const TGeneratedStorm& storm,
-                             const std::array<std::string, 7>& texts, std::string_view summary,
+                             const TStormTexts& texts, std::string_view summary,
                              std::string_view decimalSeparator, std::string_view version, bool allBlocks)
 {
     const TExportRows& points = rows.Points();
     const TExportRows& blocks = rows.Blocks();
     TDesignReport r;
     r.version = version;
-    for (std::size_t k = 0; k < texts.size(); ++k)
-        r.texts[k] = texts[k];
+    r.texts = {texts.A, texts.b, texts.c, texts.n, texts.P, texts.T, texts.r};
     r.parameters = storm.parameters;
     r.decimalSeparator = decimalSeparator;
     r.summary = summary;

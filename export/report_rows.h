@@ -93,7 +93,7 @@ inline constexpr std::size_t kReportMostBlocks = 100000;
 // summary the summary sentence, version the program's. It views rows,
 // storm, texts and summary, which must outlive it.
 TDesignReport DesignReportOf(const TReportRows& rows, const TGeneratedStorm& storm,
-                             const std::array<std::string, 7>& texts, std::string_view summary,
+                             const TStormTexts& texts, std::string_view summary,
                              std::string_view decimalSeparator, std::string_view version, bool allBlocks);
 
 }  // namespace chicago

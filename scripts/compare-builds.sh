@@ -178,6 +178,19 @@ add --csv s.csv --idf-table i.csv 0 10 1 0.5 10 120 0.4
 add --idf-table i.csv --step 5 $f
 add --csv s.csv 1000 10 1 0.5 10 120.5 0.4
 add --step 5 --csv s.csv 1000 10 1 0.5 10 120.5 0.4
+# Which failure a run reports first, where it has several.
+add --return-periods "2,5" --csv s.csv --scale 1e306 1000 10 1 0.5 120 1.5
+add --return-periods "x,5" --csv s.csv --scale 1e306 1000 10 1 0.5 120 0.4
+add --return-periods "1,2" --dir out 1000 10 1 0.5 2147483646 0
+add --return-periods "1,2" --dir out --csv s.csv 1e308 1 0 0 400 0.5
+add --csv nodir/s.csv 1000 10 1 0.5 10 120 1.5
+add --plot p.png --csv s.csv 1000 10 1 0.5 10 120 1.5
+add 99 10 1 0.5 10 120 1.5
+add --smooth --csv s.csv 1e308 1 0 0 1 400 0.5
+add --csv s.csv --scale 1e306 1000 10 1 0.5 10 120 1.5
+add --report r.pdf --scale 1e306 1000 10 1 0.5 10 120 0.4
+add --report r.pdf --idf-table i.csv 1000 10 1 0.5 10 120 0
+add @data --csv s.csv 1000 0 0 1 10 4 0.5
 
 (( ${#cases[@]} < 200 )) || { echo "too many fixed cases" >&2; exit 1; }
 
