@@ -38,11 +38,11 @@ std::string RenderPlot(TPlotFormat format, std::span<const double> intensities, 
 
 void PrepareReportWriter() { LoadReportRenderer(); }
 
-std::string RenderReportPdf(const ChicagoReportRequest& request)
+std::string RenderReportPdf(const TDesignReport& report)
 {
     const ChicagoRenderReport render = LoadReportRenderer();
     std::string bytes;
-    if (render(&request, AppendTo, &bytes) != 0)
+    if (render(&report, AppendTo, &bytes) != 0)
         throw EOutOfMemory();
     return bytes;
 }

@@ -33,6 +33,6 @@ std::string RenderReport(const TReportRows& report, const TGeneratedStorm& storm
 void PrepareReportWriter();
 
 // The picture module's report of the request, as the bytes of a PDF file.
-std::string RenderReportPdf(const ChicagoReportRequest& request);
+std::string RenderReportPdf(const TDesignReport& report);
 
 }  // namespace chicago

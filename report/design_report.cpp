@@ -52,7 +52,7 @@ QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_
 class TReportWriter {
 public:
     explicit TReportWriter(const TDesignReport& report)
-        : r_(report), sep_(WritableSeparator(report.decimalSeparator)), p_(report.parameters)
+        : r_(report), sep_(WritableSeparator(report.decimalSeparator.View())), p_(report.parameters)
     {
     }
 
@@ -150,7 +150,7 @@ private:
     // Parameter k (A b c n P T r) as typed, without its surrounding spaces.
     std::string_view Trimmed(int k) const
     {
-        std::string_view text = r_.texts[static_cast<std::size_t>(k)];
+        std::string_view text = r_.texts[static_cast<std::size_t>(k)].View();
         while (!text.empty() && text.front() == ' ')
             text.remove_prefix(1);
         while (!text.empty() && text.back() == ' ')
@@ -272,7 +272,7 @@ private:
     {
         const QFont title = ReportFont(kTitleSize, true);
         const QFont program = ReportFont(kBodySize);
-        const QString line = QStringLiteral("芝加哥雨型生成器 chicago-storm %1").arg(Q(r_.version));
+        const QString line = QStringLiteral("芝加哥雨型生成器 chicago-storm %1").arg(Q(r_.version.View()));
         const double width = doc.page().ContentWidth();
         doc.Add(48, [=](QPainter& painter, QPointF origin) {
             const double u = kUnitsPerPoint;
@@ -358,15 +358,15 @@ private:
             if (Trimmed(k).size() > kLongestTypedText)
                 Paragraph(doc, QStringLiteral("%1 的输入原文：").arg(QLatin1String(names[k])) + Q(Trimmed(k)));
 
-        const std::int64_t blocks = static_cast<std::int64_t>(r_.blockDepth.size());
+        const std::int64_t blocks = static_cast<std::int64_t>(r_.BlockDepth().size());
         Paragraph(doc, QStringLiteral("雨峰 tp = r·T = 第 %1 分钟；时段 Δt = %2 分钟，共 %3 个时段。")
                            .arg(Whole(p_.PeakIndex), Whole(r_.step), Whole(blocks)));
         if (r_.scale != 1)
             Paragraph(doc, QStringLiteral("放大系数 F = %1：以下雨强、雨量及公式雨量均已乘以 F；数据文件与摘要为原值。")
                                .arg(Shortest(r_.scale)));
-        if (r_.clockTime)
+        if (r_.Dated())
             Paragraph(doc, QStringLiteral("起始时刻 %1（第 0 分钟），结束时刻 %2（第 %3 分钟）。")
-                               .arg(Q(r_.clockTime(0)), Q(r_.clockTime(p_.DurationMinutes)), Whole(p_.DurationMinutes)));
+                               .arg(Q(r_.ClockTime(0)), Q(r_.ClockTime(p_.DurationMinutes)), Whole(p_.DurationMinutes)));
         if (r_.smoothed)
             Paragraph(doc, QStringLiteral("数据文件的逐分钟点值已作雨峰平滑（前后共 5 分钟）；时段雨量为公式本身的雨量。"));
     }
@@ -380,26 +380,26 @@ private:
         if (r_.scale != 1)
             table.AddRow({QStringLiteral("累计雨量 × F"), Fixed(r_.pointTotal, 4), QStringLiteral("mm")});
         const QString fd = r_.scale != 1 ? QStringLiteral("F·D(T)") : QStringLiteral("D(T)");
-        if (!r_.blockCheck.empty())
-            table.AddRow({QStringLiteral("公式雨量 %1 = a·T/(T+b)^n").arg(fd), Fixed(r_.blockCheck.back().formulaDepth, 4),
+        if (!r_.BlockCheck().empty())
+            table.AddRow({QStringLiteral("公式雨量 %1 = a·T/(T+b)^n").arg(fd), Fixed(r_.BlockCheck().back().formulaDepth, 4),
                           QStringLiteral("mm")});
-        if (!r_.blockCumulative.empty())
-            table.AddRow({QStringLiteral("时段雨量之和"), Fixed(r_.blockCumulative.back(), 4), QStringLiteral("mm")});
-        if (!r_.points.empty()) {
-            const auto peak = std::max_element(r_.points.begin(), r_.points.end());
+        if (!r_.BlockCumulative().empty())
+            table.AddRow({QStringLiteral("时段雨量之和"), Fixed(r_.BlockCumulative().back(), 4), QStringLiteral("mm")});
+        if (!r_.Points().empty()) {
+            const auto peak = std::max_element(r_.Points().begin(), r_.Points().end());
             table.AddRow({QStringLiteral("最大 1 分钟雨强（点值）"), Fixed(*peak, 4),
-                          QStringLiteral("mm/min，第 %1 分钟").arg(Whole(peak - r_.points.begin()))});
+                          QStringLiteral("mm/min，第 %1 分钟").arg(Whole(peak - r_.Points().begin()))});
         }
-        if (!r_.blockDepth.empty()) {
-            const auto largest = std::max_element(r_.blockDepth.begin(), r_.blockDepth.end());
-            const std::int64_t k = largest - r_.blockDepth.begin();
+        if (!r_.BlockDepth().empty()) {
+            const auto largest = std::max_element(r_.BlockDepth().begin(), r_.BlockDepth().end());
+            const std::int64_t k = largest - r_.BlockDepth().begin();
             table.AddRow({QStringLiteral("最大时段雨量（Δt = %1 分钟）").arg(Whole(r_.step)), Fixed(*largest, 4),
                           QStringLiteral("mm（%1 mm/min），第 %2 时段，第 %3–%4 分钟")
-                              .arg(Fixed(r_.blockIntensity[static_cast<std::size_t>(k)], 4), Whole(k + 1),
+                              .arg(Fixed(r_.BlockIntensity()[static_cast<std::size_t>(k)], 4), Whole(k + 1),
                                    Whole(k * r_.step), Whole((k + 1) * r_.step))});
         }
         table.AddTo(doc, ReportFont(kBodySize), {.ruled = false, .fill = false});
-        Paragraph(doc, QStringLiteral("摘要：") + Q(r_.summary));
+        Paragraph(doc, QStringLiteral("摘要：") + Q(r_.summary.View()));
     }
 
     void HyetographSection(TReportDocument& doc)
@@ -408,9 +408,9 @@ private:
         const double height = kChartWidth * kChartPixelsHigh / kChartPixelsWide;
         const double left = (doc.page().ContentWidth() - kChartWidth) / 2;
         auto points = std::make_shared<std::vector<QPointF>>();
-        points->reserve(r_.blockIntensity.size());
-        for (std::size_t k = 0; k < r_.blockIntensity.size(); ++k)
-            points->emplace_back(static_cast<double>(k) * static_cast<double>(r_.step), r_.blockIntensity[k]);
+        points->reserve(r_.BlockIntensity().size());
+        for (std::size_t k = 0; k < r_.BlockIntensity().size(); ++k)
+            points->emplace_back(static_cast<double>(k) * static_cast<double>(r_.step), r_.BlockIntensity()[k]);
         const TChartBlocks blocks{static_cast<double>(r_.step), TBlockShape::Steps};
         doc.Add(height, [points, blocks, left, height](QPainter& painter, QPointF origin) {
             const double u = kUnitsPerPoint;
@@ -421,8 +421,8 @@ private:
             painter.restore();
         }, {.keepWithNext = true});
         QString note = QStringLiteral("时段雨强（Δt = %1 分钟）").arg(Whole(r_.step));
-        if (r_.clockTime)
-            note += QStringLiteral("，第 0 分钟为 %1").arg(Q(r_.clockTime(0)));
+        if (r_.Dated())
+            note += QStringLiteral("，第 0 分钟为 %1").arg(Q(r_.ClockTime(0)));
         if (r_.scale != 1)
             note += QStringLiteral("，已乘放大系数 F = %1").arg(Shortest(r_.scale));
         Paragraph(doc, note + QStringLiteral("。"), kBodySize, 12, QColor(60, 60, 60));
@@ -448,9 +448,9 @@ private:
             }
             out.insert(out.end(), {Fixed(row->windowDepth, 4), Whole(row->windowStart), Fixed(row->ratio, 4)});
         };
-        while (i < r_.pointCheck.size() || j < r_.blockCheck.size()) {
-            const TIdfRow* point = i < r_.pointCheck.size() ? &r_.pointCheck[i] : nullptr;
-            const TIdfRow* block = j < r_.blockCheck.size() ? &r_.blockCheck[j] : nullptr;
+        while (i < r_.PointCheck().size() || j < r_.BlockCheck().size()) {
+            const TIdfRow* point = i < r_.PointCheck().size() ? &r_.PointCheck()[i] : nullptr;
+            const TIdfRow* block = j < r_.BlockCheck().size() ? &r_.BlockCheck()[j] : nullptr;
             if (point != nullptr && block != nullptr) {
                 if (point->duration < block->duration)
                     block = nullptr;
@@ -472,7 +472,7 @@ private:
     void BlockSection(TReportDocument& doc)
     {
         Heading(doc, QStringLiteral("6  时段雨量表（Δt = %1 分钟）").arg(Whole(r_.step)), true);
-        const std::size_t count = r_.blockDepth.size();
+        const std::size_t count = r_.BlockDepth().size();
         const bool listAll = count <= kReportListedBlocks || (r_.allBlocks && count <= kReportMostBlocks);
         if (listAll) {
             BlockTable(0, count, 0, 0).AddTo(doc, ReportFont(kTableSize));
@@ -499,7 +499,7 @@ private:
     // line saying how many are left out, and a new page.
     TReportTable BlockTable(std::size_t from, std::size_t to, std::size_t from2, std::size_t to2) const
     {
-        const bool dated = static_cast<bool>(r_.clockTime);
+        const bool dated = r_.Dated();
         std::vector<Qt::Alignment> columns(dated ? 8 : 7, Qt::AlignRight);
         if (dated)
             columns[3] = Qt::AlignHCenter;
@@ -520,9 +520,9 @@ private:
             const std::int64_t start = static_cast<std::int64_t>(k) * r_.step;
             std::vector<QString> row{Whole(static_cast<std::int64_t>(k) + 1), Whole(start), Whole(start + r_.step)};
             if (dated)
-                row.push_back(Q(r_.clockTime(start)));
-            row.insert(row.end(), {Fixed(r_.blockIntensity[k], 4), Fixed(r_.blockIntensity[k] * 60, 2),
-                                   Fixed(r_.blockDepth[k], 4), Fixed(r_.blockCumulative[k], 4)});
+                row.push_back(Q(r_.ClockTime(start)));
+            row.insert(row.end(), {Fixed(r_.BlockIntensity()[k], 4), Fixed(r_.BlockIntensity()[k] * 60, 2),
+                                   Fixed(r_.BlockDepth()[k], 4), Fixed(r_.BlockCumulative()[k], 4)});
             table.AddRow(std::move(row));
         };
         for (std::size_t k = from; k < to; ++k)
@@ -530,7 +530,7 @@ private:
         if (from2 < to2) {
             table.AddNote(QStringLiteral("…… 第 %1 至 %2 时段未列出（共 %3 个时段）……")
                               .arg(Whole(static_cast<std::int64_t>(to) + 1), Whole(static_cast<std::int64_t>(from2)),
-                                   Whole(static_cast<std::int64_t>(r_.blockDepth.size()))));
+                                   Whole(static_cast<std::int64_t>(r_.BlockDepth().size()))));
             table.BreakPageBeforeNextRow();
             for (std::size_t k = from2; k < to2; ++k)
                 add(k);
@@ -551,7 +551,7 @@ std::string DesignReportPdf(const TDesignReport& report, std::int64_t creationTi
     TReportWriter writer(report);
     writer.Build(doc);
     const QByteArray pdf = doc.Pdf(QStringLiteral("芝加哥雨型设计暴雨"),
-                                   QStringLiteral("chicago-storm ") + Q(report.version), creationTime, writer.Footer());
+                                   QStringLiteral("chicago-storm ") + Q(report.version.View()), creationTime, writer.Footer());
     return pdf.toStdString();
 }
 

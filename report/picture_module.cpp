@@ -96,65 +96,12 @@ extern "C" CHICAGO_PLOT_EXPORT int chicago_render_plot(const ChicagoPlotRequest*
     }
 }
 
-namespace {
-
-std::string_view View(const ChicagoText& text) { return {text.data, text.size}; }
-
-std::vector<chicago::TIdfRow> CheckRows(const ChicagoCheckRow* rows, std::size_t count)
-{
-    std::vector<chicago::TIdfRow> out;
-    out.reserve(count);
-    for (std::size_t k = 0; k < count; ++k)
-        out.push_back({rows[k].duration, rows[k].formulaDepth, rows[k].windowDepth, rows[k].windowStart,
-                       rows[k].ratio});
-    return out;
-}
-
-}  // namespace
-
-extern "C" CHICAGO_PLOT_EXPORT int chicago_render_report(const ChicagoReportRequest* q,
-                                                                            ChicagoPlotSink sink, void* context)
+extern "C" CHICAGO_PLOT_EXPORT int chicago_render_report(const chicago::TDesignReport* report, ChicagoPlotSink sink,
+                                                         void* context)
 {
     try {
         EnsureApplication();
-        chicago::TDesignReport report;
-        report.version = View(q->version);
-        for (std::size_t k = 0; k < report.texts.size(); ++k)
-            report.texts[k] = View(q->texts[k]);
-        chicago::TStormParameters& p = report.parameters;
-        p.A = q->A;
-        p.b = q->b;
-        p.c = q->c;
-        p.n = q->n;
-        p.P = q->P;
-        p.T = q->T;
-        p.r = q->r;
-        p.IntensityCoefficient = q->intensityCoefficient;
-        p.PeakIndex = q->peakIndex;
-        p.DurationMinutes = q->durationMinutes;
-        report.decimalSeparator = View(q->decimalSeparator);
-        report.summary = View(q->summary);
-        report.summaryTotal = q->summaryTotal;
-        report.smoothed = q->smoothed != 0;
-        report.scale = q->scale;
-        if (q->clockTime != nullptr)
-            report.clockTime = [q](std::int64_t minute) {
-                char buffer[64];
-                const std::size_t n = q->clockTime(q->clockContext, minute, buffer, sizeof buffer);
-                return std::string(buffer, std::min(n, sizeof buffer));
-            };
-        report.points = {q->points, q->pointCount};
-        report.pointTotal = q->pointTotal;
-        const std::vector<chicago::TIdfRow> pointCheck = CheckRows(q->pointCheck, q->pointCheckCount);
-        report.pointCheck = pointCheck;
-        report.step = q->step;
-        report.blockIntensity = {q->blockIntensity, q->blockCount};
-        report.blockDepth = {q->blockDepth, q->blockCount};
-        report.blockCumulative = {q->blockCumulative, q->blockCount};
-        const std::vector<chicago::TIdfRow> blockCheck = CheckRows(q->blockCheck, q->blockCheckCount);
-        report.blockCheck = blockCheck;
-        report.allBlocks = q->allBlocks != 0;
-        const std::string bytes = chicago::DesignReportPdf(report, chicago::ReportCreationTime());
+        const std::string bytes = chicago::DesignReportPdf(*report, chicago::ReportCreationTime());
         if (bytes.empty())
             throw std::bad_alloc();
         sink(context, bytes.data(), bytes.size());

@@ -1,9 +1,12 @@
 // The interface of the picture writer module (chicago-storm-plot.so), which
-// holds everything of the pictures and the design report that needs Qt. The command line loads it
-// only when a picture is asked for, so that its other runs load no Qt.
+// holds everything of the pictures and the design report that needs Qt.
+// The command line loads it only when a picture is asked for, so that its
+// other runs load no Qt.
 #pragma once
 
 #include <cstddef>
+
+#include "export/report_rows.h"
 
 extern "C" {
 
@@ -29,60 +32,11 @@ typedef int (*ChicagoRenderPlot)(const ChicagoPlotRequest* request, ChicagoPlotS
 
 // ---- The design report ------------------------------------------------------
 
-// A text of UTF-8 bytes, not necessarily ended by a NUL.
-struct ChicagoText {
-    const char* data;
-    std::size_t size;
-};
-
-// One duration of a check against the formula.
-struct ChicagoCheckRow {
-    long long duration;     // d, minutes
-    double formulaDepth;    // F*D(d), mm
-    double windowDepth;     // the most rain a window of d minutes holds, mm
-    long long windowStart;  // where that window starts, minutes
-    double ratio;           // windowDepth / formulaDepth
-};
-
-// Writes the clock time of a minute of a dated storm, "YYYY-MM-DD HH:MM",
-// into buffer (of size bytes) and returns its length.
-typedef std::size_t (*ChicagoClockTime)(void* context, long long minute, char* buffer, std::size_t size);
-
-// Everything the report shows; the values are the exported ones (times
-// scale).
-struct ChicagoReportRequest {
-    ChicagoText version;           // the program's version
-    ChicagoText texts[7];          // A b c n P T r as typed
-    double A, b, c, n, P, T, r;    // as read from them
-    double intensityCoefficient;   // a = A*(1 + c*lg P)/167
-    int peakIndex;                 // the peak's minute
-    int durationMinutes;           // the last minute
-    ChicagoText decimalSeparator;  // the regional separator
-    ChicagoText summary;           // the summary sentence
-    double summaryTotal;           // mm, its depth
-    int smoothed;                  // 1: the point values have their peak smoothed
-    double scale;                  // F
-    ChicagoClockTime clockTime;    // null for a storm without a start
-    void* clockContext;
-    const double* points;          // mm/min, minutes 0..durationMinutes
-    std::size_t pointCount;
-    double pointTotal;             // mm, their sum
-    const ChicagoCheckRow* pointCheck;
-    std::size_t pointCheckCount;
-    long long step;                // minutes a block
-    const double* blockIntensity;  // mm/min
-    const double* blockDepth;      // mm
-    const double* blockCumulative; // mm after the block
-    std::size_t blockCount;
-    const ChicagoCheckRow* blockCheck;
-    std::size_t blockCheckCount;
-    int allBlocks;                 // 1: list every block
-};
-
-// Lays out the report as a PDF (its creation date from SOURCE_DATE_EPOCH
-// where set) and hands its bytes to sink. Returns 0 when done, 1 when
-// memory ran out. Never throws.
-typedef int (*ChicagoRenderReport)(const ChicagoReportRequest* request, ChicagoPlotSink sink, void* context);
+// Lays out the report (export/report_rows.h, plain data, handed over as
+// it is) as a PDF (its creation date from SOURCE_DATE_EPOCH where set) and
+// hands its bytes to sink. Returns 0 when done, 1 when memory ran out.
+// Never throws.
+typedef int (*ChicagoRenderReport)(const chicago::TDesignReport* report, ChicagoPlotSink sink, void* context);
 
 }
 

@@ -205,13 +205,10 @@ void TExportDialog::ReadFields()
     try {
         request.settings = ParseExportSettings({Given(StepField), Given(ScaleField), Given(StartField)}, separator_);
         CheckExportSettingsForDuration(request.settings, durationT_);
-        if (kind_ == TWindowExport::Report) {
-            const std::optional<std::int64_t> step = ReportStep(request.settings, durationT_);
-            if (!step)
-                throw EExportSetting(TExportSetting::Step, "a report needs T to be a whole number of minutes");
-            if (AllBlocks() && static_cast<double>(durationT_) / static_cast<double>(*step) > kReportMostBlocks)
-                throw EExportSetting(TExportSetting::Step, "too many blocks to list every one; take a longer step");
-        }
+        if (kind_ == TWindowExport::Report)
+            CheckedReportStep(request.settings, durationT_, DurationText(), AllBlocks());
+    } catch (const EReportSetting& e) {
+        throw EException(std::string(kStepCaption) + ": " + e.message());
     } catch (const EExportSetting& e) {
         const char* caption = e.setting() == TExportSetting::Step    ? kStepCaption
                               : e.setting() == TExportSetting::Scale ? kScaleCaption
@@ -226,6 +223,14 @@ void TExportDialog::ReadFields()
         request.swmmLayout = InlineBox->isChecked() ? TSwmmLayout::Inline : TSwmmLayout::ExternalFile;
     }
     export_ = request;
+}
+
+std::string TExportDialog::DurationText() const
+{
+    std::string text = RoundTripNumber(durationT_);
+    if (const std::size_t point = text.find('.'); point != std::string::npos)
+        text.replace(point, 1, separator_);
+    return text;
 }
 
 void TExportDialog::accept()

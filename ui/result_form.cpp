@@ -222,10 +222,7 @@ void TResultForm::SaveReport(const std::string& path, const TExportSettings& set
     TOutputFile file;
     AsNamedExport(path, [&] {
         file.Create(path);
-        const std::optional<std::int64_t> step = ReportStep(settings, storm_->parameters.T);
-        if (!step)
-            throw EException("a report needs T to be a whole number of minutes");
-        TReportRows rows(settings, *step);
+        TReportRows rows(settings, CheckedReportStep(settings, storm_->parameters.T, texts_.T, allBlocks));
         rows.Prepare(storm_->parameters, storm_->series);
         rows.Finish(*storm_);
         const std::string summary = AllValue->text().toStdString();
