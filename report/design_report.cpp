@@ -411,7 +411,7 @@ private:
         points->reserve(r_.BlockIntensity().size());
         for (std::size_t k = 0; k < r_.BlockIntensity().size(); ++k)
             points->emplace_back(static_cast<double>(k) * static_cast<double>(r_.step), r_.BlockIntensity()[k]);
-        const TChartBlocks blocks{static_cast<double>(r_.step), TBlockShape::Steps};
+        const TChartBlocks blocks{static_cast<double>(r_.step)};
         doc.Add(height, [points, blocks, left, height](QPainter& painter, QPointF origin) {
             const double u = kUnitsPerPoint;
             painter.save();

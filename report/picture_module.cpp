@@ -74,10 +74,8 @@ extern "C" CHICAGO_PLOT_EXPORT int chicago_render_plot(const ChicagoPlotRequest*
     try {
         EnsureApplication();
         chicago::TChartBlocks blocks;
-        if (request->step > 0) {
+        if (request->step > 0)
             blocks.step = request->step;
-            blocks.shape = request->blockShape == 1 ? chicago::TBlockShape::Bars : chicago::TBlockShape::Steps;
-        }
         const double spacing = request->step > 0 ? request->step : 1;
         std::vector<QPointF> points;
         points.reserve(request->count);

@@ -18,9 +18,8 @@ struct ChicagoPlotRequest {
     int height;
     // 0: element k is the intensity in mm/min at minute k, drawn as a line.
     // Above 0: element k is the mean intensity in mm/min of the block of
-    // `step` minutes from minute k·step, drawn as `blockShape` says.
+    // `step` minutes from minute k·step, drawn as a stepped line.
     int step;
-    int blockShape;         // 0 a stepped line, 1 bars
 };
 
 // Receives the picture's bytes, in one or more pieces.

@@ -51,22 +51,6 @@ QString Filter(TWindowExport kind)
     return {};
 }
 
-std::optional<TPictureFormat> FormatForPath(const std::string& path)
-{
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || path.find('/', dot) != std::string::npos)
-        return std::nullopt;
-    std::string ext = path.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (ext == "png")
-        return TPictureFormat::Png;
-    if (ext == "svg")
-        return TPictureFormat::Svg;
-    if (ext == "pdf")
-        return TPictureFormat::Pdf;
-    return std::nullopt;
-}
-
 std::optional<std::string> Given(const QLineEdit* field)
 {
     if (field == nullptr || field->text().trimmed().isEmpty())
@@ -190,13 +174,13 @@ void TExportDialog::ReadFields()
     if (PathField->text().isEmpty())
         throw EException("文件: a file name is needed");
     if (kind_ == TWindowExport::Picture) {
-        const std::optional<TPictureFormat> format = FormatForPath(Path());
+        const std::optional<TPictureFormat> format = PictureFormatForPath(Path());
         if (!format)
             throw EException("文件: the picture's name must end in .png, .svg or .pdf");
         pictureFormat_ = *format;
         return;
     }
-    if (kind_ == TWindowExport::Report && FormatForPath(Path()) != TPictureFormat::Pdf)
+    if (kind_ == TWindowExport::Report && PictureFormatForPath(Path()) != TPictureFormat::Pdf)
         throw EException("文件: the report's name must end in .pdf");
     TStormExport request;
     request.kind = kind_ == TWindowExport::Csv ? TExportKind::Csv
