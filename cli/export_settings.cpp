@@ -8,7 +8,7 @@
 #include "cli/options.h"
 #include "export/export_settings.h"
 #include "export/storm_export.h"
-#include "export/writers.h"
+#include "export/export_numbers.h"
 #include "storm/number_text.h"
 
 namespace chicago {

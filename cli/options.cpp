@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "export/writers.h"
+#include "export/swmm_writer.h"
 
 namespace chicago {
 

@@ -1,6 +1,6 @@
 #include "cli/return_periods.h"
 
-#include "export/writers.h"
+#include "export/export_numbers.h"
 #include "platform/errors.h"
 #include "platform/file_checks.h"
 #include "platform/paths.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "export/writers.h"
+#include "export/export_numbers.h"
 #include "storm/block_storm.h"
 
 namespace chicago {

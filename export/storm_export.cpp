@@ -1,5 +1,7 @@
 #include "export/storm_export.h"
 
+#include "export/csv_writer.h"
+#include "export/idf_table_writer.h"
 #include "storm/running_depth.h"
 
 namespace chicago {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "export/export_rows.h"
-#include "export/writers.h"
+#include "export/swmm_writer.h"
 #include "storm/generated_storm.h"
 #include "platform/errors.h"
 #include "platform/output_file.h"

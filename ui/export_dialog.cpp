@@ -15,6 +15,7 @@
 #include <QSpinBox>
 
 #include "export/export_settings.h"
+#include "export/export_numbers.h"
 #include "export/report_rows.h"
 #include "ui/dialogs.h"
 

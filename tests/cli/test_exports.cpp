@@ -32,7 +32,8 @@
 #endif
 
 #include "cli/cli_app.h"
-#include "export/writers.h"
+#include "export/export_numbers.h"
+#include "export/swmm_writer.h"
 #include "cli/plot.h"
 #include "storm/four_decimals.h"
 #include "numeric/extended.h"

@@ -1,89 +1,9 @@
-#include "export/writers.h"
+#include "export/swmm_writer.h"
 
-#include <charconv>
-#include <cmath>
-
+#include "export/export_numbers.h"
 #include "storm/four_decimals.h"
-#include "platform/errors.h"
 
 namespace chicago {
-
-std::string RoundTripNumber(double v)
-{
-    if (v == 0)
-        v = 0;  // no "-0"
-    char text[64];
-    constexpr std::ptrdiff_t kPlainLimit = 24;
-    std::to_chars_result written = std::to_chars(text, text + kPlainLimit, v, std::chars_format::fixed);
-    if (written.ec != std::errc())
-        written = std::to_chars(text, text + sizeof text, v);
-    return std::string(text, written.ptr);
-}
-
-double IntensityPerHour(double mmPerMinute)
-{
-    const double perHour = mmPerMinute * 60.0;
-    if (std::isinf(perHour))
-        throw EOverflow();
-    return perHour;
-}
-
-namespace {
-
-// The clock time of a row's start, for a dated storm.
-std::string RowTime(const TExportRows& rows, std::size_t k, std::string (*format)(const TStormTime&))
-{
-    // The whole storm was checked to end inside the calendar.
-    return format(*AddMinutes(*rows.settings().start, rows.StartMinute(k)));
-}
-
-}  // namespace
-
-void WriteCsv(TOutputFile& file, const TExportRows& rows)
-{
-    const bool dated = rows.settings().start.has_value();
-    const std::string time = dated ? "time," : "";
-    if (rows.Blocks())
-        file.WriteLine(time + "start_minute,end_minute,intensity_mm_per_min,intensity_mm_per_h,depth_mm,"
-                              "cumulative_depth_mm");
-    else
-        file.WriteLine(time + "minute,intensity_mm_per_min,intensity_mm_per_h,cumulative_depth_mm");
-    const std::span<const double> intensity = rows.Intensity();
-    const std::span<const double> cumulative = rows.Cumulative();
-    std::string line;
-    for (std::size_t k = 0; k < rows.size(); ++k) {
-        line.clear();
-        if (dated) {
-            line += RowTime(rows, k, IsoDateTime);
-            line += ',';
-        }
-        line += std::to_string(rows.StartMinute(k));
-        line += ',';
-        if (rows.Blocks()) {
-            line += std::to_string(rows.StartMinute(k) + rows.RowMinutes());
-            line += ',';
-        }
-        line += RoundTripNumber(intensity[k]);
-        line += ',';
-        line += RoundTripNumber(IntensityPerHour(intensity[k]));
-        line += ',';
-        if (rows.Blocks()) {
-            line += RoundTripNumber(rows.Depth()[k]);
-            line += ',';
-        }
-        line += RoundTripNumber(cumulative[k]);
-        file.WriteLine(line);
-    }
-}
-
-void WriteIdfTable(TOutputFile& file, const std::vector<TIdfRow>& table)
-{
-    file.WriteLine("duration_min,formula_depth_mm,max_window_depth_mm,window_start_min,ratio");
-    for (const TIdfRow& row : table)
-        file.WriteLine(std::to_string(row.duration) + ',' + RoundTripNumber(row.formulaDepth) + ',' +
-                       RoundTripNumber(row.windowDepth) + ',' + std::to_string(row.windowStart) + ',' +
-                       RoundTripNumber(row.ratio));
-}
 
 std::string SwmmTime(long long minute)
 {
