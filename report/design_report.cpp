@@ -11,6 +11,7 @@
 #include <QTextLayout>
 
 #include "chart/report_chart.h"
+#include "export/picture_format.h"
 #include "report/report_document.h"
 #include "report/report_formula.h"
 #include "report/report_table.h"
@@ -33,8 +34,8 @@ constexpr double kFooterSize = kBodySize;
 // The hyetograph: the report picture at 800 x 600 of its pixels, drawn
 // this many points wide.
 constexpr double kChartWidth = 440;
-constexpr double kChartPixelsWide = 800;
-constexpr double kChartPixelsHigh = 600;
+constexpr double kChartPixelsWide = kPictureWidth;
+constexpr double kChartPixelsHigh = kPictureHeight;
 
 // A typed text longer than this is put into the formulas as the number it
 // reads as (its full text is in the table of parameters).
@@ -308,7 +309,7 @@ private:
 
         // The two forms cities publish: q in L/(s*ha) with this program's A,
         // and i in mm/min with A1 = A/167.
-        const double a1 = ext::StoreDouble(ext::Div(static_cast<Extended>(p_.A), 167));
+        const double a1 = ext::StoreDouble(ext::Div(static_cast<Extended>(p_.A), kLitresPerHectareSecondInMmPerMinute));
         const TFormula power = {Text(QStringLiteral("(t") + PlusTerm(1) + QStringLiteral(")")), Sup(Put(3))};
         FormulaLine(doc, QStringLiteral("L/(s·ha) 形式"),
                     {Text(QStringLiteral("q = 167i = ")),
