@@ -1,5 +1,6 @@
 #include "cli/cli_app.h"
 
+#include <deque>
 #include <memory>
 #include <new>
 #include <ostream>
@@ -39,16 +40,16 @@ int RunCommandLine(const std::vector<std::string>& args, const std::string& deci
     }
 
     TOptions options = parsed.options;
-    const std::vector<std::string>& t = options.texts;
     try {
         // Every mistake in the arguments is found before anything is
         // written or made: the formula file, the options' values, then the
-        // paths.
+        // paths, then what only the computed storms show (a period the
+        // formula file does not hold, a scale that makes one overflow).
         if (options.formulaPath)
             options.formula = std::make_shared<const TFormulaChoice>(
                 LoadFormulaOption(*options.formulaPath, options.formName.value_or("")));
         const TExportSettings settings = ReadExportSettings(options, decimalSeparator);
-        CheckExportSettings(settings, t[t.size() - 2], decimalSeparator);
+        CheckExportSettings(settings, options.texts[options.texts.size() - 2], decimalSeparator);
         std::vector<TReturnPeriod> periods;
         std::vector<std::string> runFolders{options.directory};
         if (options.returnPeriods) {
@@ -59,27 +60,33 @@ int RunCommandLine(const std::vector<std::string>& args, const std::string& deci
                     runFolders.push_back(period.folder);
         }
         CheckRunPaths(options, runFolders);
-        // The periods the formula file does not hold; a scale that makes a
-        // storm overflow, known only with the storm.
+        // Every storm of the command is computed before the first is
+        // written; each plan stays where it is made.
+        std::deque<TPlannedStorm> plans;
         if (options.returnPeriods) {
             for (const TReturnPeriod& period : periods) {
                 CheckTablePeriods(options, period.text, decimalSeparator);
-                CheckScaledStorm(options, settings, PeriodTexts(options, period.text, decimalSeparator),
-                                 period.folder, decimalSeparator);
+                TPlannedStorm& plan = plans.emplace_back();
+                plan.request = StormRequestOf(options, PeriodTexts(options, period.text, decimalSeparator));
+                plan.directory = period.folder;
+                plan.exportDirectory = period.folder;
+                PlanStorm(plan, options, settings, decimalSeparator);
             }
         } else {
-            CheckTablePeriods(options, t[t.size() - 3], decimalSeparator);
-            CheckScaledStorm(options, settings, StormTextsFor(options, t[t.size() - 3], decimalSeparator), "",
-                             decimalSeparator);
+            CheckTablePeriods(options, options.texts[options.texts.size() - 3], decimalSeparator);
+            TPlannedStorm& plan = plans.emplace_back();
+            plan.request = StormRequestOf(options, StormTexts(options, decimalSeparator));
+            plan.directory = options.directory;
+            PlanStorm(plan, options, settings, decimalSeparator);
         }
         if (!options.aAsTyped && !options.formula)
-            WarnOfMmPerMinuteA(t[0], decimalSeparator, err);
+            WarnOfMmPerMinuteA(options.texts[0], decimalSeparator, err);
 
         TStormRun run(options, settings, decimalSeparator, out, err);
         if (options.returnPeriods)
-            RunReturnPeriods(options, periods, decimalSeparator, run);
+            RunReturnPeriods(plans, run, err);
         else
-            run.Run(StormTextsFor(options, t[t.size() - 3], decimalSeparator), options.directory, "");
+            run.Run(plans.front());
     } catch (const TUsageError& e) {
         err << "chicago-storm-cli: " << e.message() << '\n' << kTryHelp;
         return 2;

@@ -23,20 +23,29 @@ TFormulaChoice LoadFormulaOption(const std::string& path, const std::string& for
     }
 }
 
-std::array<std::string, 7> StormTextsFor(const TOptions& options, const std::string& pText,
-                                         const std::string& decimalSeparator)
+TStormTexts StormTextsFor(const TOptions& options, const std::string& pText, const std::string& decimalSeparator)
 {
     const std::vector<std::string>& t = options.texts;
     const std::size_t n = t.size();
-    const std::string& T = t[n - 2];
-    const std::string& r = t[n - 1];
-    if (!options.formula)
-        return {t[0], t[1], t[2], t[3], pText, T, r};
+    TStormTexts texts{.A = {}, .b = {}, .c = {}, .n = {}, .P = pText, .T = t[n - 2], .r = t[n - 1]};
+    if (!options.formula) {
+        texts.A = t[0];
+        texts.b = t[1];
+        texts.c = t[2];
+        texts.n = t[3];
+        return texts;
+    }
+    if (pText.empty())
+        return texts;
     const double P = ParseNumberText(pText, decimalSeparator);
     try {
         const TResolvedFormula f = ResolveFormula(options.formula->file, options.formula->form, P);
         const std::array<std::string, 4> c = CoefficientTexts(f, decimalSeparator);
-        return {c[0], c[1], c[2], c[3], pText, T, r};
+        texts.A = c[0];
+        texts.b = c[1];
+        texts.c = c[2];
+        texts.n = c[3];
+        return texts;
     } catch (const TFormulaError& e) {
         throw TUsageError("--formula " + e.message());
     }
@@ -82,9 +91,8 @@ std::vector<TDesignTableColumn> DesignTableColumns(const TOptions& options, cons
 {
     std::vector<TDesignTableColumn> columns;
     for (const std::string& period : TablePeriods(options, runP, decimalSeparator)) {
-        const std::array<std::string, 7> t = StormTextsFor(options, period, decimalSeparator);
         const TStormParameters storm =
-            ReadStormParameters(TStormTexts{t[0], t[1], t[2], t[3], t[4], t[5], t[6]}, {}, decimalSeparator);
+            ReadStormParameters(StormTextsFor(options, period, decimalSeparator), {}, decimalSeparator);
         columns.push_back(BuildDesignTableColumn(storm));
     }
     return columns;

@@ -10,6 +10,7 @@
 
 #include "formula/design_table.h"
 #include "formula/formula.h"
+#include "storm/parameters.h"
 
 namespace chicago {
 
@@ -22,11 +23,11 @@ TFormulaChoice LoadFormulaOption(const std::string& path, const std::string& for
 // A b c n P T r of the storm of return period pText, with T and r the
 // run's: the typed coefficients, or those the formula file gives for P,
 // each in the fewest digits that read back as it (with the regional
-// separator), so that the storm is the one typed as those numbers.
+// separator), so that the storm is the one typed as those numbers. An
+// empty pText gives the run's T and r alone.
 // EConvertError for a P that is no number; TUsageError for a P the file
 // does not hold, listing what it covers.
-std::array<std::string, 7> StormTextsFor(const TOptions& options, const std::string& pText,
-                                         const std::string& decimalSeparator);
+TStormTexts StormTextsFor(const TOptions& options, const std::string& pText, const std::string& decimalSeparator);
 
 // The formula the storm of return period pText takes from the --formula
 // file (its source and form, for the report); none without --formula.

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/errors.h"
-#include "platform/extended.h"
+#include "numeric/extended.h"
 #include "storm/series.h"
 
 namespace chicago {

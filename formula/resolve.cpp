@@ -3,14 +3,15 @@
 #include <sstream>
 
 #include "formula/formula.h"
-#include "platform/extended.h"
+#include "numeric/extended.h"
+#include "storm/parameters.h"
 
 namespace chicago {
 
 namespace {
 
 // L/(s·ha) in one mm/min: the reports' own constant, not 10000/60.
-constexpr Extended kLitresPerMillimetre = 167;
+constexpr Extended kLitresPerMillimetre = kLitresPerHectareSecondInMmPerMinute;
 
 std::string NumberText(double v)
 {

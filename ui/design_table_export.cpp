@@ -3,14 +3,14 @@
 #include <QMenu>
 
 #include "formula/design_table.h"
-#include "platform/export_file.h"
+#include "platform/output_file.h"
 #include "storm/parameters.h"
 #include "ui/application.h"
 #include "ui/design_table_dialog.h"
 #include "ui/dialogs.h"
 #include "ui/main_form.h"
 #include "ui/parameter_menu.h"
-#include "ui/regional.h"
+#include "platform/regional.h"
 #include "ui/result_form.h"
 
 namespace chicago {
@@ -19,20 +19,19 @@ void TResultForm::SaveDesignTable(const std::string& path, const std::vector<std
 {
     if (!storm_)
         throw EException("No storm has been generated yet");
-    const std::string separator = SystemDecimalSeparator();
+    const std::string separator = RegionalDecimalSeparator();
     const TParameterMenu* formulas = MainForm ? ParameterMenuOf(*MainForm) : nullptr;
-    TExportFile file;
+    TOutputFile file;
     AsNamedExport(path, [&] {
         file.Create(path);
         std::vector<TDesignTableColumn> columns;
         for (const std::string& P : periods) {
-            std::array<std::string, 7> t = texts_;
+            TStormTexts t = texts_;
             if (formulas)
                 t = formulas->TextsForPeriod(texts_, P, separator);
             else
-                t[static_cast<int>(TStormField::P)] = P;
-            const TStormParameters storm =
-                ReadStormParameters(TStormTexts{t[0], t[1], t[2], t[3], t[4], t[5], t[6]}, {}, separator);
+                t.P = P;
+            const TStormParameters storm = ReadStormParameters(t, {}, separator);
             columns.push_back(BuildDesignTableColumn(storm));
         }
         for (const std::string& line : DesignTableLines(columns))
@@ -45,7 +44,7 @@ void TResultForm::AskAndSaveDesignTable()
 {
     if (!storm_)
         return;
-    TDesignTableDialog dialog(texts_[static_cast<int>(TStormField::P)], SystemDecimalSeparator(), this);
+    TDesignTableDialog dialog(texts_.P, RegionalDecimalSeparator(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     RunUserCommand([&] { SaveDesignTable(dialog.Path(), dialog.Periods()); });

@@ -12,7 +12,7 @@
 #include "ui/dialogs.h"
 #include "ui/formula_dialog.h"
 #include "ui/main_form.h"
-#include "ui/regional.h"
+#include "platform/regional.h"
 
 namespace chicago {
 
@@ -96,7 +96,7 @@ void TParameterMenu::OpenFormulaFile(const std::string& path)
     RunUserCommand([&] { file = ReadFormulaFile(path); });
     if (!file)
         return;
-    const std::string separator = SystemDecimalSeparator();
+    const std::string separator = RegionalDecimalSeparator();
     std::string pText = form_.FieldText(TStormField::P);
     if (pText.empty() && file->Forms() == std::vector<TFormulaForm>{TFormulaForm::Single} && file->single.size() == 1)
         pText = NumberFieldText(file->single.front().P, separator);
@@ -127,29 +127,31 @@ const TFormulaChoice* TParameterMenu::FormulaOfFields() const
     return formula_.get();
 }
 
-const TFormulaChoice* TParameterMenu::FormulaOfStorm(const std::array<std::string, 7>& texts) const
+const TFormulaChoice* TParameterMenu::FormulaOfStorm(const TStormTexts& texts) const
 {
     if (!formula_)
         return nullptr;
+    const std::string* shown[] = {&texts.A, &texts.b, &texts.c, &texts.n, &texts.P};
     for (std::size_t i = 0; i < 5; ++i)
-        if (texts[i] != filled_[i])
+        if (*shown[i] != filled_[i])
             return nullptr;
     return formula_.get();
 }
 
-std::array<std::string, 7> TParameterMenu::TextsForPeriod(const std::array<std::string, 7>& texts,
-                                                          const std::string& P,
-                                                          const std::string& decimalSeparator) const
+TStormTexts TParameterMenu::TextsForPeriod(const TStormTexts& texts, const std::string& P,
+                                           const std::string& decimalSeparator) const
 {
-    std::array<std::string, 7> t = texts;
-    t[static_cast<int>(TStormField::P)] = P;
+    TStormTexts t = texts;
+    t.P = P;
     const TFormulaChoice* formula = FormulaOfStorm(texts);
     if (!formula)
         return t;
     const TResolvedFormula f = ResolveFormula(formula->file, formula->form, ParseNumberText(P, decimalSeparator));
     const std::array<std::string, 4> c = CoefficientTexts(f, decimalSeparator);
-    for (std::size_t i = 0; i < 4; ++i)
-        t[i] = c[i];
+    t.A = c[0];
+    t.b = c[1];
+    t.c = c[2];
+    t.n = c[3];
     return t;
 }
 

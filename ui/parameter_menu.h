@@ -12,6 +12,7 @@
 #include <QPoint>
 
 #include "formula/formula.h"
+#include "storm/parameters.h"
 
 class QAction;
 class QMenu;
@@ -44,14 +45,14 @@ public:
     // The formula file a storm of these seven texts was made from: the
     // one the fields were last filled from, when its A b c n P are those
     // filled; otherwise none (typed by hand). For the report's source.
-    const TFormulaChoice* FormulaOfStorm(const std::array<std::string, 7>& texts) const;
+    const TFormulaChoice* FormulaOfStorm(const TStormTexts& texts) const;
 
     // The seven texts of the storm of return period P beside the storm of
     // `texts`: its A b c n with P replaced, or, for a storm made from the
     // formula file's values, the file's A b c n for P. TFormulaError for a
     // P the file does not hold.
-    std::array<std::string, 7> TextsForPeriod(const std::array<std::string, 7>& texts, const std::string& P,
-                                              const std::string& decimalSeparator) const;
+    TStormTexts TextsForPeriod(const TStormTexts& texts, const std::string& P,
+                               const std::string& decimalSeparator) const;
 
     QAction* OpenFormulaAction = nullptr;  // 打开公式文件(&O)…, Ctrl+O
 

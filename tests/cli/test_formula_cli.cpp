@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include "cli/cli_app.h"
-#include "platform/extended.h"
 #include "tests/cli/in_process_cli.h"
 #include "tests/support/export_text.h"
 #include "tests/support/test_support.h"
