@@ -133,8 +133,9 @@ TEST_F(FormulaCli, AFileRunIsTheRunTypedAsItsNumbersByteForByte)
             fs::create_directories(typed);
             const auto args = [&](const fs::path& folder, std::vector<std::string> tail) {
                 std::vector<std::string> a{"--dir", folder.string()};
+                // The smoothed runs' exports in blocks, scaled and dated too.
                 if (smooth)
-                    a.push_back("--smooth");
+                    a.insert(a.end(), {"--smooth", "--step", "5", "--scale", "1.2", "--start", "2026-07-01 14:00"});
                 for (const std::string& e : ExportArgs())
                     a.push_back(e == "s.csv" || e == "s.dat" || e == "idf.csv" || e == "t.csv" ? (folder / e).string()
                                                                                             : e);
