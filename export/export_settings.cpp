@@ -6,6 +6,7 @@
 #include "export/storm_time.h"
 #include "storm/block_storm.h"
 #include "storm/number_text.h"
+#include "storm/same_frequency.h"
 #include "storm/scale.h"
 
 namespace chicago {
@@ -42,6 +43,28 @@ TExportSettings ParseExportSettings(const TExportSettingTexts& texts, const std:
             throw EExportSetting(TExportSetting::Start,
                                  "a date and time \"YYYY-MM-DD HH:MM\" is needed: '" + *texts.start + "'");
     }
+    if (texts.pattern) {
+        const std::optional<TStormPattern> pattern = PatternNamed(*texts.pattern);
+        if (!pattern)
+            throw EExportSetting(TExportSetting::Pattern, "the pattern is chicago, nested or same-frequency, not '" +
+                                                              *texts.pattern + "'");
+        settings.pattern = *pattern;
+    }
+    if (settings.pattern == TStormPattern::SameFrequency) {
+        if (!texts.templatePath)
+            throw EExportSetting(TExportSetting::Template, "the same-frequency pattern needs a template CSV");
+        try {
+            settings.stormTemplate = std::make_shared<const TStormTemplate>(ReadStormTemplateFile(*texts.templatePath));
+        } catch (const EOutOfMemory&) {
+            throw;
+        } catch (const EException& e) {
+            throw EExportSetting(TExportSetting::Template, e.message());
+        }
+    } else if (texts.templatePath) {
+        throw EExportSetting(TExportSetting::Template, "a template goes with the same-frequency pattern");
+    }
+    if (settings.pattern != TStormPattern::Chicago && settings.step == 0)
+        settings.step = 1;
     return settings;
 }
 
@@ -56,6 +79,19 @@ void CheckExportSettingsForDuration(const TExportSettings& settings, double T)
     }
     if (settings.start && T >= 0 && T < 1e12 && !AddMinutes(*settings.start, static_cast<std::int64_t>(T)))
         throw EExportSetting(TExportSetting::Start, "the storm would end after the year 9999");
+    if (settings.stormTemplate && BlockStepProblem(T, 1).empty()) {
+        if (T > 2147483647.0)
+            throw EExportSetting(TExportSetting::Template, settings.stormTemplate->name + ": the template lasts " +
+                                                               std::to_string(settings.stormTemplate->minutes.size()) +
+                                                               " minutes, shorter than the storm's");
+        try {
+            CheckSameFrequencyTemplate(*settings.stormTemplate, static_cast<std::int64_t>(T));
+        } catch (const EOutOfMemory&) {
+            throw;
+        } catch (const EException& e) {
+            throw EExportSetting(TExportSetting::Template, e.message());
+        }
+    }
 }
 
 }  // namespace chicago

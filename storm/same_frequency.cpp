@@ -38,68 +38,64 @@ TSameFrequencyStorm BuildSameFrequencyStorm(const TStormParameters& params, cons
     return BuildSameFrequencyStorm(params, storm, durations);
 }
 
-TSameFrequencyStorm BuildSameFrequencyStorm(const TStormParameters& params, const TStormTemplate& storm,
-                                            std::span<const std::int64_t> durations)
+namespace {
+
+// The nested windows of step 1 in the template's minutes, each ring's rain
+// found above zero.
+struct TChosenWindows {
+    std::vector<Extended> cumulative;  // cumulative[m]: the template's rain before minute m
+    std::vector<std::int64_t> starts;
+    std::vector<Extended> ringRain;
+
+    Extended Rain(std::int64_t from, std::int64_t to) const { return cumulative[to] - cumulative[from]; }
+};
+
+TChosenWindows ChooseWindows(const TStormTemplate& storm, std::int64_t T, std::span<const std::int64_t> durations)
 {
-    const std::int64_t T = params.DurationMinutes;
-    if (!BlockStepProblem(params.T, 1).empty() || params.T != static_cast<double>(T) || durations.empty() ||
-        durations.back() != T)
+    if (durations.empty() || durations.back() != T)
         throw ERangeError();
     for (std::size_t j = 0; j < durations.size(); ++j)
         if (durations[j] < 1 || (j > 0 && durations[j] <= durations[j - 1]))
             throw ERangeError();
-
     const std::int64_t length = static_cast<std::int64_t>(storm.minutes.size());
     if (length < T)
         throw EException(storm.name + ": the template lasts " + std::to_string(length) +
                          " minutes, shorter than the storm's " + std::to_string(T));
 
-    TSameFrequencyStorm result;
-    std::vector<Extended> cumulative;  // cumulative[m]: the template's rain before minute m
+    TChosenWindows chosen;
     try {
-        cumulative.resize(static_cast<std::size_t>(length) + 1);
-        result.minutes.assign(static_cast<std::size_t>(T), 0.0);
-        result.windows.reserve(durations.size());
+        chosen.cumulative.resize(static_cast<std::size_t>(length) + 1);
+        chosen.starts.reserve(durations.size());
+        chosen.ringRain.reserve(durations.size());
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory();
     }
     for (std::int64_t m = 0; m < length; ++m)
-        cumulative[m + 1] = cumulative[m] + storm.minutes[m];
-    const auto rain = [&](std::int64_t from, std::int64_t to) { return cumulative[to] - cumulative[from]; };
+        chosen.cumulative[m + 1] = chosen.cumulative[m] + storm.minutes[m];
 
-    // Step 1: the nested windows, in the template's minutes.
-    std::vector<std::int64_t> starts;
-    starts.reserve(durations.size());
     for (std::size_t j = 0; j < durations.size(); ++j) {
         const std::int64_t d = durations[j];
         std::int64_t lowest = 0, highest = length - d;
+        std::int64_t innerFrom = 0, innerTo = 0;  // w_(j-1), empty for j = 0
         if (j > 0) {
-            const std::int64_t inner = starts[j - 1], innerEnd = inner + durations[j - 1];
-            lowest = std::max<std::int64_t>(0, innerEnd - d);
-            highest = std::min(highest, inner);
+            innerFrom = chosen.starts[j - 1];
+            innerTo = innerFrom + durations[j - 1];
+            lowest = std::max<std::int64_t>(0, innerTo - d);
+            highest = std::min(highest, innerFrom);
         }
         std::int64_t best = lowest;
         for (std::int64_t s = lowest + 1; s <= highest; ++s)
-            if (rain(s, s + d) > rain(best, best + d))
+            if (chosen.Rain(s, s + d) > chosen.Rain(best, best + d))
                 best = s;
-        starts.push_back(best);
-    }
-    const std::int64_t origin = starts.back();
-    result.templateStart = origin;
-    for (std::size_t j = 0; j < durations.size(); ++j)
-        result.windows.push_back({durations[j], starts[j] - origin});
+        chosen.starts.push_back(best);
 
-    // Step 2: each ring scaled to its increment of the formula's depth.
-    const TFormulaDepth depth(params);
-    Extended inner = 0;  // D(d_(j-1))
-    for (std::size_t j = 0; j < durations.size(); ++j) {
-        const std::int64_t from = starts[j], to = starts[j] + durations[j];
-        const std::int64_t innerFrom = j == 0 ? from : starts[j - 1];
-        const std::int64_t innerTo = j == 0 ? from : starts[j - 1] + durations[j - 1];
-        const Extended ringRain = rain(from, innerFrom) + rain(innerTo, to);
-        if (ringRain == 0) {
+        const std::int64_t from = best, to = best + d;
+        if (j == 0)
+            innerFrom = innerTo = from;
+        const Extended ring = chosen.Rain(from, innerFrom) + chosen.Rain(innerTo, to);
+        if (ring == 0) {
             if (j == 0)
-                throw EException(storm.name + ": no rain in the wettest " + std::to_string(durations[0]) +
+                throw EException(storm.name + ": no rain in the wettest " + std::to_string(d) +
                                  " minutes of the template");
             std::string where;
             if (from < innerFrom)
@@ -107,14 +103,55 @@ TSameFrequencyStorm BuildSameFrequencyStorm(const TStormParameters& params, cons
             if (innerTo < to)
                 where += (where.empty() ? "" : " and ") + Minutes(storm, innerTo, to);
             throw EException(storm.name + ": no rain between the " + std::to_string(durations[j - 1]) + "- and " +
-                             std::to_string(durations[j]) + "-minute windows (" + where + ")");
+                             std::to_string(d) + "-minute windows (" + where + ")");
         }
+        chosen.ringRain.push_back(ring);
+    }
+    return chosen;
+}
+
+}  // namespace
+
+void CheckSameFrequencyTemplate(const TStormTemplate& storm, std::int64_t durationMinutes)
+{
+    const std::vector<std::int64_t> durations = SameFrequencyDurations(durationMinutes);
+    (void)ChooseWindows(storm, durationMinutes, durations);
+}
+
+TSameFrequencyStorm BuildSameFrequencyStorm(const TStormParameters& params, const TStormTemplate& storm,
+                                            std::span<const std::int64_t> durations)
+{
+    const std::int64_t T = params.DurationMinutes;
+    if (!BlockStepProblem(params.T, 1).empty() || params.T != static_cast<double>(T))
+        throw ERangeError();
+    const TChosenWindows chosen = ChooseWindows(storm, T, durations);
+
+    TSameFrequencyStorm result;
+    try {
+        result.minutes.assign(static_cast<std::size_t>(T), 0.0);
+        result.windows.reserve(durations.size());
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();
+    }
+    const std::int64_t origin = chosen.starts.back();
+    result.templateStart = origin;
+    for (std::size_t j = 0; j < durations.size(); ++j)
+        result.windows.push_back({durations[j], chosen.starts[j] - origin});
+
+    // Each ring scaled to its increment of the formula's depth.
+    const TFormulaDepth depth(params);
+    Extended inner = 0;  // D(d_(j-1))
+    for (std::size_t j = 0; j < durations.size(); ++j) {
+        const std::int64_t from = chosen.starts[j], to = from + durations[j];
+        const std::int64_t innerFrom = j == 0 ? from : chosen.starts[j - 1];
+        const std::int64_t innerTo = j == 0 ? from : innerFrom + durations[j - 1];
         const Extended outer = depth(static_cast<Extended>(durations[j]));
         const Extended increment = ext::Sub(outer, inner);
         inner = outer;
         const auto scale = [&](std::int64_t a, std::int64_t b) {
             for (std::int64_t m = a; m < b; ++m)
-                result.minutes[m - origin] = ext::StoreDouble(ext::Div(ext::Mul(storm.minutes[m], increment), ringRain));
+                result.minutes[m - origin] =
+                    ext::StoreDouble(ext::Div(ext::Mul(storm.minutes[m], increment), chosen.ringRain[j]));
         };
         scale(from, innerFrom);
         scale(innerTo, to);

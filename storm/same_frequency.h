@@ -58,6 +58,11 @@ TSameFrequencyStorm BuildSameFrequencyStorm(const TStormParameters& params, cons
                                             std::span<const std::int64_t> durations);
 TSameFrequencyStorm BuildSameFrequencyStorm(const TStormParameters& params, const TStormTemplate& storm);
 
+// The checks of BuildSameFrequencyStorm that need only the template and T
+// (minutes, at least 1), at the default durations: EException naming the
+// template for one shorter than T or with a ring of no rain.
+void CheckSameFrequencyTemplate(const TStormTemplate& storm, std::int64_t durationMinutes);
+
 // Sums a minute series into blocks of step minutes (each sum in extended
 // precision, rounded once); the count of minutes must be a multiple of the
 // step, otherwise ERangeError.
