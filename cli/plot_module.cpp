@@ -154,6 +154,8 @@ extern "C" CHICAGO_PLOT_EXPORT int chicago_render_report(const ChicagoReportRequ
         const std::vector<chicago::TIdfRow> blockCheck = CheckRows(q->blockCheck, q->blockCheckCount);
         report.blockCheck = blockCheck;
         report.allBlocks = q->allBlocks != 0;
+        report.pattern = static_cast<chicago::TStormPattern>(q->pattern);
+        report.templateName = View(q->templateName);
         const std::string bytes = chicago::DesignReportPdf(report, chicago::ReportCreationTime());
         if (bytes.empty())
             throw std::bad_alloc();

@@ -77,6 +77,8 @@ struct ChicagoReportRequest {
     const ChicagoCheckRow* blockCheck;
     std::size_t blockCheckCount;
     int allBlocks;                 // 1: list every block
+    int pattern;                   // the blocks' pattern: 0 Chicago, 1 nested, 2 same-frequency
+    ChicagoText templateName;      // the same-frequency storm's template file
 };
 
 // Lays out the report as a PDF (its creation date from SOURCE_DATE_EPOCH

@@ -101,6 +101,8 @@ std::string RenderReport(const TReportRows& rows, const TGeneratedStorm& storm,
     q.blockCheck = blockCheck.data();
     q.blockCheckCount = blockCheck.size();
     q.allBlocks = r.allBlocks ? 1 : 0;
+    q.pattern = static_cast<int>(r.pattern);
+    q.templateName = Text(r.templateName);
     return RenderReportPdf(q);
 }
 

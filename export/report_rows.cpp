@@ -90,6 +90,9 @@ TDesignReport DesignReportOf(const TReportRows& rows, const TGeneratedStorm& sto
     r.blockCumulative = blocks.Cumulative();
     r.blockCheck = blocks.IdfTable();
     r.allBlocks = allBlocks;
+    r.pattern = blocks.settings().pattern;
+    if (blocks.settings().stormTemplate)
+        r.templateName = blocks.settings().stormTemplate->name;
     return r;
 }
 

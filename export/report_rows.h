@@ -78,6 +78,9 @@ struct TDesignReport {
     std::span<const TIdfRow> blockCheck;     // the check of the blocks (its rows include d = T)
 
     bool allBlocks = false;                  // list every block, up to kReportMostBlocks
+
+    TStormPattern pattern = TStormPattern::Chicago;  // the blocks' pattern
+    std::string_view templateName;           // the same-frequency storm's template file, as given
 };
 
 // A block table longer than this many blocks keeps its first and last
