@@ -362,7 +362,7 @@ private:
         Paragraph(doc, QStringLiteral("雨峰 tp = r·T = 第 %1 分钟；时段 Δt = %2 分钟，共 %3 个时段。")
                            .arg(Whole(p_.PeakIndex), Whole(r_.step), Whole(blocks)));
         if (r_.pattern == TStormPattern::Nested)
-            Paragraph(doc, QStringLiteral("雨型：嵌套时段雨型（同一重现期）。各时段雨量为 D(kΔt) − D((k−1)Δt)，"
+            Paragraph(doc, QStringLiteral("雨型：嵌套时段雨型（同一重现期）。各时段雨量为 D(kΔt) - D((k-1)Δt)，"
                                           "最大者置于含第 r·T 分钟的时段，其余依次紧接已排时段之前或之后，"
                                           "取使雨峰前雨量占比最接近 r 的一侧；前 k 个时段合成的 kΔt 分钟雨量均为 "
                                           "D(kΔt)。数据文件与摘要仍为芝加哥雨型。"));
