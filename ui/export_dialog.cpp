@@ -219,6 +219,11 @@ void TExportDialog::PatternChosen()
     const bool sameFrequency = PatternBox->currentData().toString() == QStringLiteral("same-frequency");
     TemplateField->setEnabled(sameFrequency);
     TemplateButton->setEnabled(sameFrequency);
+    // A pattern's blocks are of one minute unless a step is typed, the
+    // report's too.
+    if (kind_ == TWindowExport::Report)
+        StepField->setPlaceholderText(PatternBox->currentIndex() == 0 ? QStringLiteral("留空：5 分钟")
+                                                                      : QStringLiteral("留空：1 分钟"));
 }
 
 void TExportDialog::ReadFields()

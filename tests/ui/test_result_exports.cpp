@@ -479,6 +479,8 @@ TEST_F(ResultWindowGivesOut, PatternExportsAreTheCommandLinesFiles)
          {"--pattern", "same-frequency", "--template", typical, "--step", "10", "--idf-table", "idf.csv"}},
         {"report, nested 10-minute blocks", QStringLiteral("报告"), "r.pdf", "10", 1,
          {"--pattern", "nested", "--step", "10", "--report", "r.pdf"}},
+        {"report, same-frequency, no step: 1-minute blocks", QStringLiteral("报告"), "r.pdf", "", 2,
+         {"--pattern", "same-frequency", "--template", typical, "--report", "r.pdf"}},
     };
     qputenv("SOURCE_DATE_EPOCH", "1780000000");
     for (const Case& c : cases) {
