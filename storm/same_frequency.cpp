@@ -9,18 +9,6 @@
 
 namespace chicago {
 
-namespace {
-
-// "minutes 40 to 44" for [from, to), counted as the template's rows count.
-std::string Minutes(const TStormTemplate& storm, std::int64_t from, std::int64_t to)
-{
-    if (to - from == 1)
-        return "minute " + std::to_string(storm.firstMinute + from);
-    return "minutes " + std::to_string(storm.firstMinute + from) + " to " + std::to_string(storm.firstMinute + to - 1);
-}
-
-}  // namespace
-
 std::vector<std::int64_t> SameFrequencyDurations(std::int64_t durationMinutes)
 {
     std::vector<std::int64_t> durations;
@@ -32,13 +20,15 @@ std::vector<std::int64_t> SameFrequencyDurations(std::int64_t durationMinutes)
     return durations;
 }
 
-TSameFrequencyStorm BuildSameFrequencyStorm(const TStormParameters& params, const TStormTemplate& storm)
-{
-    const std::vector<std::int64_t> durations = SameFrequencyDurations(params.DurationMinutes);
-    return BuildSameFrequencyStorm(params, storm, durations);
-}
-
 namespace {
+
+// "minutes 40 to 44" for [from, to), counted as the template's rows count.
+std::string Minutes(const TStormTemplate& storm, std::int64_t from, std::int64_t to)
+{
+    if (to - from == 1)
+        return "minute " + std::to_string(storm.firstMinute + from);
+    return "minutes " + std::to_string(storm.firstMinute + from) + " to " + std::to_string(storm.firstMinute + to - 1);
+}
 
 // The nested windows of step 1 in the template's minutes, each ring's rain
 // found above zero.
@@ -116,6 +106,12 @@ void CheckSameFrequencyTemplate(const TStormTemplate& storm, std::int64_t durati
 {
     const std::vector<std::int64_t> durations = SameFrequencyDurations(durationMinutes);
     (void)ChooseWindows(storm, durationMinutes, durations);
+}
+
+TSameFrequencyStorm BuildSameFrequencyStorm(const TStormParameters& params, const TStormTemplate& storm)
+{
+    const std::vector<std::int64_t> durations = SameFrequencyDurations(params.DurationMinutes);
+    return BuildSameFrequencyStorm(params, storm, durations);
 }
 
 TSameFrequencyStorm BuildSameFrequencyStorm(const TStormParameters& params, const TStormTemplate& storm,

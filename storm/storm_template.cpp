@@ -42,119 +42,152 @@ bool FirstTwoFields(std::string_view line, std::string_view& one, std::string_vi
     return true;
 }
 
+// The reading of one template, line by line.
+class TTemplateReader {
+public:
+    explicit TTemplateReader(const std::string& name) { storm_.name = name; }
+
+    // One line (without its end), the lineNumber-th of the text.
+    void Line(std::string_view line, std::int64_t lineNumber)
+    {
+        lineNumber_ = lineNumber;
+        if (line.empty()) {
+            if (blankLine_ == 0)
+                blankLine_ = lineNumber;
+            return;
+        }
+        if (blankLine_ != 0) {
+            lineNumber_ = blankLine_;
+            throw Fail("an empty line inside the table");
+        }
+        if (header_)
+            Row(line);
+        else
+            Header(line);
+    }
+
+    // The template, once every line is read.
+    TStormTemplate Finish();
+
+private:
+    EException Fail(const std::string& problem) const
+    {
+        return EException(storm_.name + ": line " + std::to_string(lineNumber_) + ": " + problem);
+    }
+    void Header(std::string_view line);
+    void Row(std::string_view line);
+
+    TStormTemplate storm_;
+    TValueKind kind_ = TValueKind::Depth;
+    bool header_ = false;
+    std::int64_t lineNumber_ = 0;
+    std::int64_t blankLine_ = 0;  // the first blank line; blank lines are taken only at the end
+    std::int64_t previousMinute_ = 0;
+    std::vector<double> values_;  // each row's value, as written
+};
+
+void TTemplateReader::Header(std::string_view line)
+{
+    std::string_view one, two;
+    if (!FirstTwoFields(line, one, two) || one != "minute")
+        throw Fail("the first line must name the columns: minute,depth_mm (or intensity_mm_per_min, "
+                   "intensity_mm_per_h)");
+    if (two == "depth_mm")
+        kind_ = TValueKind::Depth;
+    else if (two == "intensity_mm_per_min")
+        kind_ = TValueKind::IntensityPerMinute;
+    else if (two == "intensity_mm_per_h")
+        kind_ = TValueKind::IntensityPerHour;
+    else
+        throw Fail("the second column must be depth_mm, intensity_mm_per_min or intensity_mm_per_h, not '" +
+                   std::string(two) + "'");
+    header_ = true;
+}
+
+void TTemplateReader::Row(std::string_view line)
+{
+    std::string_view one, two;
+    if (!FirstTwoFields(line, one, two))
+        throw Fail("a row needs a minute and a value");
+    std::int64_t minute = 0;
+    const auto parsed = std::from_chars(one.data(), one.data() + one.size(), minute);
+    if (parsed.ec != std::errc() || parsed.ptr != one.data() + one.size() || minute < 0)
+        throw Fail("the minute '" + std::string(one) + "' is not a whole number of minutes, 0 or more");
+    double value = 0;
+    try {
+        value = ParseNumberText(two, ".");
+    } catch (const EException&) {
+        throw Fail("'" + std::string(two) + "' is not a number");
+    }
+    if (value < 0)
+        throw Fail("negative rain " + Shortest(value) + " at minute " + std::to_string(minute));
+    if (values_.empty()) {
+        storm_.firstMinute = minute;
+    } else {
+        const std::int64_t spacing = minute - previousMinute_;
+        if (spacing < 1)
+            throw Fail("minute " + std::to_string(minute) + " does not follow minute " +
+                       std::to_string(previousMinute_));
+        if (values_.size() == 1)
+            storm_.spacing = spacing;
+        else if (spacing != storm_.spacing)
+            throw Fail("minute " + std::to_string(minute) + " breaks the spacing of " +
+                       std::to_string(storm_.spacing) + " minutes");
+    }
+    previousMinute_ = minute;
+    try {
+        values_.push_back(value);
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();
+    }
+}
+
+TStormTemplate TTemplateReader::Finish()
+{
+    if (!header_) {
+        lineNumber_ = 1;
+        throw Fail("the file is empty; the first line must name the columns: minute,depth_mm");
+    }
+    if (values_.empty())
+        throw EException(storm_.name + ": no rows of rain below the column names");
+    if (values_.size() == 1)
+        storm_.spacing = 1;
+
+    // Each row's rain spread evenly over its minutes.
+    const std::int64_t s = storm_.spacing;
+    const auto rows = static_cast<std::int64_t>(values_.size());
+    if (rows > (std::int64_t{1} << 31) / s)
+        throw EException(storm_.name + ": the template is too long");
+    try {
+        storm_.minutes.reserve(static_cast<std::size_t>(rows * s));
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();
+    }
+    for (const double value : values_) {
+        double perMinute = value;
+        if (kind_ == TValueKind::Depth)
+            perMinute = ext::StoreDouble(ext::Div(value, static_cast<Extended>(s)));
+        else if (kind_ == TValueKind::IntensityPerHour)
+            perMinute = ext::StoreDouble(ext::Div(value, 60));
+        storm_.minutes.insert(storm_.minutes.end(), static_cast<std::size_t>(s), perMinute);
+    }
+    return std::move(storm_);
+}
+
 }  // namespace
 
 TStormTemplate ParseStormTemplate(std::string_view text, const std::string& name)
 {
-    TStormTemplate storm;
-    storm.name = name;
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
-
+    TTemplateReader reader(name);
     std::int64_t lineNumber = 0;
-    const auto fail = [&](const std::string& problem) -> EException {
-        return EException(name + ": line " + std::to_string(lineNumber) + ": " + problem);
-    };
-
-    TValueKind kind = TValueKind::Depth;
-    bool header = false;
-    std::int64_t rows = 0, previousMinute = 0;
-    std::vector<double> values;  // mm a minute of each row
-    std::size_t pos = 0;
-    // Blank lines are taken only at the end.
-    std::int64_t blankLine = 0;
-    while (pos < text.size()) {
+    for (std::size_t pos = 0; pos < text.size();) {
         const std::size_t end = std::min(text.find('\n', pos), text.size());
-        const std::string_view line = Trim(text.substr(pos, end - pos));
+        reader.Line(Trim(text.substr(pos, end - pos)), ++lineNumber);
         pos = end + 1;
-        ++lineNumber;
-        if (line.empty()) {
-            if (blankLine == 0)
-                blankLine = lineNumber;
-            continue;
-        }
-        if (blankLine != 0) {
-            lineNumber = blankLine;
-            throw fail("an empty line inside the table");
-        }
-        std::string_view one, two;
-        if (!header) {
-            if (!FirstTwoFields(line, one, two) || one != "minute")
-                throw fail("the first line must name the columns: minute,depth_mm (or intensity_mm_per_min, "
-                           "intensity_mm_per_h)");
-            if (two == "depth_mm")
-                kind = TValueKind::Depth;
-            else if (two == "intensity_mm_per_min")
-                kind = TValueKind::IntensityPerMinute;
-            else if (two == "intensity_mm_per_h")
-                kind = TValueKind::IntensityPerHour;
-            else
-                throw fail("the second column must be depth_mm, intensity_mm_per_min or intensity_mm_per_h, not '" +
-                           std::string(two) + "'");
-            header = true;
-            continue;
-        }
-        if (!FirstTwoFields(line, one, two))
-            throw fail("a row needs a minute and a value");
-        std::int64_t minute = 0;
-        const auto parsed = std::from_chars(one.data(), one.data() + one.size(), minute);
-        if (parsed.ec != std::errc() || parsed.ptr != one.data() + one.size() || minute < 0)
-            throw fail("the minute '" + std::string(one) + "' is not a whole number of minutes, 0 or more");
-        double value = 0;
-        try {
-            value = ParseNumberText(two, ".");
-        } catch (const EException&) {
-            throw fail("'" + std::string(two) + "' is not a number");
-        }
-        if (value < 0)
-            throw fail("negative rain " + Shortest(value) + " at minute " + std::to_string(minute));
-        if (rows == 0) {
-            storm.firstMinute = minute;
-        } else {
-            const std::int64_t spacing = minute - previousMinute;
-            if (spacing < 1)
-                throw fail("minute " + std::to_string(minute) + " does not follow minute " +
-                           std::to_string(previousMinute));
-            if (rows == 1)
-                storm.spacing = spacing;
-            else if (spacing != storm.spacing)
-                throw fail("minute " + std::to_string(minute) + " breaks the spacing of " +
-                           std::to_string(storm.spacing) + " minutes");
-        }
-        previousMinute = minute;
-        try {
-            values.push_back(value);
-        } catch (const std::bad_alloc&) {
-            throw EOutOfMemory();
-        }
-        ++rows;
     }
-    if (!header) {
-        lineNumber = 1;
-        throw fail("the file is empty; the first line must name the columns: minute,depth_mm");
-    }
-    if (rows == 0)
-        throw EException(name + ": no rows of rain below the column names");
-    if (rows == 1)
-        storm.spacing = 1;
-
-    const std::int64_t s = storm.spacing;
-    if (rows > (std::int64_t{1} << 31) / s)
-        throw EException(name + ": the template is too long");
-    try {
-        storm.minutes.reserve(static_cast<std::size_t>(rows * s));
-    } catch (const std::bad_alloc&) {
-        throw EOutOfMemory();
-    }
-    for (const double value : values) {
-        double perMinute = value;
-        if (kind == TValueKind::Depth)
-            perMinute = ext::StoreDouble(ext::Div(value, static_cast<Extended>(s)));
-        else if (kind == TValueKind::IntensityPerHour)
-            perMinute = ext::StoreDouble(ext::Div(value, 60));
-        storm.minutes.insert(storm.minutes.end(), static_cast<std::size_t>(s), perMinute);
-    }
-    return storm;
+    return reader.Finish();
 }
 
 }  // namespace chicago
