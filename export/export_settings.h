@@ -37,7 +37,10 @@ struct TExportSettingTexts {
     std::optional<std::string> templatePath = std::nullopt;  // the same-frequency storm's template CSV
 };
 
-// Reads the texts: a step of whole minutes from 1 to 2147483647, a finite
+// The longest step, minutes: a signed 32-bit count.
+inline constexpr std::int64_t kLongestStep = 2147483647;
+
+// Reads the texts: a step of whole minutes from 1 to kLongestStep, a finite
 // scale above 0, a start "YYYY-MM-DD HH:MM", a pattern by name, and for
 // same-frequency, which needs one, the template file (read here,
 // ReadStormTemplateFile). A pattern other than Chicago without a step has

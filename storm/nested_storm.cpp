@@ -4,7 +4,7 @@
 #include <new>
 
 #include "platform/errors.h"
-#include "platform/extended.h"
+#include "numeric/extended.h"
 #include "storm/formula_depth.h"
 
 namespace chicago {

@@ -59,6 +59,9 @@ public slots:
     void accept() override;
 
 private:
+    // T as the messages write it: the fewest digits that read back as it,
+    // with the regional separator.
+    std::string DurationText() const;
     void Browse();
     void BrowseTemplate();
     // The template's field is for the same-frequency pattern only.
