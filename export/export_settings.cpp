@@ -1,5 +1,6 @@
 #include "export/export_settings.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 
@@ -10,6 +11,17 @@
 #include "storm/scale.h"
 
 namespace chicago {
+
+namespace {
+
+std::string ShortestText(double x)
+{
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, x);
+    return std::string(text, written.ptr);
+}
+
+}  // namespace
 
 TExportSettings ParseExportSettings(const TExportSettingTexts& texts, const std::string& decimalSeparator)
 {
@@ -80,10 +92,12 @@ void CheckExportSettingsForDuration(const TExportSettings& settings, double T)
     if (settings.start && T >= 0 && T < 1e12 && !AddMinutes(*settings.start, static_cast<std::int64_t>(T)))
         throw EExportSetting(TExportSetting::Start, "the storm would end after the year 9999");
     if (settings.stormTemplate && BlockStepProblem(T, 1).empty()) {
-        if (T > 2147483647.0)
-            throw EExportSetting(TExportSetting::Template, settings.stormTemplate->name + ": the template lasts " +
-                                                               std::to_string(settings.stormTemplate->minutes.size()) +
-                                                               " minutes, shorter than the storm's");
+        // A template holds fewer than 2^31 minutes.
+        if (T > static_cast<double>(settings.stormTemplate->minutes.size()))
+            throw EExportSetting(TExportSetting::Template,
+                                 settings.stormTemplate->name + ": the template lasts " +
+                                     std::to_string(settings.stormTemplate->minutes.size()) +
+                                     " minutes, shorter than the storm's " + ShortestText(T));
         try {
             CheckSameFrequencyTemplate(*settings.stormTemplate, static_cast<std::int64_t>(T));
         } catch (const EOutOfMemory&) {
