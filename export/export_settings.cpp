@@ -14,10 +14,13 @@ namespace chicago {
 
 namespace {
 
-std::string ShortestText(double x)
+// A whole number of minutes in digits, as typed (1e17 and more in the
+// exponent form).
+std::string MinutesText(double x)
 {
     char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, x);
+    const auto written = x < 1e17 ? std::to_chars(text, text + sizeof text, x, std::chars_format::fixed)
+                                  : std::to_chars(text, text + sizeof text, x);
     return std::string(text, written.ptr);
 }
 
@@ -97,7 +100,7 @@ void CheckExportSettingsForDuration(const TExportSettings& settings, double T)
             throw EExportSetting(TExportSetting::Template,
                                  settings.stormTemplate->name + ": the template lasts " +
                                      std::to_string(settings.stormTemplate->minutes.size()) +
-                                     " minutes, shorter than the storm's " + ShortestText(T));
+                                     " minutes, shorter than the storm's " + MinutesText(T));
         try {
             CheckSameFrequencyTemplate(*settings.stormTemplate, static_cast<std::int64_t>(T));
         } catch (const EOutOfMemory&) {

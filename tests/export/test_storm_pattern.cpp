@@ -73,6 +73,8 @@ TEST_F(PatternSettings, EachRefusalNamesItsSetting)
         {{}, "same-frequency", dir.string(), 0, TExportSetting::Template, dir.string() + ": cannot be read (a folder)"},
         {{}, "same-frequency", typical, 30, TExportSetting::Template,
          typical + ": the template lasts 20 minutes, shorter than the storm's 30"},
+        {{}, "same-frequency", typical, 3e9, TExportSetting::Template,
+         typical + ": the template lasts 20 minutes, shorter than the storm's 3000000000"},
         {{}, "same-frequency", typical, 20.5, TExportSetting::Step,
          "the duration T = 20.5 is not a whole number of 1-minute steps"},
         {"3", "nested", {}, 20, TExportSetting::Step, "the duration T = 20 is not a whole number of 3-minute steps"},
