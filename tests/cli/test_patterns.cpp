@@ -96,6 +96,8 @@ TEST_F(Patterns, SwmmExportsHoldTheFormulaDepth)
          "; same-frequency design storm from a template: rain intensity in mm/h, one value a 10-minute block from 0:00"},
     };
     const long double expected = SuzhouDepth(1440);
+    ASSERT_EQ(Run(With({"--dir", dir.string()}, kSuzhou)), 0) << err_;
+    const std::string chicagoData = ReadAll(Path("raindata.txt"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options[1] + " " + c.options.back());
         std::vector<std::string> options = c.options;
@@ -103,6 +105,7 @@ TEST_F(Patterns, SwmmExportsHoldTheFormulaDepth)
         ASSERT_EQ(Run(With(options, kSuzhou)), 0) << err_;
         // The data file and the summary stay the Chicago storm's.
         EXPECT_EQ(out_, "重现期5年，降雨历时1440分钟，累计雨量为158.7665毫米.\n");
+        EXPECT_TRUE(ReadAll(Path("raindata.txt")) == chicagoData);
         const std::string text = ReadAll(Path("s.dat"));
         EXPECT_EQ(CrLfLines(text)[0], c.firstLine);
         EXPECT_NE(text.find("; total depth = 158.6060 mm\r\n"), std::string::npos);
