@@ -313,7 +313,7 @@ private:
         if (r_.pattern == TStormPattern::SameFrequency)
             Paragraph(doc, QStringLiteral("雨型：同频率分析法雨型，典型暴雨 %1。以其雨峰为中心逐级取 5、10、15 …… T "
                                           "分钟的最大雨量时段（每级含前一级），各级之间的雨量按比例缩放，使各级时段雨量"
-                                          "等于公式雨量 D(d)，级内雨型不变。数据文件与摘要仍为芝加哥雨型。")
+                                          "等于公式雨量 D(d)，级内雨型不变；雨峰位置取自典型暴雨，与 r 无关。数据文件与摘要仍为芝加哥雨型。")
                                .arg(Q(r_.templateName.View())));
         if (r_.scale != 1)
             Paragraph(doc, QStringLiteral("放大系数 F = %1：以下雨强、雨量及公式雨量均已乘以 F；数据文件与摘要为原值。")
