@@ -37,6 +37,8 @@ const TOptionRule kOptions[] = {
     {"--step", "MIN", nullptr, &TOptions::stepText},
     {"--scale", "F", nullptr, &TOptions::scaleText},
     {"--start", "\"YYYY-MM-DD HH:MM\"", nullptr, &TOptions::startText},
+    {"--pattern", "NAME", nullptr, &TOptions::patternText},
+    {"--template", "FILE.csv", nullptr, &TOptions::templatePath},
     {"--return-periods", "LIST", nullptr, &TOptions::returnPeriods},
     {"--formula", "FILE", nullptr, &TOptions::formulaPath},
     {"--form", "overall|single|banded", nullptr, &TOptions::formName},
@@ -124,9 +126,10 @@ std::string CombinationProblem(TOptions& options, const std::optional<std::strin
         return "the --report file must end in .pdf";
     if (options.reportAllBlocks && !options.reportPath)
         return "--report-all-blocks goes with --report FILE.pdf";
-    if ((options.stepText || options.scaleText || options.startText) && !options.Exports())
-        return "--step, --scale and --start shape the exports: add --csv, --swmm, --plot, --idf-table, --report or "
-               "--table";
+    if ((options.stepText || options.scaleText || options.startText) && !options.ShapedExports())
+        return "--step, --scale and --start shape the exports: add --csv, --swmm, --plot, --idf-table or --report";
+    if ((options.patternText || options.templatePath) && !options.ShapedExports())
+        return "--pattern and --template shape the exports: add --csv, --swmm, --plot, --idf-table or --report";
     if (options.formName && !options.formulaPath)
         return "--form goes with --formula FILE";
     if (options.formName && !FormForName(*options.formName))

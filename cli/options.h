@@ -47,6 +47,8 @@ struct TOptions {
     std::optional<std::string> stepText;
     std::optional<std::string> scaleText;
     std::optional<std::string> startText;
+    std::optional<std::string> patternText;   // --pattern, the blocks' pattern
+    std::optional<std::string> templatePath;  // --template, the same-frequency storm's template
     std::optional<std::string> idfTablePath;
     std::optional<std::string> reportPath;  // the design report, a PDF
     bool reportAllBlocks = false;
@@ -60,7 +62,10 @@ struct TOptions {
     std::optional<std::string> tablePath;
     std::optional<std::string> tablePeriods;
 
-    bool Exports() const { return csvPath || swmmPath || plotPath || idfTablePath || reportPath || tablePath; }
+    bool Exports() const { return ShapedExports() || tablePath; }
+    // The exports --step, --scale, --start and --pattern shape (not the
+    // design table, which is the formula reports').
+    bool ShapedExports() const { return csvPath || swmmPath || plotPath || idfTablePath || reportPath; }
     // Whether an export is written to standard output ("-", /dev/stdout,
     // /dev/fd/1): the summary then goes to standard error.
     bool WritesToStandardOutput() const

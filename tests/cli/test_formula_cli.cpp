@@ -265,6 +265,9 @@ TEST_F(FormulaCli, OptionsThatGoTogether)
          "expected 2 parameters (T r, with --formula in place of A b c n), got 3"},
         {{"--table-periods", "2,5", "1000", "10", "1", "0.5", "2", "60", "0.4"},
          "--table-periods goes with --table FILE.csv"},
+        // The table is the reports': nothing shapes it.
+        {{"--table", "t.csv", "--step", "5", "1000", "10", "1", "0.5", "2", "60", "0.4"},
+         "--step, --scale and --start shape the exports: add --csv, --swmm, --plot, --idf-table or --report"},
         {{"--table", "t.csv", "--table-periods", "2,x", "1000", "10", "1", "0.5", "2", "60", "0.4"},
          "--table-periods: 'x' is no return period"},
     };
