@@ -3,7 +3,6 @@
 // the file's table of offsets right after the date is written in.
 #include <cstdint>
 #include <regex>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -12,35 +11,10 @@
 #include "report/design_report.h"
 #include "storm/running_depth.h"
 #include "storm/series.h"
+#include "tests/support/pdf_offsets.h"
 
 namespace chicago {
 namespace {
-
-// Whether every object the cross-reference table lists begins where it says.
-::testing::AssertionResult OffsetsPointAtTheirObjects(const std::string& pdf)
-{
-    const std::size_t start = pdf.rfind("startxref\n");
-    if (start == std::string::npos)
-        return ::testing::AssertionFailure() << "no startxref";
-    const std::size_t table = std::stoul(pdf.substr(start + 10));
-    if (pdf.compare(table, 5, "xref\n") != 0)
-        return ::testing::AssertionFailure() << "startxref does not point at the table";
-    std::istringstream xref(pdf.substr(table + 5));
-    int first = 0, count = 0;
-    xref >> first >> count;
-    std::string line;
-    std::getline(xref, line);
-    for (int k = 0; k < count; ++k) {
-        std::getline(xref, line);
-        if (line.size() < 18 || line[17] != 'n')
-            continue;
-        const std::size_t at = std::stoul(line.substr(0, 10));
-        const std::string object = std::to_string(first + k) + " 0 obj";
-        if (pdf.compare(at, object.size(), object) != 0)
-            return ::testing::AssertionFailure() << "object " << first + k << " is not at " << at;
-    }
-    return ::testing::AssertionSuccess();
-}
 
 class DesignReport : public ::testing::Test {
 protected:
@@ -71,11 +45,11 @@ TEST_F(DesignReport, IsTheSameBytesForTheSameReportButItsDate)
     ASSERT_EQ(first.rfind("%PDF-", 0), 0u);
     EXPECT_EQ(Pdf(1780000000), first);
     EXPECT_NE(first.find("/CreationDate (D:20260528202640Z)"), std::string::npos);
-    EXPECT_TRUE(OffsetsPointAtTheirObjects(first));
+    EXPECT_TRUE(chicago::testing::OffsetsPointAtTheirObjects(first));
 
     const std::string later = Pdf(4102444800);  // 2100-01-01 00:00 UTC
     EXPECT_NE(later.find("/CreationDate (D:21000101000000Z)"), std::string::npos);
-    EXPECT_TRUE(OffsetsPointAtTheirObjects(later));
+    EXPECT_TRUE(chicago::testing::OffsetsPointAtTheirObjects(later));
     const std::regex date(R"(/CreationDate \(D:[0-9]{14}Z\))");
     EXPECT_EQ(std::regex_replace(later, date, "DATE"), std::regex_replace(first, date, "DATE"));
 }
