@@ -30,7 +30,7 @@ chicago_test(test_generate
 chicago_test(test_export
   SOURCES export/test_export_settings.cpp export/test_picture_format.cpp export/test_storm_export.cpp
           export/test_writers.cpp
-  LIBS chicago_export chicago_generate)
+  LIBS chicago_export)
 if(TARGET chicago_report)
   chicago_test(test_chart
     SOURCES chart/chart_test_main.cpp chart/test_axis_ticks.cpp chart/test_chart_pictures.cpp
