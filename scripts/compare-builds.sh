@@ -40,8 +40,10 @@ program_of() {  # build
     exit 1
   fi
 }
-read -r -a old_cmd <<<"$(program_of "$old")"
-read -r -a new_cmd <<<"$(program_of "$new")"
+old_words=$(program_of "$old") || exit 1
+new_words=$(program_of "$new") || exit 1
+read -r -a old_cmd <<<"$old_words"
+read -r -a new_cmd <<<"$new_words"
 
 # ---- The runs --------------------------------------------------------------
 # Each case is one line: an optional "@setup" word naming what the folder
