@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
@@ -131,8 +132,8 @@ bool SaveExportDialog(chicago::TResultForm& result, chicago::TWindowExport kind,
     return saved;
 }
 
-// The result window, its menu, the SWMM export's and the report's dialogs,
-// and the chart saved from it as PNG and as PDF.
+// The result window, its menu, the SWMM export's, the report's and the
+// pattern's dialogs, and the chart saved from it as PNG and as PDF.
 bool SaveResultPictures(chicago::TResultForm& result, const QDir& out)
 {
     if (!Save(result, out.filePath(QStringLiteral("result-window.png"))) || !SaveContextMenu(result, out))
@@ -145,7 +146,15 @@ bool SaveResultPictures(chicago::TResultForm& result, const QDir& out)
                              dialog.InlineBox->setChecked(true);
                          }) &&
         SaveExportDialog(result, chicago::TWindowExport::Report, out.filePath(QStringLiteral("report-dialog.png")),
-                         [](chicago::TExportDialog& dialog) { dialog.ScaleField->setText(QStringLiteral("1.2")); });
+                         [](chicago::TExportDialog& dialog) { dialog.ScaleField->setText(QStringLiteral("1.2")); }) &&
+        // The CSV export's dialog with the same-frequency pattern chosen
+        // beside the step.
+        SaveExportDialog(result, chicago::TWindowExport::Csv, out.filePath(QStringLiteral("pattern-dialog.png")),
+                         [](chicago::TExportDialog& dialog) {
+                             dialog.StepField->setText(QStringLiteral("5"));
+                             dialog.PatternBox->setCurrentIndex(2);
+                             dialog.TemplateField->setText(QStringLiteral("典型暴雨-24h.csv"));
+                         });
     if (!dialogs)
         return false;
     const QSize size(chicago::kPictureWidth, chicago::kPictureHeight);
