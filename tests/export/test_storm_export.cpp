@@ -12,8 +12,7 @@
 #include "export/storm_export.h"
 #include "export/csv_writer.h"
 #include "export/idf_table_writer.h"
-#include "storm/running_depth.h"
-#include "storm/series.h"
+#include "tests/export/export_fixtures.h"
 
 namespace chicago {
 namespace {
@@ -33,14 +32,7 @@ protected:
     // with its running depths when it kept them.
     static TGeneratedStorm Generate(bool keepDepths)
     {
-        TGeneratedStorm storm;
-        storm.parameters = ReadStormParameters({"1000", "10", "1", "0.5", "10", "120", "0.4"}, nullptr, ".");
-        storm.series = BuildChicagoSeries(storm.parameters);
-        const std::vector<double> depths = RunningDepths(storm.series);
-        storm.total = depths.back();
-        if (keepDepths)
-            storm.depths = depths;
-        return storm;
+        return chicago::testing::StormOf({"1000", "10", "1", "0.5", "10", "120", "0.4"}, keepDepths);
     }
 
     // What write puts into a file of its own.
@@ -85,14 +77,7 @@ TEST_F(StormExport, EachKindWritesItsOwnWritersFile)
 {
     TGeneratedStorm storm = Generate(false);
     const TExportSettings blocks{5, 1.5, ParseStormTime("2026-07-01 14:00")};
-    const auto rows = [&](bool idfTable) {
-        TExportRows r(blocks);
-        r.Prepare(storm.parameters, storm.series);
-        if (idfTable)
-            r.PrepareIdfTable(storm.parameters, storm.series);
-        r.Finish(storm);
-        return r;
-    };
+    const auto rows = [&](bool idfTable) { return chicago::testing::RowsOf(storm, blocks, idfTable); };
 
     const TStormExport csv{TExportKind::Csv, blocks};
     EXPECT_EQ(Written(storm, csv, "storm.csv"), WrittenBy("expected.csv", [&](TOutputFile& f) { WriteCsv(f, rows(false)); }));

@@ -13,8 +13,7 @@
 #include "export/export_settings.h"
 #include "export/idf_table_writer.h"
 #include "export/swmm_writer.h"
-#include "storm/running_depth.h"
-#include "storm/series.h"
+#include "tests/export/export_fixtures.h"
 #include "tests/support/export_text.h"
 #include "tests/support/test_support.h"
 
@@ -24,29 +23,12 @@ namespace {
 using chicago::testing::ReadAll;
 using chicago::testing::ReadNumber;
 
-// The storm of A = 167, b = 1, c = 0, n = 1, P = 10, T = 4, r = 0.5: a = 1,
-// five minutes with the peak at minute 2, as the generation leaves it.
-TGeneratedStorm SmallStorm()
-{
-    TGeneratedStorm storm;
-    storm.parameters = ReadStormParameters({"167", "1", "0", "1", "10", "4", "0.5"}, nullptr, ".");
-    storm.series = BuildChicagoSeries(storm.parameters);
-    storm.depths = RunningDepths(storm.series);
-    storm.total = storm.depths.back();
-    return storm;
-}
-
 class Writers : public chicago::testing::ScratchFolder {
 protected:
     // The rows of the small storm for the settings, as the exports make them.
-    TExportRows Rows(const TExportSettings& settings, bool idfTable = false)
+    TExportRows Rows(const TExportSettings& settings, bool idfTable = false) const
     {
-        TExportRows rows(settings);
-        rows.Prepare(storm.parameters, storm.series);
-        if (idfTable)
-            rows.PrepareIdfTable(storm.parameters, storm.series);
-        rows.Finish(storm);
-        return rows;
+        return chicago::testing::RowsOf(storm, settings, idfTable);
     }
 
     // What write puts into a file of its own.
@@ -61,7 +43,9 @@ protected:
         return ReadAll(path);
     }
 
-    TGeneratedStorm storm = SmallStorm();
+    // A = 167, b = 1, c = 0, n = 1, P = 10, T = 4, r = 0.5: a = 1, five
+    // minutes with the peak at minute 2.
+    TGeneratedStorm storm = chicago::testing::StormOf({"167", "1", "0", "1", "10", "4", "0.5"});
 };
 
 // The lines of a file, each ended by CR LF.
