@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cfenv>
 #include <cmath>
 #include <exception>
 #include <new>
-#include <thread>
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/threads.h"
 
 namespace chicago {
 
@@ -113,13 +112,12 @@ void FillMinutes(double* out, std::int64_t begin, std::int64_t end, Extended aft
 // Below this many minutes a storm is computed on the calling thread alone:
 // starting threads would cost more than they save.
 constexpr std::int64_t kMinutesForThreads = 65536;
-constexpr unsigned kMaxThreads = 4;
 
 unsigned ThreadsFor(std::int64_t minutes)
 {
     if (minutes < kMinutesForThreads)
         return 1;
-    return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+    return UsableCpuCount();
 }
 
 TRainSeries AllocateSeries(std::int32_t durationMinutes)
@@ -167,16 +165,15 @@ TRainSeries BuildChicagoSeries(const TStormParameters& params, unsigned threads)
     // the earliest minute, so that of the lowest chunk: a chunk stops as
     // soon as an earlier one has faulted, since its own fault could not win.
     std::vector<std::exception_ptr> faults;
-    std::vector<std::thread> workers;
     try {
         faults.resize(static_cast<std::size_t>(chunks));
-        workers.reserve(static_cast<std::size_t>(chunks - 1));
     } catch (const std::bad_alloc&) {
         FillMinutes(out, 0, count, after, params, power, [] { return false; });
         return series;
     }
     std::atomic<std::int64_t> firstFault{chunks};
-    const auto run = [&](std::int64_t chunk) {
+    const auto run = [&](unsigned index) {
+        const auto chunk = static_cast<std::int64_t>(index);
         const std::int64_t begin = count * chunk / chunks;
         const std::int64_t end = count * (chunk + 1) / chunks;
         const auto stop = [&] { return firstFault.load(std::memory_order_relaxed) < chunk; };
@@ -189,27 +186,10 @@ TRainSeries BuildChicagoSeries(const TStormParameters& params, unsigned threads)
             }
         }
     };
-    // A new thread starts with the system's floating-point settings, which
-    // need not be this thread's (Windows starts threads at 53-bit
-    // precision): every worker takes over this thread's environment.
-    std::fenv_t environment;
-    fegetenv(&environment);
-    std::int64_t started = 1;
-    try {
-        for (; started < chunks; ++started)
-            workers.emplace_back([&run, &environment, started] {
-                fesetenv(&environment);
-                run(started);
-            });
-    } catch (...) {
-        // No more threads to be had (std::system_error, std::bad_alloc):
-        // the rest is computed here.
-    }
-    run(0);
-    for (std::int64_t chunk = started; chunk < chunks; ++chunk)
-        run(chunk);
-    for (std::thread& worker : workers)
-        worker.join();
+    // The workers take over this thread's floating-point environment
+    // (TWorkerThreads); chunks without a thread of their own are computed
+    // here.
+    RunOnThreads(static_cast<unsigned>(chunks), run);
     for (const std::exception_ptr& fault : faults)
         if (fault)
             std::rethrow_exception(fault);
