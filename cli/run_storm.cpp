@@ -99,10 +99,9 @@ void TStormRun::Run(const TStormTexts7& texts, const std::string& directory,
     TCommandEnvironment env{form, view, ShowMessage(), separator_, directory};
     TExportRows rows(settings_);
     if (options_.Exports()) {
-        // The running depths of the point values come from the generation
-        // itself; whatever else the exports need (blocks, scaled values, the
-        // formula check) is computed before the first data file.
-        env.keepDepths = options_.csvPath && !rows.Blocks() && settings_.scale == 1;
+        // The CSV adds up the running depths of the point values as it
+        // writes them; whatever else the exports need (blocks, scaled
+        // values, the formula check) is computed before the first data file.
         env.beforeFiles = [&](const TStormParameters& params, const TRainSeries& series) {
             // The mm/h of the CSV and SWMM rows are checked too: they would
             // otherwise overflow only once the data files are written.

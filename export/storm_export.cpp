@@ -1,6 +1,5 @@
 #include "export/storm_export.h"
 
-#include "storm/running_depth.h"
 
 namespace chicago {
 
@@ -10,9 +9,6 @@ void WriteStormExport(TExportFile& file, TGeneratedStorm& storm, const TStormExp
     rows.Prepare(storm.parameters, storm.series);
     if (request.kind == TExportKind::IdfTable)
         rows.PrepareIdfTable(storm.parameters, storm.series);
-    // Only a point CSV writes the running depths of the storm itself.
-    if (request.kind == TExportKind::Csv && storm.depths.size() != storm.series.size())
-        storm.depths = RunningDepths(storm.series);
     rows.Finish(storm);
     switch (request.kind) {
     case TExportKind::Csv:

@@ -2,22 +2,31 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <functional>
 
 #include "generate/format.h"
+#include "platform/chunked_text.h"
 #include "platform/errors.h"
+#include "storm/running_depth.h"
 
 namespace chicago {
 
-std::string RoundTripNumber(double v)
+char* RoundTripNumberTo(char* out, double v)
 {
     if (v == 0)
         v = 0;  // no "-0"
-    char text[64];
     constexpr std::ptrdiff_t kPlainLimit = 24;
-    std::to_chars_result written = std::to_chars(text, text + kPlainLimit, v, std::chars_format::fixed);
-    if (written.ec != std::errc())
-        written = std::to_chars(text, text + sizeof text, v);
-    return std::string(text, written.ptr);
+    const std::to_chars_result plain = std::to_chars(out, out + kPlainLimit, v, std::chars_format::fixed);
+    if (plain.ec == std::errc())
+        return plain.ptr;
+    return std::to_chars(out, out + kRoundTripMaxLength, v).ptr;
+}
+
+std::string RoundTripNumber(double v)
+{
+    char text[kRoundTripMaxLength];
+    return std::string(text, RoundTripNumberTo(text, v));
 }
 
 double IntensityPerHour(double mmPerMinute)
@@ -30,11 +39,56 @@ double IntensityPerHour(double mmPerMinute)
 
 namespace {
 
-// The clock time of a row's start, for a dated storm.
-std::string RowTime(const TExportRows& rows, std::size_t k, std::string (*format)(const TStormTime&))
+// Room for a CSV row: a time, two minute numbers and four numbers, each
+// with its comma, and the line end.
+constexpr std::size_t kCsvRowMaxLength = kStormTimeLength + 2 * 21 + 4 * (kRoundTripMaxLength + 1) + 2;
+
+char* EndLine(char* out)
+{
+    out[0] = '\r';
+    out[1] = '\n';
+    return out + 2;
+}
+
+char* IntegerTo(char* out, std::int64_t value) { return std::to_chars(out, out + 20, value).ptr; }
+
+// The clock time of a row's start, for a dated storm, written at out.
+char* RowTimeTo(char* out, const TExportRows& rows, std::size_t k, char* (*format)(char*, const TStormTime&))
 {
     // The whole storm was checked to end inside the calendar.
-    return format(*AddMinutes(*rows.settings().start, rows.StartMinute(k)));
+    return format(out, *AddMinutes(*rows.settings().start, rows.StartMinute(k)));
+}
+
+// How an export's rows are cut into chunks: the chunks are formatted on
+// every thread the process may use (a short export on this thread alone).
+struct TRowChunks {
+    std::int64_t rows = 0, rowsPerChunk = 1, chunks = 0;
+    unsigned threads = 1;
+
+    TRowChunks(std::size_t rowCount, std::size_t typicalRowBytes)
+        : rows(static_cast<std::int64_t>(rowCount)), threads(ThreadsForRows(rows))
+    {
+        rowsPerChunk = ChunkRows(rows, typicalRowBytes, threads);
+        chunks = (rows + rowsPerChunk - 1) / rowsPerChunk;
+    }
+};
+
+using TInOrder = std::function<void(std::int64_t chunk, std::int64_t begin, std::int64_t end)>;
+using TFormatChunk = std::function<char*(std::int64_t chunk, std::int64_t begin, std::int64_t end, char* out)>;
+
+// Writes the rows into file: format writes the rows [begin, end) of a chunk
+// at out, each with its line end, and returns the end; before it, inOrder
+// (when given) runs over each chunk, the chunks in order, on this thread.
+void WriteRows(TExportFile& file, const TRowChunks& chunks, std::size_t maxRowBytes, const TInOrder& inOrder,
+               const TFormatChunk& format)
+{
+    TChunkedText text;
+    text.rows = chunks.rows;
+    text.rowsPerChunk = chunks.rowsPerChunk;
+    text.maxRowBytes = maxRowBytes;
+    text.inOrder = inOrder;
+    text.format = format;
+    WriteInChunks(text, chunks.threads, [&](std::string_view bytes) { file.Write(bytes); });
 }
 
 }  // namespace
@@ -50,49 +104,93 @@ void WriteCsv(TExportFile& file, const TExportRows& rows)
         file.WriteLine(time + "minute,intensity_mm_per_min,intensity_mm_per_h,cumulative_depth_mm");
     const std::span<const double> intensity = rows.Intensity();
     const std::span<const double> cumulative = rows.Cumulative();
-    std::string line;
-    for (std::size_t k = 0; k < rows.size(); ++k) {
-        line.clear();
-        if (dated) {
-            line += RowTime(rows, k, IsoDateTime);
-            line += ',';
-        }
-        line += std::to_string(rows.StartMinute(k));
-        line += ',';
-        if (rows.Blocks()) {
-            line += std::to_string(rows.StartMinute(k) + rows.RowMinutes());
-            line += ',';
-        }
-        line += RoundTripNumber(intensity[k]);
-        line += ',';
-        line += RoundTripNumber(IntensityPerHour(intensity[k]));
-        line += ',';
-        if (rows.Blocks()) {
-            line += RoundTripNumber(rows.Depth()[k]);
-            line += ',';
-        }
-        line += RoundTripNumber(cumulative[k]);
-        file.WriteLine(line);
-    }
+    const std::span<const double> depth = rows.Depth();
+    const bool blocks = rows.Blocks();
+    const std::int64_t rowMinutes = rows.RowMinutes();
+    const TRowChunks chunks(rows.size(), 64);
+
+    // Rows without running depths of their own (the storm's point values)
+    // add them up as they go: each chunk from the depth the chunks before it
+    // left, which the in-order step works out.
+    const bool running = cumulative.size() != rows.size();
+    std::vector<double> starts(running ? static_cast<std::size_t>(chunks.chunks) + 1 : 0);
+    TInOrder addUp;
+    if (running)
+        addUp = [&](std::int64_t chunk, std::int64_t begin, std::int64_t end) {
+            double total = starts[static_cast<std::size_t>(chunk)];
+            for (std::int64_t k = begin; k < end; ++k)
+                total = AddMinute(total, intensity[static_cast<std::size_t>(k)]);
+            starts[static_cast<std::size_t>(chunk) + 1] = total;
+        };
+    WriteRows(file, chunks, kCsvRowMaxLength, addUp,
+              [&](std::int64_t chunk, std::int64_t begin, std::int64_t end, char* out) {
+                  double total = running ? starts[static_cast<std::size_t>(chunk)] : 0;
+                  for (auto k = static_cast<std::size_t>(begin); k < static_cast<std::size_t>(end); ++k) {
+                      if (dated) {
+                          out = RowTimeTo(out, rows, k, IsoDateTimeTo);
+                          *out++ = ',';
+                      }
+                      const std::int64_t start = static_cast<std::int64_t>(k) * rowMinutes;
+                      out = IntegerTo(out, start);
+                      *out++ = ',';
+                      if (blocks) {
+                          out = IntegerTo(out, start + rowMinutes);
+                          *out++ = ',';
+                      }
+                      out = RoundTripNumberTo(out, intensity[k]);
+                      *out++ = ',';
+                      out = RoundTripNumberTo(out, IntensityPerHour(intensity[k]));
+                      *out++ = ',';
+                      if (blocks) {
+                          out = RoundTripNumberTo(out, depth[k]);
+                          *out++ = ',';
+                      }
+                      if (running)
+                          total = AddMinute(total, intensity[k]);
+                      out = RoundTripNumberTo(out, running ? total : cumulative[k]);
+                      out = EndLine(out);
+                  }
+                  return out;
+              });
 }
 
 void WriteIdfTable(TExportFile& file, const std::vector<TIdfRow>& table)
 {
     file.WriteLine("duration_min,formula_depth_mm,max_window_depth_mm,window_start_min,ratio");
-    for (const TIdfRow& row : table)
-        file.WriteLine(std::to_string(row.duration) + ',' + RoundTripNumber(row.formulaDepth) + ',' +
-                       RoundTripNumber(row.windowDepth) + ',' + std::to_string(row.windowStart) + ',' +
-                       RoundTripNumber(row.ratio));
+    const TRowChunks chunks(table.size(), 64);
+    WriteRows(file, chunks, 2 * 21 + 3 * (kRoundTripMaxLength + 1) + 2, {},
+              [&](std::int64_t, std::int64_t begin, std::int64_t end, char* out) {
+                  for (auto k = static_cast<std::size_t>(begin); k < static_cast<std::size_t>(end); ++k) {
+                      const TIdfRow& row = table[k];
+                      out = IntegerTo(out, row.duration);
+                      *out++ = ',';
+                      out = RoundTripNumberTo(out, row.formulaDepth);
+                      *out++ = ',';
+                      out = RoundTripNumberTo(out, row.windowDepth);
+                      *out++ = ',';
+                      out = IntegerTo(out, row.windowStart);
+                      *out++ = ',';
+                      out = RoundTripNumberTo(out, row.ratio);
+                      out = EndLine(out);
+                  }
+                  return out;
+              });
+}
+
+char* SwmmTimeTo(char* out, long long minute)
+{
+    const long long m = minute % 60;
+    out = std::to_chars(out, out + 20, minute / 60).ptr;
+    *out++ = ':';
+    *out++ = static_cast<char>('0' + m / 10);
+    *out++ = static_cast<char>('0' + m % 10);
+    return out;
 }
 
 std::string SwmmTime(long long minute)
 {
-    const long long m = minute % 60;
-    std::string text = std::to_string(minute / 60);
-    text += ':';
-    text += static_cast<char>('0' + m / 10);
-    text += static_cast<char>('0' + m % 10);
-    return text;
+    char text[kSwmmTimeMaxLength];
+    return std::string(text, SwmmTimeTo(text, minute));
 }
 
 std::string SwmmNameProblem(std::string_view name)
@@ -142,18 +240,25 @@ void WriteSwmm(TExportFile& file, const TGeneratedStorm& storm, const TExportRow
     file.WriteLine("; rain gage: RG1 INTENSITY " + interval + " 1.0 TIMESERIES " + std::string(name));
 
     const std::span<const double> intensity = rows.Intensity();
-    std::string line;
-    for (std::size_t k = 0; k < rows.size(); ++k) {
-        line.clear();
-        if (layout == TSwmmLayout::Inline) {
-            line += name;
-            line += ' ';
-        }
-        line += settings.start ? RowTime(rows, k, SwmmDateTime) : SwmmTime(rows.StartMinute(k));
-        line += ' ';
-        line += RoundTripNumber(IntensityPerHour(intensity[k]));
-        file.WriteLine(line);
-    }
+    const bool inlineName = layout == TSwmmLayout::Inline;
+    const std::int64_t rowMinutes = rows.RowMinutes();
+    const TRowChunks chunks(rows.size(), 32);
+    WriteRows(file, chunks, name.size() + 1 + kSwmmTimeMaxLength + 1 + kRoundTripMaxLength + 2, {},
+              [&](std::int64_t, std::int64_t begin, std::int64_t end, char* out) {
+                  for (auto k = static_cast<std::size_t>(begin); k < static_cast<std::size_t>(end); ++k) {
+                      if (inlineName) {
+                          std::memcpy(out, name.data(), name.size());
+                          out += name.size();
+                          *out++ = ' ';
+                      }
+                      out = settings.start ? RowTimeTo(out, rows, k, SwmmDateTimeTo)
+                                           : SwmmTimeTo(out, static_cast<std::int64_t>(k) * rowMinutes);
+                      *out++ = ' ';
+                      out = RoundTripNumberTo(out, IntensityPerHour(intensity[k]));
+                      out = EndLine(out);
+                  }
+                  return out;
+              });
 }
 
 }  // namespace chicago

@@ -3,6 +3,7 @@
 // rainfall time series and the check against the formula.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,12 @@ namespace chicago {
 // point: plain digits where that takes at most 24 characters, otherwise
 // the exponent form (1.5e-30). A negative zero is written "0".
 std::string RoundTripNumber(double v);
+
+// Room for any text RoundTripNumberTo writes.
+inline constexpr std::size_t kRoundTripMaxLength = 32;
+
+// RoundTripNumber(v) written at out; returns the end.
+char* RoundTripNumberTo(char* out, double v);
 
 // The rain intensity in mm/h, v * 60; raises EOverflow when the product
 // leaves the double range.
@@ -38,6 +45,12 @@ void WriteIdfTable(TExportFile& file, const std::vector<TIdfRow>& table);
 
 // The time of minute k as SWMM reads it: H:MM, hours counting on past 24.
 std::string SwmmTime(long long minute);
+
+// Room for any text SwmmTimeTo writes.
+inline constexpr std::size_t kSwmmTimeMaxLength = 24;
+
+// SwmmTime(minute) written at out; returns the end.
+char* SwmmTimeTo(char* out, long long minute);
 
 inline constexpr std::string_view kDefaultSwmmName = "ChicagoStorm";
 
