@@ -97,6 +97,7 @@ void TStormRun::Run(const TStormTexts7& texts, const std::string& directory,
     TArgumentForm form(texts);
     TConsoleView view;
     TCommandEnvironment env{form, view, ShowMessage(), separator_, directory};
+    env.viewShowsRows = false;
     TExportRows rows(settings_);
     if (options_.Exports()) {
         // The CSV adds up the running depths of the point values as it

@@ -65,10 +65,10 @@ struct TRowChunks {
     std::int64_t rows = 0, rowsPerChunk = 1, chunks = 0;
     unsigned threads = 1;
 
-    TRowChunks(std::size_t rowCount, std::size_t typicalRowBytes)
-        : rows(static_cast<std::int64_t>(rowCount)), threads(ThreadsForRows(rows))
+    TRowChunks(std::size_t rowCount, std::size_t typicalRowBytes, TChunking chunking)
+        : rows(static_cast<std::int64_t>(rowCount)), threads(chunking.ThreadsFor(rows))
     {
-        rowsPerChunk = ChunkRows(rows, typicalRowBytes, threads);
+        rowsPerChunk = chunking.RowsFor(rows, typicalRowBytes, threads);
         chunks = (rows + rowsPerChunk - 1) / rowsPerChunk;
     }
 };
@@ -93,7 +93,7 @@ void WriteRows(TExportFile& file, const TRowChunks& chunks, std::size_t maxRowBy
 
 }  // namespace
 
-void WriteCsv(TExportFile& file, const TExportRows& rows)
+void WriteCsv(TExportFile& file, const TExportRows& rows, TChunking chunking)
 {
     const bool dated = rows.settings().start.has_value();
     const std::string time = dated ? "time," : "";
@@ -107,7 +107,7 @@ void WriteCsv(TExportFile& file, const TExportRows& rows)
     const std::span<const double> depth = rows.Depth();
     const bool blocks = rows.Blocks();
     const std::int64_t rowMinutes = rows.RowMinutes();
-    const TRowChunks chunks(rows.size(), 64);
+    const TRowChunks chunks(rows.size(), 64, chunking);
 
     // Rows without running depths of their own (the storm's point values)
     // add them up as they go: each chunk from the depth the chunks before it
@@ -157,7 +157,7 @@ void WriteCsv(TExportFile& file, const TExportRows& rows)
 void WriteIdfTable(TExportFile& file, const std::vector<TIdfRow>& table)
 {
     file.WriteLine("duration_min,formula_depth_mm,max_window_depth_mm,window_start_min,ratio");
-    const TRowChunks chunks(table.size(), 64);
+    const TRowChunks chunks(table.size(), 64, {});
     WriteRows(file, chunks, 2 * 21 + 3 * (kRoundTripMaxLength + 1) + 2, {},
               [&](std::int64_t, std::int64_t begin, std::int64_t end, char* out) {
                   for (auto k = static_cast<std::size_t>(begin); k < static_cast<std::size_t>(end); ++k) {
@@ -212,7 +212,7 @@ std::string SwmmNameProblem(std::string_view name)
 }
 
 void WriteSwmm(TExportFile& file, const TGeneratedStorm& storm, const TExportRows& rows, std::string_view name,
-               TSwmmLayout layout)
+               TSwmmLayout layout, TChunking chunking)
 {
     // Every comment token stays short: the parameters are written as the
     // numbers read, not as typed (a typed text can be any length).
@@ -242,7 +242,7 @@ void WriteSwmm(TExportFile& file, const TGeneratedStorm& storm, const TExportRow
     const std::span<const double> intensity = rows.Intensity();
     const bool inlineName = layout == TSwmmLayout::Inline;
     const std::int64_t rowMinutes = rows.RowMinutes();
-    const TRowChunks chunks(rows.size(), 32);
+    const TRowChunks chunks(rows.size(), 32, chunking);
     WriteRows(file, chunks, name.size() + 1 + kSwmmTimeMaxLength + 1 + kRoundTripMaxLength + 2, {},
               [&](std::int64_t, std::int64_t begin, std::int64_t end, char* out) {
                   for (auto k = static_cast<std::size_t>(begin); k < static_cast<std::size_t>(end); ++k) {

@@ -10,6 +10,7 @@
 
 #include "export/export_rows.h"
 #include "generate/commands.h"
+#include "platform/chunked_text.h"
 #include "platform/export_file.h"
 
 namespace chicago {
@@ -37,7 +38,10 @@ double IntensityPerHour(double mmPerMinute);
 // One meaning a column in both layouts: depth_mm is the rain of a block
 // alone, cumulative_depth_mm the running depth after the row.
 // A dated storm starts every row with its ISO 8601 time (column "time").
-void WriteCsv(TExportFile& file, const TExportRows& rows);
+// The rows are formatted in chunks on every usable thread (chunking: where
+// the chunks fall, chosen from the length by default), the same bytes as
+// a row at a time.
+void WriteCsv(TExportFile& file, const TExportRows& rows, TChunking chunking = {});
 
 // The check against the formula, one row a duration:
 //   duration_min,formula_depth_mm,max_window_depth_mm,window_start_min,ratio
@@ -68,7 +72,8 @@ enum class TSwmmLayout {
 // headed by ';' comment lines with the parameters and the depth; a dated
 // storm's lines are "MM/DD/YYYY HH:MM value". Written into file, which the
 // caller commits.
+// Its rows are formatted as the CSV's are.
 void WriteSwmm(TExportFile& file, const TGeneratedStorm& storm, const TExportRows& rows, std::string_view name,
-               TSwmmLayout layout);
+               TSwmmLayout layout, TChunking chunking = {});
 
 }  // namespace chicago

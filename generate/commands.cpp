@@ -3,6 +3,7 @@
 #include <limits>
 #include <new>
 
+#include "generate/data_file_writer.h"
 #include "generate/format.h"
 #include "platform/errors.h"
 #include "platform/extended.h"
@@ -47,8 +48,10 @@ TGeneratedStorm Generate(const TCommandEnvironment& env, bool smoothed)
     TRainSeries& series = storm.series;
     if (smoothed)
         SmoothPeak(series, params.r, params.PeakIndex);
-    if (env.keepDepths)
+    if (env.keepDepths && env.viewShowsRows)
         storm.depths.reserve(series.size());
+    else if (env.keepDepths)
+        storm.depths = RunningDepths(series);
     if (env.beforeFiles)
         env.beforeFiles(params, series);
 
@@ -63,21 +66,27 @@ TGeneratedStorm Generate(const TCommandEnvironment& env, bool smoothed)
 
     view.ClearChart();
     double total = 0;
-    char text[kFourDecimalsMaxLength];
-    char label[kMinuteLabelMaxLength];
-    const auto count = static_cast<std::int32_t>(series.size());
-    for (std::int32_t k = 0; k < count; ++k) {
-        const double v = series[k];
-        view.AddChartPoint(k, v);
-        view.SetGridCell(0, k + 1, std::string_view(label, static_cast<std::size_t>(MinuteLabelTo(label, k) - label)));
-        const std::string_view value(text, static_cast<std::size_t>(FormatFourDecimalsTo(text, v, sep) - text));
-        view.SetGridCell(1, k + 1, value);
-        data.WriteLine(value);
-        total = AddMinute(total, v);
-        if (env.keepDepths)
-            storm.depths.push_back(total);
-        if (smoothed)
-            totals->WriteLine(std::string_view(text, static_cast<std::size_t>(FormatFourDecimalsTo(text, total, sep) - text)));
+    if (!env.viewShowsRows) {
+        total = WriteDataFiles(data, totals, series, sep);
+    } else {
+        char text[kFourDecimalsMaxLength];
+        char label[kMinuteLabelMaxLength];
+        const auto count = static_cast<std::int32_t>(series.size());
+        for (std::int32_t k = 0; k < count; ++k) {
+            const double v = series[k];
+            view.AddChartPoint(k, v);
+            view.SetGridCell(0, k + 1,
+                             std::string_view(label, static_cast<std::size_t>(MinuteLabelTo(label, k) - label)));
+            const std::string_view value(text, static_cast<std::size_t>(FormatFourDecimalsTo(text, v, sep) - text));
+            view.SetGridCell(1, k + 1, value);
+            data.WriteLine(value);
+            total = AddMinute(total, v);
+            if (env.keepDepths)
+                storm.depths.push_back(total);
+            if (smoothed)
+                totals->WriteLine(
+                    std::string_view(text, static_cast<std::size_t>(FormatFourDecimalsTo(text, total, sep) - text)));
+        }
     }
     data.Finish();
     if (smoothed)

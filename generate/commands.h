@@ -25,6 +25,11 @@ struct TCommandEnvironment {
     std::string decimalSeparator = ".";  // the regional separator, read and written
     std::string directory;               // where the files go; empty: the working directory
     bool keepDepths = false;             // also return the running depth of every minute
+    // The view shows the rows (the window's grid and chart): every minute
+    // goes to it as the files are written, a minute at a time. A view that
+    // shows none (the command line's summary alone) gets no minutes, and the
+    // data files are formatted in chunks on every usable thread.
+    bool viewShowsRows = true;
     // The run's set of files, when the caller writes more files beside the
     // data files: the command reserves and writes the data files in it and
     // leaves putting the set in place (TFileSet::Commit) to the caller.

@@ -40,6 +40,20 @@ inline constexpr std::int64_t kRowsForThreads = 65536;
 // every CPU the process may use (UsableCpuCount).
 unsigned ThreadsForRows(std::int64_t rows);
 
+// How a text is cut: the threads and the rows a chunk; 0 for either is
+// chosen from the text's length (ThreadsForRows, ChunkRows). Tests set them
+// to put the chunk edges where they want them.
+struct TChunking {
+    unsigned threads = 0;
+    std::int64_t rowsPerChunk = 0;
+
+    unsigned ThreadsFor(std::int64_t rows) const { return threads ? threads : ThreadsForRows(rows); }
+    std::int64_t RowsFor(std::int64_t rows, std::size_t typicalRowBytes, unsigned usedThreads) const
+    {
+        return rowsPerChunk > 0 ? rowsPerChunk : ChunkRows(rows, typicalRowBytes, usedThreads);
+    }
+};
+
 // Formats the chunks of text on up to `threads` threads (1: the calling
 // thread alone, starting none) and hands each chunk's bytes to write, on
 // the calling thread, in order. Faults come in the order of the rows: the

@@ -1,0 +1,68 @@
+#include "generate/data_file_writer.h"
+
+#include <vector>
+
+#include "generate/format.h"
+#include "platform/chunked_text.h"
+#include "storm/running_depth.h"
+
+namespace chicago {
+
+namespace {
+
+constexpr std::size_t kLineMaxLength = kFourDecimalsMaxLength + 2;
+
+char* LineTo(char* out, double value, std::string_view sep)
+{
+    out = FormatFourDecimalsTo(out, value, sep);
+    out[0] = '\r';
+    out[1] = '\n';
+    return out + 2;
+}
+
+}  // namespace
+
+double WriteDataFiles(TExportFile& data, TExportFile* totals, const TRainSeries& series, std::string_view sep,
+                      TChunking chunking)
+{
+    const auto rows = static_cast<std::int64_t>(series.size());
+    const unsigned threads = chunking.ThreadsFor(rows);
+    TChunkedText text;
+    text.rows = rows;
+    text.rowsPerChunk = chunking.RowsFor(rows, 9, threads);
+    text.maxRowBytes = kLineMaxLength;
+    const std::size_t chunks = static_cast<std::size_t>((rows + text.rowsPerChunk - 1) / text.rowsPerChunk);
+
+    // The running depth before each chunk, added up minute by minute on this
+    // thread while the values are formatted; the totals are then formatted
+    // a chunk at a time from where their chunk starts.
+    std::vector<double> starts(chunks + 1, 0.0);
+    text.inOrder = [&](std::int64_t chunk, std::int64_t begin, std::int64_t end) {
+        double total = starts[static_cast<std::size_t>(chunk)];
+        for (std::int64_t k = begin; k < end; ++k)
+            total = AddMinute(total, series[static_cast<std::size_t>(k)]);
+        starts[static_cast<std::size_t>(chunk) + 1] = total;
+    };
+    text.format = [&](std::int64_t, std::int64_t begin, std::int64_t end, char* out) {
+        for (std::int64_t k = begin; k < end; ++k)
+            out = LineTo(out, series[static_cast<std::size_t>(k)], sep);
+        return out;
+    };
+    WriteInChunks(text, threads, [&](std::string_view bytes) { data.Write(bytes); });
+
+    if (totals) {
+        text.inOrder = nullptr;
+        text.format = [&](std::int64_t chunk, std::int64_t begin, std::int64_t end, char* out) {
+            double total = starts[static_cast<std::size_t>(chunk)];
+            for (std::int64_t k = begin; k < end; ++k) {
+                total = AddMinute(total, series[static_cast<std::size_t>(k)]);
+                out = LineTo(out, total, sep);
+            }
+            return out;
+        };
+        WriteInChunks(text, threads, [&](std::string_view bytes) { totals->Write(bytes); });
+    }
+    return starts[chunks];
+}
+
+}  // namespace chicago

@@ -1,0 +1,23 @@
+// The data files of a storm written in chunks on every thread the process
+// may use: the same bytes as writing them a minute at a time.
+#pragma once
+
+#include <string_view>
+
+#include "platform/chunked_text.h"
+#include "platform/export_file.h"
+#include "storm/series.h"
+
+namespace chicago {
+
+// Writes the four-decimal text of every value of series into data and, when
+// totals is given, that of the running depth after every minute (AddMinute
+// from 0) into totals, one line a minute, CR LF line ends; returns the
+// running depth after the last minute. sep must be writable
+// (WritableSeparator). Raises the first fault in the order of the minutes
+// (a running depth past the double range: EOverflow) or of the writing.
+// chunking: where the chunks fall (chosen from the length by default).
+double WriteDataFiles(TExportFile& data, TExportFile* totals, const TRainSeries& series, std::string_view sep,
+                      TChunking chunking = {});
+
+}  // namespace chicago
