@@ -84,7 +84,7 @@ public:
                 lock.lock();
                 next.ready = false;
                 ++written_;
-                work_.notify_one();
+                WakeWorkers();
                 continue;
             }
             if (orderFault_ && written_ == ordered_)
@@ -103,7 +103,7 @@ public:
                     orderFault_ = fault;
                 else
                     ++ordered_;
-                work_.notify_one();
+                WakeWorkers();
                 continue;
             }
             if (Claimable()) {
@@ -119,7 +119,11 @@ public:
     {
         std::unique_lock<std::mutex> lock(mutex_);
         while (true) {
-            work_.wait(lock, [&] { return stop_ || claimed_ >= chunks_ || Claimable(); });
+            if (!(stop_ || claimed_ >= chunks_ || Claimable())) {
+                ++idle_;
+                work_.wait(lock, [&] { return stop_ || claimed_ >= chunks_ || Claimable(); });
+                --idle_;
+            }
             if (stop_ || claimed_ >= chunks_)
                 return;
             FormatNext(lock);
@@ -143,7 +147,18 @@ private:
 
     TSlot& SlotOf(std::int64_t c) { return slot_[static_cast<std::size_t>(c % slots_)]; }
 
-    bool Claimable() const { return claimed_ < std::min({chunks_, written_ + slots_, ordered_}); }
+    std::int64_t ClaimableCount() const { return std::min({chunks_, written_ + slots_, ordered_}) - claimed_; }
+    bool Claimable() const { return ClaimableCount() > 0; }
+
+    // Waking a thread costs more than formatting a small chunk: idle
+    // workers are woken together once half the slots wait for them. Until
+    // then the busy ones, and the calling thread, which formats whatever
+    // it can before it waits, take the chunks.
+    void WakeWorkers()
+    {
+        if (idle_ > 0 && ClaimableCount() >= std::max<std::int64_t>(1, slots_ / 2))
+            work_.notify_all();
+    }
 
     // Claims the next chunk and formats it outside the lock.
     void FormatNext(std::unique_lock<std::mutex>& lock)
@@ -178,6 +193,7 @@ private:
     std::int64_t claimed_ = 0;       // chunks handed to a thread to format
     std::int64_t ordered_ = 0;       // chunks whose inOrder step has run
     std::int64_t written_ = 0;
+    int idle_ = 0;                   // workers waiting for a chunk
     std::exception_ptr orderFault_;  // of the inOrder step of chunk ordered_
     bool stop_ = false;
 };

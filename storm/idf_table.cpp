@@ -54,31 +54,35 @@ public:
     bool WholeSeries() const { return wholeSeries_; }
 
     // Takes the values [lo, hi) (the stretches in order, from 0 to count).
+    // The sums are worked on in locals: held in the object, every step
+    // would store and reload an extended value, which processors do not
+    // forward from a store to a load.
     void Feed(std::int64_t lo, std::int64_t hi)
     {
+        const double* v = v_;
+        const std::int64_t whole = whole_;
+        Extended running = running_;
         // The sum of the first whole intervals, and of those from the second
         // on for a window too long to sum afresh.
-        const std::int64_t prefixEnd = std::min(hi, whole_);
+        const std::int64_t prefixEnd = std::min(hi, whole);
         for (std::int64_t i = lo; i < prefixEnd; ++i)
-            running_ += v_[i];
-        if (whole_ > kSummedAfresh) {
-            for (std::int64_t i = std::max<std::int64_t>(lo, 1); i < std::min(hi, whole_ + 1); ++i)
-                fromSecond_ += v_[i];
+            running += v[i];
+        if (whole > kSummedAfresh) {
+            Extended fromSecond = fromSecond_;
+            for (std::int64_t i = std::max<std::int64_t>(lo, 1); i < std::min(hi, whole + 1); ++i)
+                fromSecond += v[i];
+            fromSecond_ = fromSecond;
         }
-        for (std::int64_t i = std::max(lo, whole_); i < hi; ++i) {
-            // i enters the window that starts at first.
-            const std::int64_t first = i - whole_;
-            if (first == 0)
-                fromFirst_ = running_;
-            if (rest_ == 0) {
-                Consider(running_, first, -1, first * step_);
-            } else {
-                if (first >= 1)
-                    Consider(running_ + Share(first - 1), first, first - 1, first * step_ - rest_);
-                Consider(running_ + Share(i), first, i, first * step_);
-            }
-            running_ += static_cast<Extended>(v_[i]) - static_cast<Extended>(v_[first]);
+        const std::int64_t from = std::max(lo, whole);
+        if (from < hi) {
+            if (from == whole)
+                fromFirst_ = running;  // the window at first = 0
+            if (rest_ == 0)
+                Slide<false>(from, hi, running);
+            else
+                Slide<true>(from, hi, running);
         }
+        running_ = running;
     }
 
     // Once every value is fed: the last window, ending at the series' end,
@@ -100,7 +104,82 @@ public:
         return {depth, bestStart_};
     }
 
+    // Whether the stretch from lo on only slides whole-interval windows
+    // already under way: no share, no sum of the first intervals left.
+    bool OnlySlidesFrom(std::int64_t lo) const { return !wholeSeries_ && rest_ == 0 && found_ && whole_ < lo; }
+
+    // Feed(lo, hi) of two searches that OnlySlidesFrom(lo), in one loop: the
+    // two running sums are independent, so the processor adds them side by
+    // side instead of waiting for each addition in turn.
+    static void FeedTwo(TWindowSearch& a, TWindowSearch& b, std::int64_t lo, std::int64_t hi)
+    {
+        const double* v = a.v_;
+        const std::int64_t wa = a.whole_, wb = b.whole_, step = a.step_;
+        Extended ra = a.running_, rb = b.running_, besta = a.best_, bestb = b.best_;
+        std::int64_t firsta = a.bestFirst_, firstb = b.bestFirst_;
+        for (std::int64_t i = lo; i < hi; ++i) {
+            const Extended entering = v[i];
+            const std::int64_t fa = i - wa, fb = i - wb;
+            if (ra > besta) {
+                besta = ra;
+                firsta = fa;
+            }
+            if (rb > bestb) {
+                bestb = rb;
+                firstb = fb;
+            }
+            ra += entering - static_cast<Extended>(v[fa]);
+            rb += entering - static_cast<Extended>(v[fb]);
+        }
+        a.running_ = ra;
+        b.running_ = rb;
+        a.best_ = besta;
+        b.best_ = bestb;
+        a.bestFirst_ = firsta;
+        b.bestFirst_ = firstb;
+        a.bestStart_ = firsta * step;
+        b.bestStart_ = firstb * step;
+    }
+
 private:
+    // The windows whose whole intervals end at i - 1, for i in [from, hi):
+    // i enters the window that starts at first = i - whole.
+    template <bool Shares>
+    void Slide(std::int64_t from, std::int64_t hi, Extended& runningSum)
+    {
+        const double* v = v_;
+        const std::int64_t whole = whole_, step = step_, rest = rest_;
+        Extended running = runningSum, best = best_;
+        std::int64_t bestFirst = bestFirst_, bestPartial = bestPartial_, bestStart = bestStart_;
+        bool found = found_;
+        const auto consider = [&](Extended depth, std::int64_t first, std::int64_t partial, std::int64_t start) {
+            if (!found || depth > best) {
+                found = true;
+                best = depth;
+                bestFirst = first;
+                bestPartial = partial;
+                bestStart = start;
+            }
+        };
+        for (std::int64_t i = from; i < hi; ++i) {
+            const std::int64_t first = i - whole;
+            if constexpr (!Shares) {
+                consider(running, first, -1, first * step);
+            } else {
+                if (first >= 1)
+                    consider(running + Share(first - 1), first, first - 1, first * step - rest);
+                consider(running + Share(i), first, i, first * step);
+            }
+            running += static_cast<Extended>(v[i]) - static_cast<Extended>(v[first]);
+        }
+        runningSum = running;
+        best_ = best;
+        bestFirst_ = bestFirst;
+        bestPartial_ = bestPartial;
+        bestStart_ = bestStart;
+        found_ = found;
+    }
+
     // The part of interval i that a window holds: value*rest is exact in
     // extended precision, so only the division rounds.
     Extended Share(std::int64_t i) const
@@ -153,9 +232,23 @@ std::vector<TWindow> LargestWindows(std::span<const double> values, std::int64_t
         if (wholeSeries)
             for (std::int64_t i = lo; i < hi; ++i)
                 all += v[i];
-        for (TWindowSearch& search : searches)
-            if (!search.WholeSeries())
+        // Two at a time where both only slide (the long stretch of every
+        // duration), one at a time elsewhere.
+        TWindowSearch* waiting = nullptr;
+        for (TWindowSearch& search : searches) {
+            if (search.WholeSeries())
+                continue;
+            if (!search.OnlySlidesFrom(lo)) {
                 search.Feed(lo, hi);
+            } else if (waiting) {
+                TWindowSearch::FeedTwo(*waiting, search, lo, hi);
+                waiting = nullptr;
+            } else {
+                waiting = &search;
+            }
+        }
+        if (waiting)
+            waiting->Feed(lo, hi);
     }
     std::vector<TWindow> windows;
     windows.reserve(ds.size());
