@@ -14,8 +14,9 @@ namespace chicago {
 // totals is given, that of the running depth after every minute (AddMinute
 // from 0) into totals, one line a minute, CR LF line ends; returns the
 // running depth after the last minute. sep must be writable
-// (WritableSeparator). Raises the first fault in the order of the minutes
-// (a running depth past the double range: EOverflow) or of the writing.
+// (WritableSeparator). Raises the first fault of writing raindata.txt, then
+// that of the running depth (past the double range: EOverflow), then that of
+// writing the totals.
 // chunking: where the chunks fall (chosen from the length by default).
 double WriteDataFiles(TExportFile& data, TExportFile* totals, const TRainSeries& series, std::string_view sep,
                       TChunking chunking = {});

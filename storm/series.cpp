@@ -112,6 +112,8 @@ void FillMinutes(double* out, std::int64_t begin, std::int64_t end, Extended aft
 // Below this many minutes a storm is computed on the calling thread alone:
 // starting threads would cost more than they save.
 constexpr std::int64_t kMinutesForThreads = 65536;
+// Chunks a thread, on average: enough that the threads end together.
+constexpr unsigned kChunksPerThread = 8;
 
 unsigned ThreadsFor(std::int64_t minutes)
 {
@@ -154,16 +156,19 @@ TRainSeries BuildChicagoSeries(const TStormParameters& params, unsigned threads)
     const TExtendedPower power(params.n);
     // r lies in [0, 1]: 1 - r cannot fault.
     const Extended after = ext::Sub(1, static_cast<Extended>(params.r));
-    const std::int64_t chunks = std::clamp<std::int64_t>(threads, 1, count);
-    if (chunks == 1) {
+    threads = static_cast<unsigned>(std::clamp<std::int64_t>(threads, 1, count));
+    if (threads == 1) {
         FillMinutes(out, 0, count, after, params, power, [] { return false; });
         return series;
     }
 
-    // The minutes in consecutive chunks, one a thread; chunk 0 on this one.
-    // A chunk ends at its first fault. The fault that counts is the one of
-    // the earliest minute, so that of the lowest chunk: a chunk stops as
-    // soon as an earlier one has faulted, since its own fault could not win.
+    // The minutes in consecutive chunks, several a thread, which the threads
+    // take in increasing order as they come free: a thread that the system
+    // runs less (a busy machine) takes fewer. A chunk ends at its first
+    // fault. The fault that counts is the one of the earliest minute, so
+    // that of the lowest chunk: a chunk stops as soon as an earlier one has
+    // faulted, since its own fault could not win.
+    const std::int64_t chunks = std::min<std::int64_t>(count, std::int64_t{kChunksPerThread} * threads);
     std::vector<std::exception_ptr> faults;
     try {
         faults.resize(static_cast<std::size_t>(chunks));
@@ -172,24 +177,26 @@ TRainSeries BuildChicagoSeries(const TStormParameters& params, unsigned threads)
         return series;
     }
     std::atomic<std::int64_t> firstFault{chunks};
-    const auto run = [&](unsigned index) {
-        const auto chunk = static_cast<std::int64_t>(index);
-        const std::int64_t begin = count * chunk / chunks;
-        const std::int64_t end = count * (chunk + 1) / chunks;
-        const auto stop = [&] { return firstFault.load(std::memory_order_relaxed) < chunk; };
-        try {
-            FillMinutes(out, begin, end, after, params, power, stop);
-        } catch (...) {
-            faults[static_cast<std::size_t>(chunk)] = std::current_exception();
-            std::int64_t seen = firstFault.load(std::memory_order_relaxed);
-            while (chunk < seen && !firstFault.compare_exchange_weak(seen, chunk, std::memory_order_relaxed)) {
+    std::atomic<std::int64_t> nextChunk{0};
+    const auto run = [&](unsigned) {
+        for (std::int64_t chunk; (chunk = nextChunk.fetch_add(1, std::memory_order_relaxed)) < chunks;) {
+            const std::int64_t begin = count * chunk / chunks;
+            const std::int64_t end = count * (chunk + 1) / chunks;
+            const auto stop = [&] { return firstFault.load(std::memory_order_relaxed) < chunk; };
+            try {
+                FillMinutes(out, begin, end, after, params, power, stop);
+            } catch (...) {
+                faults[static_cast<std::size_t>(chunk)] = std::current_exception();
+                std::int64_t seen = firstFault.load(std::memory_order_relaxed);
+                while (chunk < seen && !firstFault.compare_exchange_weak(seen, chunk, std::memory_order_relaxed)) {
+                }
             }
         }
     };
     // The workers take over this thread's floating-point environment
-    // (TWorkerThreads); chunks without a thread of their own are computed
-    // here.
-    RunOnThreads(static_cast<unsigned>(chunks), run);
+    // (TWorkerThreads); where fewer threads start, the others take more
+    // chunks.
+    RunOnThreads(threads, run);
     for (const std::exception_ptr& fault : faults)
         if (fault)
             std::rethrow_exception(fault);

@@ -79,8 +79,9 @@ inline double ChicagoIntensity(Extended t, Extended s, const TStormParameters& p
 TRainSeries BuildChicagoSeries(const TStormParameters& params);
 
 // The same on `threads` threads (1 or 0: the calling thread alone), the
-// minutes split into as many consecutive chunks. The values, and the fault
-// raised, are the same for every count: the fault of the earliest minute.
+// minutes split into consecutive chunks that the threads take in turn. The
+// values, and the fault raised, are the same for every count: the fault of
+// the earliest minute.
 TRainSeries BuildChicagoSeries(const TStormParameters& params, unsigned threads);
 
 }  // namespace chicago
