@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "export/export_rows.h"
-#include "export/writers.h"
+#include "export/csv_writer.h"
+#include "export/export_numbers.h"
+#include "export/swmm_writer.h"
 #include "storm/running_depth.h"
 #include "storm/series.h"
 #include "tests/support/test_support.h"
@@ -39,7 +41,7 @@ protected:
     std::string Written(const Write& write)
     {
         const std::string path = (dir_ / "export").string();
-        TExportFile file;
+        TOutputFile file;
         file.Create(path);
         write(file);
         file.Commit();
@@ -118,12 +120,12 @@ TEST_F(ChunkedExports, ChunkEdgesGiveTheRowsOfOneAtATime)
         ASSERT_EQ(rows.size(), 12001u);
         const std::string csvHeader = c.start ? "time,minute,intensity_mm_per_min,intensity_mm_per_h,cumulative_depth_mm"
                                               : "minute,intensity_mm_per_min,intensity_mm_per_h,cumulative_depth_mm";
-        const std::string csv = Written([&](TExportFile& f) { WriteCsv(f, rows, {1, 1 << 20}); });
-        const std::string swmm = Written([&](TExportFile& f) {
+        const std::string csv = Written([&](TOutputFile& f) { WriteCsv(f, rows, {1, 1 << 20}); });
+        const std::string swmm = Written([&](TOutputFile& f) {
             WriteSwmm(f, storm, rows, "RG", TSwmmLayout::ExternalFile, {1, 1 << 20});
         });
         const std::string swmmInline =
-            Written([&](TExportFile& f) { WriteSwmm(f, storm, rows, "RG", TSwmmLayout::Inline, {1, 1 << 20}); });
+            Written([&](TOutputFile& f) { WriteSwmm(f, storm, rows, "RG", TSwmmLayout::Inline, {1, 1 << 20}); });
         EXPECT_EQ(Body(csv, csvHeader), CsvRows(rows));
         const std::string lastComment = "; rain gage: RG1 INTENSITY 0:01 1.0 TIMESERIES RG";
         EXPECT_EQ(Body(swmm, lastComment), SwmmRows(rows, ""));
@@ -131,12 +133,12 @@ TEST_F(ChunkedExports, ChunkEdgesGiveTheRowsOfOneAtATime)
         for (const unsigned threads : {2u, 5u}) {
             for (const std::int64_t perChunk : {100, 1000, 6000, 7}) {
                 SCOPED_TRACE(std::to_string(threads) + " threads, " + std::to_string(perChunk) + " rows a chunk");
-                EXPECT_EQ(Written([&](TExportFile& f) { WriteCsv(f, rows, {threads, perChunk}); }), csv);
-                EXPECT_EQ(Written([&](TExportFile& f) {
+                EXPECT_EQ(Written([&](TOutputFile& f) { WriteCsv(f, rows, {threads, perChunk}); }), csv);
+                EXPECT_EQ(Written([&](TOutputFile& f) {
                               WriteSwmm(f, storm, rows, "RG", TSwmmLayout::ExternalFile, {threads, perChunk});
                           }),
                           swmm);
-                EXPECT_EQ(Written([&](TExportFile& f) {
+                EXPECT_EQ(Written([&](TOutputFile& f) {
                               WriteSwmm(f, storm, rows, "RG", TSwmmLayout::Inline, {threads, perChunk});
                           }),
                           swmmInline);
@@ -162,8 +164,8 @@ TEST_F(ChunkedExports, BlocksAndScaledRowsKeepTheirOwnDepths)
         rows.Prepare(storm.parameters, storm.series);
         rows.Finish(storm);
         ASSERT_EQ(rows.Cumulative().size(), rows.size());
-        const std::string serial = Written([&](TExportFile& f) { WriteCsv(f, rows, {1, 1 << 20}); });
-        EXPECT_EQ(Written([&](TExportFile& f) { WriteCsv(f, rows, {4, 333}); }), serial);
+        const std::string serial = Written([&](TOutputFile& f) { WriteCsv(f, rows, {1, 1 << 20}); });
+        EXPECT_EQ(Written([&](TOutputFile& f) { WriteCsv(f, rows, {4, 333}); }), serial);
         const std::string last = RoundTripNumber(rows.Cumulative().back()) + "\r\n";
         EXPECT_EQ(serial.substr(serial.size() - last.size()), last);
     }
