@@ -120,44 +120,40 @@ TEST_F(DataFileWriter, ARunningDepthPastTheRangeFaults)
         EXPECT_THROW(Write(series, ".", {threads, 16}), EOverflow) << threads << " threads";
 }
 
-// The command line's run (a view without rows: the data files in chunks on
-// every thread) and the window's (a line a minute, beside the grid) write
-// the same files for a storm long enough to take threads.
+// Without a view (the command line's run: the data files in chunks on every
+// thread) and with the window's (a line a minute, beside the grid) the
+// generation writes the same files, for a storm long enough to take
+// threads, and keeps the same running depths when asked.
 TEST_F(DataFileWriter, TheCommandLinesFilesAreTheWindowsFiles)
 {
-    class TTexts : public TParameterForm {
-    public:
-        std::string FieldText(TStormField field) const override
-        {
-            static const char* const kTexts[] = {"1000", "10", "1", "0.65", "10", "100000", "0.37"};
-            return kTexts[static_cast<int>(field)];
-        }
-        void HideParameterForm() override {}
-    };
     class TNoView : public TResultView {
     public:
         void SetGridRowCount(std::int32_t) override {}
         void SetGridCell(std::int32_t, std::int32_t, std::string_view) override {}
         void AddChartPoint(double, double) override {}
-        void SetSummaryText(std::string_view text) override { summary = text; }
+        void SetSummaryText(std::string_view) override {}
         void ShowResultForm() override {}
         void ClearChart() override {}
-        std::string summary;
     };
+    const TStormParameters params =
+        ReadStormParameters(TStormTexts{"1000", "10", "1", "0.65", "10", "100000", "0.37"}, nullptr, ".");
     for (const bool smoothed : {false, true}) {
-        std::string files[2], summaries[2];
-        for (const bool rows : {false, true}) {
-            TTexts form;
+        std::string files[2];
+        TGeneratedStorm storms[2];
+        for (const bool window : {false, true}) {
+            TGeneratedStorm& storm = storms[window];
+            storm = BuildStorm(params, smoothed, true);
             TNoView view;
-            TCommandEnvironment env{form, view, [](const std::string&) {}, ".", dir_.string()};
-            env.viewShowsRows = rows;
-            GenerateStorm(env, smoothed);
-            files[rows] = testing::ReadAll(dir_ / "raindata.txt") +
-                          (smoothed ? testing::ReadAll(dir_ / "Total_raindata.txt") : std::string());
-            summaries[rows] = view.summary;
+            TFileSet set;
+            WriteDataFiles(set, dir_.string(), storm, ".", true, window ? &view : nullptr);
+            set.Commit();
+            files[window] = testing::ReadAll(dir_ / "raindata.txt") +
+                            (smoothed ? testing::ReadAll(dir_ / "Total_raindata.txt") : std::string());
         }
         EXPECT_EQ(files[0], files[1]) << (smoothed ? "smoothed" : "plain");
-        EXPECT_EQ(summaries[0], summaries[1]);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(storms[0].total), std::bit_cast<std::uint64_t>(storms[1].total));
+        EXPECT_EQ(storms[0].depths, storms[1].depths);
+        EXPECT_EQ(storms[0].depths.size(), 100001u);
         EXPECT_GT(files[0].size(), 100000u * 8);
     }
 }

@@ -1,6 +1,8 @@
 #include "platform/threads.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sched.h>
 #endif
 
@@ -52,6 +54,20 @@ TEST(Threads, CountFollowsTheCpuSet)
         ASSERT_TRUE(narrowed.ok());
         EXPECT_EQ(UsableCpuCount(), static_cast<unsigned>(cpus));
     }
+    EXPECT_EQ(UsableCpuCount(), all);
+}
+#else
+// The process affinity mask, as `start /affinity 1` sets it.
+TEST(Threads, CountFollowsTheProcessAffinityMask)
+{
+    DWORD_PTR process = 0, system = 0;
+    ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &process, &system));
+    const unsigned all = UsableCpuCount();
+    EXPECT_GE(all, 1u);
+    const DWORD_PTR lowest = process & (~process + 1);
+    ASSERT_TRUE(SetProcessAffinityMask(GetCurrentProcess(), lowest));
+    EXPECT_EQ(UsableCpuCount(), 1u);
+    SetProcessAffinityMask(GetCurrentProcess(), process);
     EXPECT_EQ(UsableCpuCount(), all);
 }
 #endif
