@@ -14,7 +14,7 @@ namespace chicago {
 std::int64_t ChunkRows(std::int64_t rows, std::size_t typicalRowBytes, unsigned threads)
 {
     const std::int64_t slots = 2 * static_cast<std::int64_t>(std::max(threads, 1u));
-    const std::int64_t bytes = std::clamp<std::int64_t>(rows / (4 * slots), 4096, 1 << 20);
+    const std::int64_t bytes = std::clamp<std::int64_t>(rows / (8 * slots), 4096, 1 << 20);
     return std::max<std::int64_t>(16, bytes / static_cast<std::int64_t>(std::max<std::size_t>(typicalRowBytes, 1)));
 }
 
