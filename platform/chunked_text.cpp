@@ -35,7 +35,8 @@ TChunk ChunkOf(const TChunkedText& text, std::int64_t c)
 std::unique_ptr<char[]> Buffer(const TChunkedText& text)
 {
     // Left uninitialised: only the pages a chunk's text reaches are touched.
-    return std::unique_ptr<char[]>(new char[static_cast<std::size_t>(text.rowsPerChunk) * text.maxRowBytes]);
+    const std::int64_t rows = std::min(text.rowsPerChunk, text.rows);
+    return std::unique_ptr<char[]>(new char[static_cast<std::size_t>(rows) * text.maxRowBytes]);
 }
 
 void WriteOnOneThread(const TChunkedText& text, std::int64_t chunks, const std::function<void(std::string_view)>& write)
