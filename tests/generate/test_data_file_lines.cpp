@@ -29,7 +29,7 @@ struct TWritten {
     double total = 0;
 };
 
-class DataFileWriter : public ::testing::Test {
+class DataFileLines : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -68,7 +68,7 @@ TWritten MinuteByMinute(const TRainSeries& series, std::string_view sep)
     return w;
 }
 
-TEST_F(DataFileWriter, ChunkEdgesGiveTheBytesOfOneMinuteAtATime)
+TEST_F(DataFileLines, ChunkEdgesGiveTheBytesOfOneMinuteAtATime)
 {
     constexpr std::int64_t kPerChunk = 64;
     constexpr std::size_t kMinutes = 20 * kPerChunk + 5;  // a short last chunk
@@ -111,7 +111,7 @@ TEST_F(DataFileWriter, ChunkEdgesGiveTheBytesOfOneMinuteAtATime)
 
 // A running depth that leaves the double range faults as the minute-by-
 // minute sum does, whichever chunk holds the minute.
-TEST_F(DataFileWriter, ARunningDepthPastTheRangeFaults)
+TEST_F(DataFileLines, ARunningDepthPastTheRangeFaults)
 {
     TRainSeries series(1000, 1.0);
     series[700] = 1.7e308;
@@ -124,7 +124,7 @@ TEST_F(DataFileWriter, ARunningDepthPastTheRangeFaults)
 // thread) and with the window's (a line a minute, beside the grid) the
 // generation writes the same files, for a storm long enough to take
 // threads, and keeps the same running depths when asked.
-TEST_F(DataFileWriter, TheCommandLinesFilesAreTheWindowsFiles)
+TEST_F(DataFileLines, TheCommandLinesFilesAreTheWindowsFiles)
 {
     class TNoView : public TResultView {
     public:
