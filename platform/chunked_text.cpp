@@ -11,9 +11,18 @@
 
 namespace chicago {
 
+namespace {
+
+// The chunks held at once: one a thread being formatted, and two more
+// ready to be written, so that no thread waits for a slot while the
+// calling thread writes.
+std::int64_t SlotsFor(unsigned threads) { return static_cast<std::int64_t>(std::max(threads, 1u)) + 2; }
+
+}  // namespace
+
 std::int64_t ChunkRows(std::int64_t rows, std::size_t typicalRowBytes, unsigned threads)
 {
-    const std::int64_t slots = 2 * static_cast<std::int64_t>(std::max(threads, 1u));
+    const std::int64_t slots = SlotsFor(threads);
     const std::int64_t bytes = std::clamp<std::int64_t>(rows / (8 * slots), 4096, 1 << 20);
     return std::max<std::int64_t>(16, bytes / static_cast<std::int64_t>(std::max<std::size_t>(typicalRowBytes, 1)));
 }
@@ -51,7 +60,7 @@ void WriteOnOneThread(const TChunkedText& text, std::int64_t chunks, const std::
     }
 }
 
-// The chunks in flight. Chunk c is formatted into slot c % slots once chunk
+// The chunks in flight (SlotsFor). Chunk c is formatted into slot c % slots once chunk
 // c - slots has been written, and, where the text has an inOrder step, once
 // that step has run for c. The calling thread writes the chunks in order,
 // runs the inOrder steps and, when it has nothing else to do, formats a
@@ -59,7 +68,7 @@ void WriteOnOneThread(const TChunkedText& text, std::int64_t chunks, const std::
 class TPipeline {
 public:
     TPipeline(const TChunkedText& text, std::int64_t chunks, unsigned threads)
-        : text_(text), chunks_(chunks), slots_(2 * static_cast<std::int64_t>(threads))
+        : text_(text), chunks_(chunks), slots_(SlotsFor(threads))
     {
         slots_ = std::min(slots_, chunks_);
         slot_.resize(static_cast<std::size_t>(slots_));
@@ -111,7 +120,9 @@ public:
                 FormatNext(lock);
                 continue;
             }
+            leaderWaits_ = true;
             ready_.wait(lock);
+            leaderWaits_ = false;
         }
     }
 
@@ -151,6 +162,19 @@ private:
     std::int64_t ClaimableCount() const { return std::min({chunks_, written_ + slots_, ordered_}) - claimed_; }
     bool Claimable() const { return ClaimableCount() > 0; }
 
+    // The calling thread, waiting for the next chunk to write, is woken
+    // once a run of chunks from it is ready, a quarter of the slots, or
+    // every chunk it can still get: waking it for each one would cost more
+    // than writing it.
+    bool LeaderHasEnough() const
+    {
+        std::int64_t run = 0;
+        while (written_ + run < claimed_ && slot_[static_cast<std::size_t>((written_ + run) % slots_)].ready)
+            ++run;
+        const std::int64_t last = orderFault_ ? ordered_ : chunks_;
+        return run >= std::max<std::int64_t>(1, slots_ / 4) || (run > 0 && written_ + run >= last);
+    }
+
     // Waking a thread costs more than formatting a small chunk: idle
     // workers are woken together once half the slots wait for them. Until
     // then the busy ones, and the calling thread, which formats whatever
@@ -179,7 +203,7 @@ private:
         slot.size = size;
         slot.fault = fault;
         slot.ready = true;
-        if (chunk.index == written_)
+        if (leaderWaits_ && LeaderHasEnough())
             ready_.notify_one();
     }
 
@@ -195,6 +219,7 @@ private:
     std::int64_t ordered_ = 0;       // chunks whose inOrder step has run
     std::int64_t written_ = 0;
     int idle_ = 0;                   // workers waiting for a chunk
+    bool leaderWaits_ = false;       // the calling thread waits for a chunk to write
     std::exception_ptr orderFault_;  // of the inOrder step of chunk ordered_
     bool stop_ = false;
 };

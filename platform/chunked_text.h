@@ -29,7 +29,7 @@ struct TChunkedText {
 
 // Rows a chunk for a text of `rows` rows of about typicalRowBytes bytes
 // each: chunks large enough that handing them over costs little, small
-// enough that the chunks held at once (two a thread) stay near an eighth of
+// enough that the chunks held at once (one a thread and two) stay near an eighth of
 // a byte a row.
 std::int64_t ChunkRows(std::int64_t rows, std::size_t typicalRowBytes, unsigned threads);
 
