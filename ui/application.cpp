@@ -10,6 +10,7 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 
+#include "ui/display_check.h"
 #include "ui/main_form.h"
 #include "ui/result_form.h"
 
@@ -87,17 +88,21 @@ std::string NoDisplayProblem()
 #ifdef _WIN32
     return {};
 #else
-    const auto given = [](const char* name) {
+    const auto given = [](const char* name) -> const char* {
         const char* value = std::getenv(name);
-        return value != nullptr && *value != '\0';
+        return value != nullptr && *value != '\0' ? value : nullptr;
     };
     // A platform named outright (offscreen, vnc, ...) needs no display;
     // -platform on the command line is Qt's other way to name one.
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform != nullptr && *platform != '\0' && std::strncmp(platform, "xcb", 3) != 0 &&
-        std::strncmp(platform, "wayland", 7) != 0)
+    const char* platform = given("QT_QPA_PLATFORM");
+    const bool x11 = platform == nullptr || std::strncmp(platform, "xcb", 3) == 0;
+    const bool wayland = platform == nullptr || std::strncmp(platform, "wayland", 7) == 0;
+    if (!x11 && !wayland)
         return {};
-    if (given("DISPLAY") || given("WAYLAND_DISPLAY"))
+    // A display named but not there would make Qt abort: look first.
+    const char* x = given("DISPLAY");
+    const char* w = given("WAYLAND_DISPLAY");
+    if ((x11 && x != nullptr && CanOpenXDisplay(x)) || (wayland && w != nullptr && CanOpenWaylandDisplay(w)))
         return {};
     return "chicago-storm: no display found: DISPLAY (or WAYLAND_DISPLAY) must name one; "
            "chicago-storm-cli computes the same storm without one";

@@ -499,6 +499,68 @@ TEST_F(ResultWindowGivesOut, TheWheelZoomsAroundThePointerAndBack)
     EXPECT_EQ(view.mapFromScene(plot.topLeft()), view.mapFromScene(chart.plotArea().topLeft()));
 }
 
+TEST_F(ResultWindowGivesOut, TheKeysZoomAroundTheCentreScrollOnceZoomedAndGoBack)
+{
+    TChartView& view = *ResultForm->Chart1;
+    TStormChart& chart = *view.Chart();
+    view.setFocus();
+    const auto range = [&] {
+        return QRectF(QPointF(chart.AxisX()->min(), chart.AxisY()->min()),
+                      QPointF(chart.AxisX()->max(), chart.AxisY()->max()));
+    };
+    const QRectF whole = range();
+    const QPointF centre = chart.mapToValue(chart.plotArea().center(), chart.Series());
+
+    // Arrows do nothing to the whole storm.
+    for (const Qt::Key arrow : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down})
+        QTest::keyClick(&view, arrow);
+    EXPECT_FALSE(chart.IsZoomed());
+    EXPECT_EQ(range(), whole);
+
+    // + (shifted or not) zooms by a wheel notch around the plot's centre.
+    QTest::keyClick(&view, Qt::Key_Plus, Qt::ShiftModifier);
+    QTest::keyClick(&view, Qt::Key_Equal);
+    ASSERT_TRUE(chart.IsZoomed());
+    const QRectF zoomed = range();
+    const double factor = TChartView::kWheelZoom * TChartView::kWheelZoom;
+    EXPECT_NEAR(zoomed.width(), whole.width() * factor, 1e-9 * whole.width());
+    EXPECT_NEAR(zoomed.height(), whole.height() * factor, 1e-9 * whole.height());
+    EXPECT_NEAR(zoomed.center().x(), centre.x(), 1e-6 * whole.width());
+
+    // Once zoomed, each arrow moves the view a tenth of the span its way.
+    struct TArrow {
+        Qt::Key key;
+        double dx, dy;  // in tenths of the span
+    };
+    for (const TArrow& a : {TArrow{Qt::Key_Right, 1, 0}, TArrow{Qt::Key_Left, -1, 0}, TArrow{Qt::Key_Up, 0, 1},
+                            TArrow{Qt::Key_Down, 0, -1}}) {
+        const QRectF before = range();
+        QTest::keyClick(&view, a.key);
+        EXPECT_NEAR(range().left() - before.left(), a.dx * before.width() * TChartView::kArrowStep,
+                    1e-3 * before.width())
+            << a.key;
+        EXPECT_NEAR(range().top() - before.top(), a.dy * before.height() * TChartView::kArrowStep,
+                    1e-3 * before.height())
+            << a.key;
+        EXPECT_NEAR(range().width(), before.width(), 1e-9 * before.width()) << a.key;
+    }
+
+    // - zooms out a notch, and no further than the whole storm.
+    QTest::keyClick(&view, Qt::Key_Minus);
+    EXPECT_NEAR(range().width(), whole.width() * TChartView::kWheelZoom, 1e-9 * whole.width());
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(&view, Qt::Key_Minus);
+    EXPECT_FALSE(chart.IsZoomed());
+    EXPECT_EQ(range(), whole);
+
+    // 0 goes back to the whole storm from anywhere.
+    QTest::keyClick(&view, Qt::Key_Plus);
+    QTest::keyClick(&view, Qt::Key_Right);
+    QTest::keyClick(&view, Qt::Key_0);
+    EXPECT_FALSE(chart.IsZoomed());
+    EXPECT_EQ(range(), whole);
+}
+
 TEST_F(ResultWindowGivesOut, HoveringNearTheLineShowsTheMinuteAndIntensityAsTheTableDoes)
 {
     TChartView& view = *ResultForm->Chart1;
