@@ -38,9 +38,18 @@ TExportSettings ParseExportSettings(const TExportSettingTexts& texts, const std:
     }
     if (texts.start) {
         settings.start = ParseStormTime(*texts.start);
-        if (!settings.start)
-            throw EExportSetting(TExportSetting::Start,
-                                 "a date and time \"YYYY-MM-DD HH:MM\" is needed: '" + *texts.start + "'");
+        if (!settings.start) {
+            const std::string quoted = "'" + *texts.start + "'";
+            switch (StormTimeProblemOf(*texts.start)) {
+            case TStormTimeProblem::kNoSuchDate:
+                throw EExportSetting(TExportSetting::Start, "no such date: " + quoted);
+            case TStormTimeProblem::kNoSuchTime:
+                throw EExportSetting(TExportSetting::Start, "no such time of day (00:00 to 23:59): " + quoted);
+            default:
+                throw EExportSetting(TExportSetting::Start,
+                                     "a date and time \"YYYY-MM-DD HH:MM\" is needed: " + quoted);
+            }
+        }
     }
     return settings;
 }

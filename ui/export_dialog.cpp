@@ -6,7 +6,9 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,7 +18,9 @@
 
 #include "export/export_settings.h"
 #include "export/report_rows.h"
+#include "platform/file_checks.h"
 #include "ui/dialogs.h"
+#include "ui/window_settings.h"
 
 namespace chicago {
 
@@ -72,6 +76,20 @@ std::optional<std::string> Given(const QLineEdit* field)
     if (field == nullptr || field->text().trimmed().isEmpty())
         return std::nullopt;
     return field->text().toStdString();
+}
+
+// The folder a file is to be saved into must be there: the missing folder
+// is named, not the file.
+void CheckSaveFolder(const std::string& path)
+{
+    if (KindOfPath(path) == TPathKind::Device)
+        return;
+    const std::string folder = FolderOf(path);
+    switch (KindOfPath(folder)) {
+    case TPathKind::Missing: throw EException("'" + folder + "': no such folder");
+    case TPathKind::File: throw EException("'" + folder + "' is not a folder");
+    default: break;
+    }
 }
 
 QSpinBox* SideBox(int value, const char* name)
@@ -167,6 +185,7 @@ TExportDialog::TExportDialog(TWindowExport kind, double durationT, std::string d
     connect(buttons, &QDialogButtonBox::accepted, this, &TExportDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &TExportDialog::reject);
     form->addRow(buttons);
+    Restore();
 }
 
 std::string TExportDialog::Path() const { return PathField->text().toStdString(); }
@@ -230,13 +249,97 @@ void TExportDialog::ReadFields()
 
 void TExportDialog::accept()
 {
-    bool valid = false;
+    bool done = false;
     RunUserCommand([&] {
         ReadFields();
-        valid = true;
+        if (save_) {
+            CheckSaveFolder(Path());
+            save_();
+        }
+        done = true;
     });
-    if (valid)
-        QDialog::accept();
+    if (!done)
+        return;
+    if (save_)
+        Remember();
+    QDialog::accept();
+}
+
+QString TExportDialog::ShownPath() const
+{
+    return QDir::toNativeSeparators(QFileInfo(PathField->text()).absoluteFilePath());
+}
+
+QString TExportDialog::SettingsGroup(TWindowExport kind)
+{
+    switch (kind) {
+    case TWindowExport::Picture: return QStringLiteral("picture");
+    case TWindowExport::Csv: return QStringLiteral("csv");
+    case TWindowExport::Swmm: return QStringLiteral("swmm");
+    case TWindowExport::IdfTable: return QStringLiteral("idf-table");
+    case TWindowExport::Report: return QStringLiteral("report");
+    }
+    return {};
+}
+
+namespace {
+constexpr const char* kFolderKey = "exports/folder";
+}  // namespace
+
+void TExportDialog::Restore()
+{
+    const std::unique_ptr<QSettings> settings = OpenWindowSettings();
+    const QString folder = settings->value(QString::fromUtf8(kFolderKey)).toString();
+    settings->beginGroup(SettingsGroup(kind_));
+    const QString name = settings->value(QStringLiteral("file"), DefaultName(kind_)).toString();
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        PathField->setText(QDir::toNativeSeparators(QDir(folder).filePath(name)));
+    const auto text = [&](QLineEdit* field, const char* key) {
+        if (field && settings->contains(QString::fromUtf8(key)))
+            field->setText(settings->value(QString::fromUtf8(key)).toString());
+    };
+    text(StepField, "step");
+    text(ScaleField, "scale");
+    text(StartField, "start");
+    text(NameField, "swmm-name");
+    if (InlineBox)
+        InlineBox->setChecked(settings->value(QStringLiteral("swmm-inline"), false).toBool());
+    if (AllBlocksBox)
+        AllBlocksBox->setChecked(settings->value(QStringLiteral("all-blocks"), false).toBool());
+    if (WidthBox) {
+        WidthBox->setValue(settings->value(QStringLiteral("width"), WidthBox->value()).toInt());
+        HeightBox->setValue(settings->value(QStringLiteral("height"), HeightBox->value()).toInt());
+    }
+}
+
+void TExportDialog::Remember() const
+{
+    const std::unique_ptr<QSettings> settings = OpenWindowSettings();
+    const QFileInfo file(PathField->text());
+    // A device (/dev/stdout, NUL) is no folder to come back to.
+    if (KindOfPath(Path()) != TPathKind::Device) {
+        settings->setValue(QString::fromUtf8(kFolderKey), file.absolutePath());
+        settings->setValue(SettingsGroup(kind_) + QStringLiteral("/file"), file.fileName());
+    }
+    settings->beginGroup(SettingsGroup(kind_));
+    const auto text = [&](const QLineEdit* field, const char* key) {
+        if (field)
+            settings->setValue(QString::fromUtf8(key), field->text());
+    };
+    text(StepField, "step");
+    text(ScaleField, "scale");
+    text(StartField, "start");
+    text(NameField, "swmm-name");
+    if (InlineBox)
+        settings->setValue(QStringLiteral("swmm-inline"), InlineBox->isChecked());
+    if (AllBlocksBox)
+        settings->setValue(QStringLiteral("all-blocks"), AllBlocksBox->isChecked());
+    if (WidthBox) {
+        settings->setValue(QStringLiteral("width"), WidthBox->value());
+        settings->setValue(QStringLiteral("height"), HeightBox->value());
+    }
+    settings->endGroup();
+    settings->sync();
 }
 
 }  // namespace chicago

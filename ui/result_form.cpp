@@ -21,6 +21,7 @@
 #include "ui/form_canvas.h"
 #include "ui/main_form.h"
 #include "ui/string_grid.h"
+#include "ui/success_line.h"
 
 namespace chicago {
 
@@ -52,6 +53,7 @@ TResultForm::TResultForm(QWidget* parent)
     Series1->setObjectName(QStringLiteral("Series1"));
 
     setTabOrder(StringGrid1, Chart1);
+    SuccessLine = new TSuccessLine(this);
     MakeActions();
     connect(StringGrid1, &TStringGrid::MenuRequested, this, &TResultForm::OpenContextMenu);
     connect(Chart1, &TChartView::MenuRequested, this, &TResultForm::OpenContextMenu);
@@ -244,9 +246,7 @@ void TResultForm::AskAndSave(TWindowExport kind)
         return;
     const double T = storm_ ? storm_->parameters.T : 0;
     TExportDialog dialog(kind, T, SystemDecimalSeparator(), this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    RunUserCommand([&] {
+    dialog.SetSave([&] {
         if (kind == TWindowExport::Picture)
             SaveChartPicture(dialog.Path(), dialog.PictureFormat(), dialog.PictureSize());
         else if (kind == TWindowExport::Report)
@@ -254,6 +254,12 @@ void TResultForm::AskAndSave(TWindowExport kind)
         else
             SaveStormExport(dialog.Path(), dialog.Export());
     });
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString done = kind == TWindowExport::Picture  ? QStringLiteral("已保存：%1")
+                         : kind == TWindowExport::Report ? QStringLiteral("已生成计算书：%1")
+                                                         : QStringLiteral("已导出：%1");
+    SuccessLine->Show(done.arg(dialog.ShownPath()));
 }
 
 void TResultForm::FormClose()

@@ -25,6 +25,7 @@ namespace chicago {
 
 class TChartView;
 class TStringGrid;
+class TSuccessLine;
 
 class TResultForm : public QMainWindow, public TResultView {
     Q_OBJECT
@@ -69,7 +70,9 @@ public:
     // The chart as a picture on the clipboard, as a saved PNG draws it.
     void CopyChartPicture();
     // Asks for the file and its settings, then saves or exports; a failure
-    // shows the error box naming the file, and leaves no file behind.
+    // shows the error box naming the file (or its missing folder), leaves no
+    // file behind and keeps the dialog open with what was typed; success
+    // shows the success line naming the file.
     void AskAndSave(TWindowExport kind);
     // The same without asking.
     void SaveChartPicture(const std::string& path, TPictureFormat format, QSize size);
@@ -89,6 +92,7 @@ public:
     QAction* ReportAction = nullptr;       // 报告…, Ctrl+P
 
     QLabel* AllValue = nullptr;
+    TSuccessLine* SuccessLine = nullptr;  // over the bottom edge, for a few seconds
     TStringGrid* StringGrid1 = nullptr;
     TChartView* Chart1 = nullptr;
     QLineSeries* Series1 = nullptr;

@@ -19,7 +19,9 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
@@ -36,6 +38,8 @@
 #include "ui/main_form.h"
 #include "ui/result_form.h"
 #include "ui/string_grid.h"
+#include "ui/success_line.h"
+#include "ui/window_settings.h"
 #include "ui_test_support.h"
 // After the window helpers, whose testing:: is GoogleTest's.
 #include "tests/support/child_process.h"
@@ -71,6 +75,11 @@ protected:
     void SetUp() override
     {
         test::TInTempDirectory::SetUp();
+        Start();
+    }
+    // The program's start and its run of the storm, again after a restart.
+    void Start()
+    {
         forms_ = std::make_unique<TApplicationForms>();
         QLineEdit* fields[] = {MainForm->Value_A, MainForm->Value_b, MainForm->Value_c, MainForm->Value_n,
                                MainForm->Value_P, MainForm->Value_T, MainForm->Value_r};
@@ -89,6 +98,11 @@ protected:
     }
 
     fs::path Here() const { return fs::current_path(); }
+    void Restart()
+    {
+        forms_.reset();
+        Start();
+    }
 
     // The command line's file for the same storm and options, made in a
     // folder of its own.
@@ -109,7 +123,10 @@ protected:
     // Opens the context menu over `source`, picks the entry whose text
     // starts with `entry` with the mouse, and lets `fill` fill the dialog
     // that opens before pressing OK (or, when it returns false, Cancel).
-    void PickWithDialog(QWidget* source, const QString& entry, const std::function<bool(TExportDialog&)>& fill)
+    // A dialog that OK leaves open (its save failed) is handed to `stayed`,
+    // when given, and then cancelled.
+    void PickWithDialog(QWidget* source, const QString& entry, const std::function<bool(TExportDialog&)>& fill,
+                        const std::function<void(TExportDialog&)>& stayed = {})
     {
         ResultForm->OpenContextMenu(source->mapToGlobal(source->rect().center()));
         QMenu* menu = ResultForm->OpenMenu();
@@ -128,10 +145,16 @@ protected:
             if (dialog == nullptr || filled)
                 return;
             filled = true;
-            if (fill(*dialog))
-                dialog->accept();
-            else
+            if (!fill(*dialog)) {
                 dialog->reject();
+                return;
+            }
+            dialog->accept();
+            if (dialog->isVisible()) {
+                if (stayed)
+                    stayed(*dialog);
+                dialog->reject();
+            }
         });
         poll.start();
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(picked).center());
@@ -300,8 +323,9 @@ TEST_F(ResultWindowGivesOut, EachExportFromTheMenuIsTheCommandLinesFileByteForBy
                 d.ScaleField->setText(QString::fromUtf8(c.scale));
             if (d.StartField)
                 d.StartField->setText(QString::fromUtf8(c.start));
-            if (d.NameField && c.swmmName)
-                d.NameField->setText(QString::fromUtf8(c.swmmName));
+            // The dialog remembers the last name: the default is typed back.
+            if (d.NameField)
+                d.NameField->setText(c.swmmName ? QString::fromUtf8(c.swmmName) : QStringLiteral("ChicagoStorm"));
             if (d.InlineBox)
                 d.InlineBox->setChecked(c.swmmInline);
             if (d.WidthBox) {
@@ -382,7 +406,7 @@ TEST_F(ResultWindowGivesOut, APdfPageOfTheSizeAsked)
     EXPECT_NE(pdf.find("/MediaBox [0 0 900.000000 600.000000]"), std::string::npos) << "1200 x 800 px at 96 to the inch";
 }
 
-TEST_F(ResultWindowGivesOut, AFailedExportShowsItsNameAndLeavesNoFile)
+TEST_F(ResultWindowGivesOut, AFailedExportNamesWhatFailedKeepsTheDialogAsTypedAndLeavesNoFile)
 {
     std::ofstream(Here() / "blocker") << "a file, not a folder";
     const std::vector<std::string> before = Entries(Here());
@@ -391,21 +415,168 @@ TEST_F(ResultWindowGivesOut, AFailedExportShowsItsNameAndLeavesNoFile)
         const char* message;
     };
     const TFailure failures[] = {
-        {"missing/storm.csv", "missing/storm.csv: "},
-        {"blocker/storm.csv", "blocker/storm.csv: "},
+        // The folder that is not there is named, not the file.
+        {"missing/storm.csv", "'missing': no such folder"},
+        {"missing/deeper/storm.csv", "'missing/deeper': no such folder"},
+        {"blocker/storm.csv", "'blocker' is not a folder"},
         {"/dev/full", "/dev/full: Disk full."},
     };
     for (const TFailure& f : failures) {
         TDialogCatcher catcher;
-        PickWithDialog(ResultForm->StringGrid1, QStringLiteral("导出 CSV"), [&](TExportDialog& d) {
-            d.PathField->setText(QString::fromUtf8(f.path));
-            return true;
-        });
+        bool stayed = false;
+        PickWithDialog(
+            ResultForm->StringGrid1, QStringLiteral("导出 CSV"),
+            [&](TExportDialog& d) {
+                d.PathField->setText(QString::fromUtf8(f.path));
+                d.StepField->setText(QStringLiteral("5"));
+                d.ScaleField->setText(QStringLiteral("1.5"));
+                d.StartField->setText(QStringLiteral("2026-07-01 14:00"));
+                return true;
+            },
+            [&](TExportDialog& d) {
+                stayed = true;
+                // Everything typed is still there to be put right.
+                EXPECT_EQ(d.PathField->text(), QString::fromUtf8(f.path));
+                EXPECT_EQ(d.StepField->text(), QStringLiteral("5"));
+                EXPECT_EQ(d.ScaleField->text(), QStringLiteral("1.5"));
+                EXPECT_EQ(d.StartField->text(), QStringLiteral("2026-07-01 14:00"));
+            });
+        EXPECT_TRUE(stayed) << f.path;
         ASSERT_EQ(catcher.Shown().size(), 1u) << f.path;
         EXPECT_TRUE(catcher.Shown()[0].text.startsWith(QString::fromUtf8(f.message)))
             << catcher.Shown()[0].text.toStdString();
         EXPECT_EQ(Entries(Here()), before) << f.path << ": nothing left behind";
+        EXPECT_FALSE(ResultForm->SuccessLine->isVisible()) << f.path;
     }
+    // A failed save is not remembered: the next dialog opens as before.
+    PickWithDialog(ResultForm->StringGrid1, QStringLiteral("导出 CSV"), [&](TExportDialog& d) {
+        EXPECT_EQ(d.PathField->text(), QStringLiteral("storm.csv"));
+        EXPECT_EQ(d.StepField->text(), QString());
+        return false;
+    });
+}
+
+TEST_F(ResultWindowGivesOut, EachDialogOpensWithWhatItsLastSaveTookAfterARestart)
+{
+    fs::create_directories(Here() / "设计");
+    const QString folder = QString::fromStdString((Here() / "设计").string());
+    TDialogCatcher catcher;
+    PickWithDialog(ResultForm->StringGrid1, QStringLiteral("导出 SWMM"), [&](TExportDialog& d) {
+        d.PathField->setText(folder + QStringLiteral("/暴雨.dat"));
+        d.StepField->setText(QStringLiteral("10"));
+        d.ScaleField->setText(QStringLiteral("0.8"));
+        d.StartField->setText(QStringLiteral("2026-07-01 14:00"));
+        d.NameField->setText(QStringLiteral("Storm10"));
+        d.InlineBox->setChecked(true);
+        return true;
+    });
+    PickWithDialog(ResultForm->Chart1, QStringLiteral("保存图表为图片"), [&](TExportDialog& d) {
+        d.PathField->setText(folder + QStringLiteral("/图.svg"));
+        d.WidthBox->setValue(640);
+        d.HeightBox->setValue(480);
+        return true;
+    });
+    PickWithDialog(ResultForm->Chart1, QStringLiteral("报告"), [&](TExportDialog& d) {
+        d.PathField->setText(folder + QStringLiteral("/计算书.pdf"));
+        d.StepField->setText(QStringLiteral("1"));
+        d.AllBlocksBox->setChecked(true);
+        return true;
+    });
+    // A cancelled dialog changes nothing that is remembered.
+    PickWithDialog(ResultForm->StringGrid1, QStringLiteral("导出 SWMM"), [&](TExportDialog& d) {
+        d.StepField->setText(QStringLiteral("20"));
+        return false;
+    });
+    ASSERT_TRUE(catcher.Shown().empty()) << catcher.Shown()[0].text.toStdString();
+    // On disk, in the settings file, not only in this process's memory.
+    QFile ini(OpenWindowSettings()->fileName());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly)) << ini.fileName().toStdString();
+    const QString stored = QString::fromUtf8(ini.readAll());
+    EXPECT_TRUE(stored.contains(QStringLiteral("Storm10"))) << stored.toStdString();
+
+    Restart();
+    // The folder is shared; each kind keeps its own name and settings.
+    PickWithDialog(ResultForm->StringGrid1, QStringLiteral("导出 SWMM"), [&](TExportDialog& d) {
+        EXPECT_EQ(d.PathField->text(), QDir::toNativeSeparators(folder + QStringLiteral("/暴雨.dat")));
+        EXPECT_EQ(d.StepField->text(), QStringLiteral("10"));
+        EXPECT_EQ(d.ScaleField->text(), QStringLiteral("0.8"));
+        EXPECT_EQ(d.StartField->text(), QStringLiteral("2026-07-01 14:00"));
+        EXPECT_EQ(d.NameField->text(), QStringLiteral("Storm10"));
+        EXPECT_TRUE(d.InlineBox->isChecked());
+        return false;
+    });
+    PickWithDialog(ResultForm->Chart1, QStringLiteral("保存图表为图片"), [&](TExportDialog& d) {
+        EXPECT_EQ(d.PathField->text(), QDir::toNativeSeparators(folder + QStringLiteral("/图.svg")));
+        EXPECT_EQ(d.PictureSize(), QSize(640, 480));
+        return false;
+    });
+    PickWithDialog(ResultForm->Chart1, QStringLiteral("报告"), [&](TExportDialog& d) {
+        EXPECT_EQ(d.PathField->text(), QDir::toNativeSeparators(folder + QStringLiteral("/计算书.pdf")));
+        EXPECT_EQ(d.StepField->text(), QStringLiteral("1"));
+        EXPECT_TRUE(d.AllBlocksBox->isChecked());
+        return false;
+    });
+    // A kind never saved takes the shared folder and its own default name
+    // and settings.
+    PickWithDialog(ResultForm->StringGrid1, QStringLiteral("导出 CSV"), [&](TExportDialog& d) {
+        EXPECT_EQ(d.PathField->text(), QDir::toNativeSeparators(folder + QStringLiteral("/storm.csv")));
+        EXPECT_EQ(d.StepField->text(), QString());
+        EXPECT_EQ(d.StartField->text(), QString());
+        return false;
+    });
+    // A remembered folder that has gone leaves the plain default.
+    Restart();
+    fs::remove_all(Here() / "设计");
+    PickWithDialog(ResultForm->StringGrid1, QStringLiteral("导出 SWMM"), [&](TExportDialog& d) {
+        EXPECT_EQ(d.PathField->text(), QStringLiteral("storm.dat"));
+        EXPECT_EQ(d.StepField->text(), QStringLiteral("10"));
+        return false;
+    });
+}
+
+TEST_F(ResultWindowGivesOut, ASaveEndsWithALineNamingTheFileThatGoesAwayByItself)
+{
+    fs::create_directories(Here() / "设计");
+    const struct {
+        QString entry;
+        const char* file;
+        const char* says;
+    } cases[] = {
+        {QStringLiteral("导出 CSV"), "设计/暴雨.csv", "已导出："},
+        {QStringLiteral("保存图表为图片"), "设计/暴雨.png", "已保存："},
+        {QStringLiteral("报告"), "设计/暴雨.pdf", "已生成计算书："},
+    };
+    TSuccessLine& line = *ResultForm->SuccessLine;
+    for (const auto& c : cases) {
+        TDialogCatcher catcher;
+        PickWithDialog(ResultForm->Chart1, c.entry, [&](TExportDialog& d) {
+            d.PathField->setText(QString::fromUtf8(c.file));
+            return true;
+        });
+        EXPECT_TRUE(catcher.Shown().empty()) << c.file << ": no box to close";
+        const QString whole = QDir::toNativeSeparators(QString::fromStdString((Here() / c.file).string()));
+        EXPECT_EQ(line.Text(), QString::fromUtf8(c.says) + whole);
+        EXPECT_TRUE(line.isVisible()) << c.file;
+        // Along the bottom of the result window, over its summary line.
+        EXPECT_EQ(line.parentWidget(), ResultForm);
+        EXPECT_EQ(line.geometry().bottom(), ResultForm->rect().bottom());
+        const QLabel& summary = *ResultForm->AllValue;
+        EXPECT_TRUE(line.geometry().intersects(QRect(summary.mapTo(ResultForm, QPoint()), summary.size())));
+        EXPECT_TRUE(line.HideTimer().isActive());
+        EXPECT_EQ(line.HideTimer().interval(), TSuccessLine::kShownMs);
+    }
+    // Its time up, it has gone, and the window's layout is as it was.
+    line.HideTimer().start(0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !line.isVisible(); }));
+    EXPECT_EQ(ResultForm->AllValue->geometry().topLeft(), QPoint(40, 424));
+
+    // A path too long for the window is cut short in the middle, its
+    // ends (the file's name) still shown.
+    const QString longPath = QStringLiteral("/") + QString(300, QLatin1Char('d')) + QStringLiteral("/暴雨.csv");
+    line.Show(QStringLiteral("已导出：") + longPath);
+    EXPECT_LE(line.fontMetrics().horizontalAdvance(line.text()), line.width());
+    EXPECT_TRUE(line.text().startsWith(QStringLiteral("已导出：/dd")));
+    EXPECT_TRUE(line.text().endsWith(QStringLiteral("暴雨.csv")));
 }
 
 TEST_F(ResultWindowGivesOut, ASettingThatCannotBeUsedKeepsTheDialogOpen)
@@ -421,7 +592,7 @@ TEST_F(ResultWindowGivesOut, ASettingThatCannotBeUsedKeepsTheDialogOpen)
         {"7", "", "", "ChicagoStorm", "分块步长(min): "},  // 120 is no whole number of 7-minute blocks
         {"", "0", "", "ChicagoStorm", "缩放系数: "},
         {"", "1,2x", "", "ChicagoStorm", "缩放系数: "},
-        {"", "", "2026-02-30 14:00", "ChicagoStorm", "起始时间: "},
+        {"", "", "2026-02-30 14:00", "ChicagoStorm", "起始时间: no such date: '2026-02-30 14:00'"},
         {"", "", "9999-12-31 23:00", "ChicagoStorm", "起始时间: "},  // ends after the year 9999
         {"", "", "", "two words", "SWMM 序列名: "},
     };
