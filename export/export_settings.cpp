@@ -42,12 +42,12 @@ TExportSettings ParseExportSettings(const TExportSettingTexts& texts, const std:
             const std::string quoted = "'" + *texts.start + "'";
             switch (StormTimeProblemOf(*texts.start)) {
             case TStormTimeProblem::kNoSuchDate:
-                throw EExportSetting(TExportSetting::Start, "no such date: " + quoted);
+                throw EExportSetting(TExportSetting::Start, {"no such date: %1", {quoted}});
             case TStormTimeProblem::kNoSuchTime:
-                throw EExportSetting(TExportSetting::Start, "no such time of day (00:00 to 23:59): " + quoted);
+                throw EExportSetting(TExportSetting::Start, {"no such time of day (00:00 to 23:59): %1", {quoted}});
             default:
                 throw EExportSetting(TExportSetting::Start,
-                                     "a date and time \"YYYY-MM-DD HH:MM\" is needed: " + quoted);
+                                     {"a date and time \"YYYY-MM-DD HH:MM\" is needed: %1", {quoted}});
             }
         }
     }

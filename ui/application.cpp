@@ -12,6 +12,7 @@
 
 #include "ui/display_check.h"
 #include "ui/main_form.h"
+#include "ui/translations.h"
 #include "ui/result_form.h"
 
 // The icon lives in this library's resources, which a static library has to
@@ -60,6 +61,7 @@ void SetUpApplication(QApplication& app)
     QApplication::setStyle(new TFormStyle);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/chicago-storm.png")));
     app.setQuitOnLastWindowClosed(false);
+    InstallTranslations(app);
 }
 
 TApplicationForms::TApplicationForms()
@@ -104,8 +106,12 @@ std::string NoDisplayProblem()
     const char* w = given("WAYLAND_DISPLAY");
     if ((x11 && x != nullptr && CanOpenXDisplay(x)) || (wayland && w != nullptr && CanOpenWaylandDisplay(w)))
         return {};
-    return "chicago-storm: no display found: DISPLAY (or WAYLAND_DISPLAY) must name one; "
-           "chicago-storm-cli computes the same storm without one";
+    // Said before Qt starts: in the user's language, from the shared catalog.
+    const TMessage problem{"no display found: DISPLAY (or WAYLAND_DISPLAY) must name one; "
+                           "chicago-storm-cli computes the same storm without one",
+                           {},
+                           "chicago-storm: "};
+    return UserPrefersChinese() ? Translate(ChineseCatalog(), problem) : problem.English();
 #endif
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -20,16 +21,24 @@
 #include "export/report_rows.h"
 #include "platform/file_checks.h"
 #include "ui/dialogs.h"
+#include "ui/translations.h"
 #include "ui/window_settings.h"
 
 namespace chicago {
 
 namespace {
 
+constexpr const char* kFileCaption = "文件";
 constexpr const char* kStepCaption = "分块步长(min)";
 constexpr const char* kScaleCaption = "缩放系数";
 constexpr const char* kStartCaption = "起始时间";
 constexpr const char* kNameCaption = "SWMM 序列名";
+
+// A field's problem as the error box shows it: "缩放系数: ...".
+EException FieldProblem(const char* caption, const QString& problem)
+{
+    return EException(std::string(caption) + ": " + problem.toStdString());
+}
 
 QString DefaultName(TWindowExport kind)
 {
@@ -86,8 +95,10 @@ void CheckSaveFolder(const std::string& path)
         return;
     const std::string folder = FolderOf(path);
     switch (KindOfPath(folder)) {
-    case TPathKind::Missing: throw EException("'" + folder + "': no such folder");
-    case TPathKind::File: throw EException("'" + folder + "' is not a folder");
+    case TPathKind::Missing:
+        throw EException(QCoreApplication::translate("chicago", "'%1': no such folder").arg(QString::fromStdString(folder)).toStdString());
+    case TPathKind::File:
+        throw EException(QCoreApplication::translate("chicago", "'%1' is not a folder").arg(QString::fromStdString(folder)).toStdString());
     default: break;
     }
 }
@@ -133,7 +144,7 @@ TExportDialog::TExportDialog(TWindowExport kind, double durationT, std::string d
     auto* pathRow = new QHBoxLayout;
     pathRow->addWidget(PathField, 1);
     pathRow->addWidget(browse);
-    form->addRow(QStringLiteral("文件"), pathRow);
+    form->addRow(QString::fromUtf8(kFileCaption), pathRow);
 
     if (kind == TWindowExport::Picture) {
         WidthBox = SideBox(800, "WidthBox");
@@ -207,16 +218,16 @@ void TExportDialog::Browse()
 void TExportDialog::ReadFields()
 {
     if (PathField->text().isEmpty())
-        throw EException("文件: a file name is needed");
+        throw FieldProblem(kFileCaption, QCoreApplication::translate("chicago", "a file name is needed"));
     if (kind_ == TWindowExport::Picture) {
         const std::optional<TPictureFormat> format = FormatForPath(Path());
         if (!format)
-            throw EException("文件: the picture's name must end in .png, .svg or .pdf");
+            throw FieldProblem(kFileCaption, QCoreApplication::translate("chicago", "the picture's name must end in .png, .svg or .pdf"));
         pictureFormat_ = *format;
         return;
     }
     if (kind_ == TWindowExport::Report && FormatForPath(Path()) != TPictureFormat::Pdf)
-        throw EException("文件: the report's name must end in .pdf");
+        throw FieldProblem(kFileCaption, QCoreApplication::translate("chicago", "the report's name must end in .pdf"));
     TStormExport request;
     request.kind = kind_ == TWindowExport::Csv ? TExportKind::Csv
                    : kind_ == TWindowExport::Swmm ? TExportKind::Swmm
@@ -235,13 +246,13 @@ void TExportDialog::ReadFields()
         const char* caption = e.setting() == TExportSetting::Step    ? kStepCaption
                               : e.setting() == TExportSetting::Scale ? kScaleCaption
                                                                      : kStartCaption;
-        throw EException(std::string(caption) + ": " + e.message());
+        throw FieldProblem(caption, WindowText(e.text()));
     }
     if (NameField) {
         request.swmmName = NameField->text().toStdString();
         const std::string problem = SwmmNameProblem(request.swmmName);
         if (!problem.empty())
-            throw EException(std::string(kNameCaption) + ": " + problem);
+            throw FieldProblem(kNameCaption, WindowText(TMessage{problem, {}, {}}));
         request.swmmLayout = InlineBox->isChecked() ? TSwmmLayout::Inline : TSwmmLayout::ExternalFile;
     }
     export_ = request;

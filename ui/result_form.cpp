@@ -208,7 +208,7 @@ void TResultForm::SaveChartPicture(const std::string& path, TPictureFormat forma
 void TResultForm::SaveStormExport(const std::string& path, const TStormExport& request)
 {
     if (!storm_)
-        throw EException("No storm has been generated yet");
+        throw EException(QCoreApplication::translate("chicago", "No storm has been generated yet").toStdString());
     TExportFile file;
     AsNamedExport(path, [&] {
         file.Create(path);
@@ -220,13 +220,13 @@ void TResultForm::SaveStormExport(const std::string& path, const TStormExport& r
 void TResultForm::SaveReport(const std::string& path, const TExportSettings& settings, bool allBlocks)
 {
     if (!storm_)
-        throw EException("No storm has been generated yet");
+        throw EException(QCoreApplication::translate("chicago", "No storm has been generated yet").toStdString());
     TExportFile file;
     AsNamedExport(path, [&] {
         file.Create(path);
         const std::optional<std::int64_t> step = ReportStep(settings, storm_->parameters.T);
         if (!step)
-            throw EException("a report needs T to be a whole number of minutes");
+            throw EException(QCoreApplication::translate("chicago", "a report needs T to be a whole number of minutes").toStdString());
         TReportRows rows(settings, *step);
         rows.Prepare(storm_->parameters, storm_->series);
         rows.Finish(*storm_);
@@ -256,9 +256,9 @@ void TResultForm::AskAndSave(TWindowExport kind)
     });
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const QString done = kind == TWindowExport::Picture  ? QStringLiteral("已保存：%1")
-                         : kind == TWindowExport::Report ? QStringLiteral("已生成计算书：%1")
-                                                         : QStringLiteral("已导出：%1");
+    const QString done = kind == TWindowExport::Picture  ? QCoreApplication::translate("chicago", "Saved: %1")
+                         : kind == TWindowExport::Report ? QCoreApplication::translate("chicago", "Report written: %1")
+                                                         : QCoreApplication::translate("chicago", "Exported: %1");
     SuccessLine->Show(done.arg(dialog.ShownPath()));
 }
 

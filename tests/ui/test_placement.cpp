@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <utility>
@@ -151,11 +152,16 @@ TEST(NoDisplay, NoneOrOneThatCannotBeOpenedSaysSoInOneLineAndEndsWithStatusOne)
         {"the X platform named, its display not there", {{"DISPLAY", absent}, {"QT_QPA_PLATFORM", "xcb"}}},
         {"a Wayland socket that is not there",
          {{"WAYLAND_DISPLAY", "chicago-no-such-wayland"}, {"XDG_RUNTIME_DIR", fs::temp_directory_path().string()}}},
+        {"an English locale", {{"DISPLAY", absent}, {"LANG", "en_US.UTF-8"}}},
+        {"a Chinese locale", {{"DISPLAY", absent}, {"LANG", "zh_CN.UTF-8"}}},
+        {"Chinese by LANGUAGE", {{"LANG", "en_GB.UTF-8"}, {"LANGUAGE", "zh_CN:en"}}},
     };
     for (const auto& c : cases) {
         testing::TChildOptions options;
-        options.environment = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt},
-                               {"QT_QPA_PLATFORM", std::nullopt}};
+        options.environment = {{"DISPLAY", std::nullopt},     {"WAYLAND_DISPLAY", std::nullopt},
+                               {"QT_QPA_PLATFORM", std::nullopt}, {"LANGUAGE", std::nullopt},
+                               {"LC_ALL", std::nullopt},          {"LC_MESSAGES", std::nullopt},
+                               {"LANG", std::nullopt}};
         for (const auto& [name, value] : c.environment) {
             const auto it = std::find_if(options.environment.begin(), options.environment.end(),
                                          [&](const auto& e) { return e.first == name; });
@@ -166,9 +172,12 @@ TEST(NoDisplay, NoneOrOneThatCannotBeOpenedSaysSoInOneLineAndEndsWithStatusOne)
         }
         const testing::TChildRun run = testing::RunChild(CHICAGO_GUI_PATH, {}, options);
         EXPECT_EQ(run.status, 1) << c.what << "\n" << run.err;
-        EXPECT_EQ(run.err,
-                  "chicago-storm: no display found: DISPLAY (or WAYLAND_DISPLAY) must name one; chicago-storm-cli "
-                  "computes the same storm without one\n")
+        // In the user's language, English where it is not Chinese.
+        const bool chinese = std::strstr(c.what, "Chinese") != nullptr;
+        EXPECT_EQ(run.err, chinese ? "chicago-storm: 找不到显示器：DISPLAY（或 WAYLAND_DISPLAY）须指明一个可打开的"
+                                     "显示器；chicago-storm-cli 无需显示器即可算出同样的雨型\n"
+                                   : "chicago-storm: no display found: DISPLAY (or WAYLAND_DISPLAY) must name one; "
+                                     "chicago-storm-cli computes the same storm without one\n")
             << c.what;
         EXPECT_EQ(run.out, "") << c.what;
     }

@@ -416,9 +416,9 @@ TEST_F(ResultWindowGivesOut, AFailedExportNamesWhatFailedKeepsTheDialogAsTypedAn
     };
     const TFailure failures[] = {
         // The folder that is not there is named, not the file.
-        {"missing/storm.csv", "'missing': no such folder"},
-        {"missing/deeper/storm.csv", "'missing/deeper': no such folder"},
-        {"blocker/storm.csv", "'blocker' is not a folder"},
+        {"missing/storm.csv", "文件夹不存在：'missing'"},
+        {"missing/deeper/storm.csv", "文件夹不存在：'missing/deeper'"},
+        {"blocker/storm.csv", "'blocker' 不是文件夹."},
         {"/dev/full", "/dev/full: Disk full."},
     };
     for (const TFailure& f : failures) {
@@ -444,7 +444,7 @@ TEST_F(ResultWindowGivesOut, AFailedExportNamesWhatFailedKeepsTheDialogAsTypedAn
         EXPECT_TRUE(stayed) << f.path;
         ASSERT_EQ(catcher.Shown().size(), 1u) << f.path;
         EXPECT_TRUE(catcher.Shown()[0].text.startsWith(QString::fromUtf8(f.message)))
-            << catcher.Shown()[0].text.toStdString();
+            << catcher.Shown()[0].text.toStdString() << "\n";
         EXPECT_EQ(Entries(Here()), before) << f.path << ": nothing left behind";
         EXPECT_FALSE(ResultForm->SuccessLine->isVisible()) << f.path;
     }
@@ -592,7 +592,7 @@ TEST_F(ResultWindowGivesOut, ASettingThatCannotBeUsedKeepsTheDialogOpen)
         {"7", "", "", "ChicagoStorm", "分块步长(min): "},  // 120 is no whole number of 7-minute blocks
         {"", "0", "", "ChicagoStorm", "缩放系数: "},
         {"", "1,2x", "", "ChicagoStorm", "缩放系数: "},
-        {"", "", "2026-02-30 14:00", "ChicagoStorm", "起始时间: no such date: '2026-02-30 14:00'"},
+        {"", "", "2026-02-30 14:00", "ChicagoStorm", "起始时间: 日期不存在：'2026-02-30 14:00'"},
         {"", "", "9999-12-31 23:00", "ChicagoStorm", "起始时间: "},  // ends after the year 9999
         {"", "", "", "two words", "SWMM 序列名: "},
     };
@@ -612,7 +612,7 @@ TEST_F(ResultWindowGivesOut, ASettingThatCannotBeUsedKeepsTheDialogOpen)
         EXPECT_TRUE(stayed) << b.says;
         ASSERT_EQ(catcher.Shown().size(), 1u) << b.says;
         EXPECT_TRUE(catcher.Shown()[0].text.startsWith(QString::fromUtf8(b.says)))
-            << catcher.Shown()[0].text.toStdString();
+            << catcher.Shown()[0].text.toStdString() << "\n";
         EXPECT_FALSE(FileExists("storm.dat"));
     }
 }
