@@ -11,6 +11,8 @@
 #include <vector>
 
 #include <QApplication>
+
+#include "chart/fonts.h"
 #include <QByteArray>
 #include <QPointF>
 
@@ -73,6 +75,8 @@ extern "C" CHICAGO_PLOT_EXPORT int chicago_render_plot(const ChicagoPlotRequest*
 {
     try {
         EnsureApplication();
+        if (chicago::TextFontProblem())
+            return kChicagoRenderNoFont;
         chicago::TChartBlocks blocks;
         if (request->step > 0) {
             blocks.step = request->step;
@@ -117,6 +121,8 @@ extern "C" CHICAGO_PLOT_EXPORT int chicago_render_report(const ChicagoReportRequ
 {
     try {
         EnsureApplication();
+        if (chicago::TextFontProblem())
+            return kChicagoRenderNoFont;
         chicago::TDesignReport report;
         report.version = View(q->version);
         for (std::size_t k = 0; k < report.texts.size(); ++k)

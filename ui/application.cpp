@@ -10,6 +10,7 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 
+#include "chart/fonts.h"
 #include "ui/display_check.h"
 #include "ui/main_form.h"
 #include "ui/translations.h"
@@ -62,6 +63,13 @@ void SetUpApplication(QApplication& app)
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/chicago-storm.png")));
     app.setQuitOnLastWindowClosed(false);
     InstallTranslations(app);
+    // Without the preferred faces, the program's own for every text, Qt's
+    // menus and dialogs included: the system's would lack Chinese.
+    if (UsingOwnFont()) {
+        QFont font = QApplication::font();
+        font.setFamily(SansFont(12).family());
+        QApplication::setFont(font);
+    }
 }
 
 TApplicationForms::TApplicationForms()
