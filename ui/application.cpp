@@ -13,6 +13,7 @@
 #include "chart/fonts.h"
 #include "ui/display_check.h"
 #include "ui/main_form.h"
+#include "ui/system_faces.h"
 #include "ui/translations.h"
 #include "ui/result_form.h"
 
@@ -52,6 +53,51 @@ public:
     }
 };
 
+// The chosen face for the application and for each kind of widget the
+// platform gives a font of its own (Qt's names for the system's menu,
+// message, status bar, ... fonts), each at the size the system gave it.
+void UseOwnFontEverywhere()
+{
+    static const char* const kClasses[] = {
+        "QMenu",        "QMenuBar",        "QMenuItem",         "QMessageBox",     "QLabel",
+        "QTipLabel",    "QStatusBar",      "QMdiSubWindowTitleBar", "QDockWidgetTitle", "QPushButton",
+        "QCheckBox",    "QRadioButton",    "QToolButton",       "QAbstractItemView", "QListView",
+        "QHeaderView",  "QListBox",        "QComboMenuItem",    "QComboLineEdit",  "QSmallFont",
+        "QMiniFont"};
+    const QString family = SansFont(12).family();
+    QFont font = QApplication::font();
+    font.setFamily(family);
+    QApplication::setFont(font);
+    for (const char* name : kClasses) {
+        QFont classFont = QApplication::font(name);
+        if (classFont.family() == family)
+            continue;
+        classFont.setFamily(family);
+        QApplication::setFont(classFont, name);
+    }
+}
+
+// Windows gives the application its fonts again when the system's change
+// (as when a face is added); the program's face is put back each time.
+class TOwnFontKeeper : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == qApp && event->type() == QEvent::ApplicationFontChange && !applying_) {
+            applying_ = true;
+            UseOwnFontEverywhere();
+            applying_ = false;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool applying_ = false;
+};
+
 }  // namespace
 
 void SetUpApplication(QApplication& app)
@@ -63,12 +109,17 @@ void SetUpApplication(QApplication& app)
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/chicago-storm.png")));
     app.setQuitOnLastWindowClosed(false);
     InstallTranslations(app);
-    // Without the preferred faces, the program's own for every text, Qt's
-    // menus and dialogs included: the system's would lack Chinese.
-    if (UsingOwnFont()) {
-        QFont font = QApplication::font();
-        font.setFamily(SansFont(12).family());
-        QApplication::setFont(font);
+    // Without the preferred faces, the face chosen in their place (the
+    // program's own where the system has no Chinese face) for every text,
+    // Qt's menus and dialogs included: the system's would lack Chinese.
+#ifdef _WIN32
+    const bool lacking = !SystemHasPreferredFace();
+#else
+    const bool lacking = UsingOwnFont();
+#endif
+    if (lacking) {
+        UseOwnFontEverywhere();
+        app.installEventFilter(new TOwnFontKeeper(&app));
     }
 }
 
@@ -144,6 +195,12 @@ int RunApplication(int argc, char** argv)
             std::fprintf(stderr, "%s\n", problem.c_str());
             return 1;
         }
+#ifdef _WIN32
+        // Without the faces the layouts were drawn for, the program's own,
+        // smoothed by Qt's FreeType engine at every size (system_faces.h).
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !SystemHasPreferredFace())
+            qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
+#endif
     }
     QApplication app(argc, argv);
     SetUpApplication(app);

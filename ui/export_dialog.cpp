@@ -210,7 +210,10 @@ QSize TExportDialog::PictureSize() const
 
 void TExportDialog::Browse()
 {
-    const QString chosen = QFileDialog::getSaveFileName(this, Title(kind_), PathField->text(), Filter(kind_));
+    // Qt's own dialog, in Chinese as the rest of the program, on every
+    // system (Windows' own would speak the system's language).
+    const QString chosen = QFileDialog::getSaveFileName(this, Title(kind_), PathField->text(), Filter(kind_),
+                                                        nullptr, QFileDialog::DontUseNativeDialog);
     if (!chosen.isEmpty())
         PathField->setText(chosen);
 }
