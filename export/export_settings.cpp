@@ -17,22 +17,22 @@ TExportSettings ParseExportSettings(const TExportSettingTexts& texts, const std:
         try {
             return ParseNumberText(text, decimalSeparator);
         } catch (const EConvertError& e) {
-            throw EExportSetting(setting, e.message());
+            throw EExportSetting(setting, e.text());
         }
     };
     if (texts.step) {
         const double step = number(*texts.step, TExportSetting::Step);
         // Whether T is a whole number of steps is known with T.
-        std::string problem = BlockStepProblem(step, step);
+        TMessage problem = BlockStepProblem(step, step);
         if (problem.empty() && step > static_cast<double>(kLongestStep))
-            problem = "the step must be at most " + std::to_string(kLongestStep) + " minutes";
+            problem = {"the step must be at most %1 minutes", {std::to_string(kLongestStep)}};
         if (!problem.empty())
             throw EExportSetting(TExportSetting::Step, problem);
         settings.step = static_cast<std::int64_t>(step);
     }
     if (texts.scale) {
         settings.scale = number(*texts.scale, TExportSetting::Scale);
-        const std::string problem = ScaleProblem(settings.scale);
+        const TMessage problem = ScaleProblem(settings.scale);
         if (!problem.empty())
             throw EExportSetting(TExportSetting::Scale, problem);
     }
@@ -59,12 +59,12 @@ void CheckExportSettingsForDuration(const TExportSettings& settings, double T)
     if (!std::isfinite(T))
         return;
     if (settings.step > 0) {
-        const std::string problem = BlockStepProblem(T, static_cast<double>(settings.step));
+        const TMessage problem = BlockStepProblem(T, static_cast<double>(settings.step));
         if (!problem.empty())
             throw EExportSetting(TExportSetting::Step, problem);
     }
     if (settings.start && T >= 0 && T < 1e12 && !AddMinutes(*settings.start, static_cast<std::int64_t>(T)))
-        throw EExportSetting(TExportSetting::Start, "the storm would end after the year 9999");
+        throw EExportSetting(TExportSetting::Start, TMessage("the storm would end after the year 9999"));
 }
 
 }  // namespace chicago

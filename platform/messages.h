@@ -31,6 +31,8 @@ struct TMessage {
     std::string English() const;
     // The same message about `what`: "what: " before the rest.
     TMessage About(const std::string& what) const;
+    // No message: what the checks that find nothing wrong give.
+    bool empty() const { return pattern.empty(); }
 };
 
 // `pattern` with %1 .. %9 replaced by args[0] .. args[8]; a % followed by

@@ -226,7 +226,7 @@ void TExportDialog::ReadFields()
         if (kind_ == TWindowExport::Report)
             CheckedReportStep(request.settings, durationT_, DurationText(), AllBlocks());
     } catch (const EReportSetting& e) {
-        throw EException(std::string(kStepCaption) + ": " + e.message());
+        throw FieldProblem(kStepCaption, WindowText(e.text()));
     } catch (const EExportSetting& e) {
         const char* caption = e.setting() == TExportSetting::Step    ? kStepCaption
                               : e.setting() == TExportSetting::Scale ? kScaleCaption
@@ -235,9 +235,9 @@ void TExportDialog::ReadFields()
     }
     if (NameField) {
         request.swmmName = NameField->text().toStdString();
-        const std::string problem = SwmmNameProblem(request.swmmName);
+        const TMessage problem = SwmmNameProblem(request.swmmName);
         if (!problem.empty())
-            throw FieldProblem(kNameCaption, WindowText(TMessage{problem, {}, {}}));
+            throw FieldProblem(kNameCaption, WindowText(problem));
         request.swmmLayout = InlineBox->isChecked() ? TSwmmLayout::Inline : TSwmmLayout::ExternalFile;
     }
     export_ = request;

@@ -40,6 +40,8 @@
 #include "ui/string_grid.h"
 #include "ui/success_line.h"
 #include "ui/window_settings.h"
+#include "ui/translations.h"
+#include "platform/own_font.h"
 #include "ui_test_support.h"
 // After the window helpers, whose testing:: is GoogleTest's.
 #include "tests/support/child_process.h"
@@ -615,6 +617,81 @@ TEST_F(ResultWindowGivesOut, ASettingThatCannotBeUsedKeepsTheDialogOpen)
             << catcher.Shown()[0].text.toStdString() << "\n";
         EXPECT_FALSE(FileExists("storm.dat"));
     }
+}
+
+// Whether a text holds a Chinese character (the CJK ideographs and the
+// full-width punctuation of a Chinese sentence).
+bool HasChinese(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        return (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF) || (c.unicode() >= 0xFF00 && c.unicode() <= 0xFFEF);
+    });
+}
+
+// Every message the export dialogs can give, each from the fields that
+// give it: Chinese after the field's caption, apart from the texts the
+// program's behaviour fixes word for word (the number-reading failure, the
+// system's file errors), which stay as they are.
+TEST_F(ResultWindowGivesOut, EveryMessageOfTheDialogsIsChineseButTheFixedOnes)
+{
+    std::ofstream(Here() / "blocker") << "a file, not a folder";
+    const std::string longName(60, 'x');
+    struct TField {
+        QLineEdit* TExportDialog::*field;
+        const char* text;
+    };
+    const struct {
+        const char* entry;
+        std::vector<TField> fields;
+        const char* fixed;  // the fixed English text the message holds, or nullptr: Chinese
+    } cases[] = {
+        {"导出 SWMM", {{&TExportDialog::PathField, ""}}, nullptr},
+        {"导出 SWMM", {{&TExportDialog::PathField, "missing/storm.dat"}}, nullptr},
+        {"导出 SWMM", {{&TExportDialog::PathField, "blocker/storm.dat"}}, nullptr},
+        {"导出 SWMM", {{&TExportDialog::PathField, "/dev/full"}}, "/dev/full: Disk full"},
+        {"导出 SWMM", {{&TExportDialog::StepField, "T"}}, "'T' is not a valid floating point value"},
+        {"导出 SWMM", {{&TExportDialog::StepField, "0"}}, nullptr},
+        {"导出 SWMM", {{&TExportDialog::StepField, "2.5"}}, nullptr},
+        {"导出 SWMM", {{&TExportDialog::StepField, "7"}}, nullptr},
+        {"导出 SWMM", {{&TExportDialog::StepField, "3000000000"}}, nullptr},
+        {"导出 SWMM", {{&TExportDialog::ScaleField, "-1"}}, nullptr},
+        {"导出 SWMM", {{&TExportDialog::ScaleField, "1,2x"}}, "'1,2x' is not a valid floating point value"},
+        {"导出 SWMM", {{&TExportDialog::StartField, "2026-02-30 14:00"}}, nullptr},
+        {"导出 SWMM", {{&TExportDialog::StartField, "2026-07-01 24:00"}}, nullptr},
+        {"导出 SWMM", {{&TExportDialog::StartField, "01/07/2026 14:00"}}, nullptr},
+        {"导出 SWMM", {{&TExportDialog::StartField, "9999-12-31 23:00"}}, nullptr},
+        {"导出 SWMM", {{&TExportDialog::NameField, ""}}, nullptr},
+        {"导出 SWMM", {{&TExportDialog::NameField, longName.c_str()}}, nullptr},
+        {"导出 SWMM", {{&TExportDialog::NameField, "two words"}}, nullptr},
+        {"导出 SWMM", {{&TExportDialog::NameField, "a;b"}}, nullptr},
+        {"导出 CSV", {{&TExportDialog::ScaleField, "0"}}, nullptr},
+        {"导出 IDF", {{&TExportDialog::StepField, "7"}}, nullptr},
+        {"保存图表为图片", {{&TExportDialog::PathField, "storm.jpg"}}, nullptr},
+        {"保存图表为图片", {{&TExportDialog::PathField, "missing/storm.png"}}, nullptr},
+        {"报告", {{&TExportDialog::PathField, "report.txt"}}, nullptr},
+        {"报告", {{&TExportDialog::StepField, "7"}}, nullptr},
+    };
+    for (const auto& c : cases) {
+        TDialogCatcher catcher;
+        std::string typed;
+        PickWithDialog(ResultForm->StringGrid1, QString::fromUtf8(c.entry), [&](TExportDialog& d) {
+            for (const TField& f : c.fields) {
+                (d.*f.field)->setText(QString::fromUtf8(f.text));
+                typed += f.text;
+            }
+            return true;
+        });
+        ASSERT_EQ(catcher.Shown().size(), 1u) << c.entry << " " << typed;
+        const QString shown = catcher.Shown()[0].text;
+        // After "caption: " (the caption is Chinese in any case).
+        const QString message = shown.mid(shown.indexOf(QStringLiteral(": ")) + 2);
+        if (c.fixed)
+            EXPECT_TRUE(shown.contains(QString::fromUtf8(c.fixed))) << shown.toStdString();
+        else
+            EXPECT_TRUE(HasChinese(message)) << c.entry << " " << typed << ": " << shown.toStdString();
+    }
+    // The table's own: what a picture or report without any face says.
+    EXPECT_TRUE(HasChinese(WindowText(TextCannotBeDrawn())));
 }
 
 TEST_F(ResultWindowGivesOut, TheChartGoesOnTheClipboardAsThePicture)
