@@ -67,6 +67,9 @@ shoot() {
   echo "check-zip-wine: saved $shots/$2"
 }
 await xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
+# A session of the prefix begun without this display (wineboot, say) would
+# keep its windows off it: wait for it to end.
+wineserver -w
 
 # --- the command line's picture and report --------------------------------
 cd "$work"
@@ -84,7 +87,7 @@ cp p.png "$shots/zip-plot.png"
 # --- the window program, by keys ------------------------------------------
 LANG=C.UTF-8 wine "$unpacked/chicago-storm.exe" </dev/null >gui.out 2>&1 &
 app=$!
-main=$(window '芝加哥雨型生成器') || fail "the parameter window did not open"
+main=$(window '芝加哥雨型生成器') || fail "the parameter window did not open ($(tail -3 gui.out))"
 timeout 20 xdotool windowactivate --sync "$main" || fail "could not activate the parameter window"
 sleep 1
 for field in 10 120 0.4 1000 10 1 0.5; do
