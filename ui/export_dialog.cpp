@@ -227,7 +227,8 @@ void TExportDialog::Browse()
 void TExportDialog::BrowseTemplate()
 {
     const QString chosen = QFileDialog::getOpenFileName(this, QString::fromUtf8(kTemplateCaption),
-                                                        TemplateField->text(), QStringLiteral("CSV 表格 (*.csv)"));
+                                                        TemplateField->text(), QStringLiteral("CSV 表格 (*.csv)"),
+                                                        nullptr, QFileDialog::DontUseNativeDialog);
     if (!chosen.isEmpty())
         TemplateField->setText(chosen);
 }
@@ -359,6 +360,12 @@ void TExportDialog::Restore()
         InlineBox->setChecked(settings->value(QStringLiteral("swmm-inline"), false).toBool());
     if (AllBlocksBox)
         AllBlocksBox->setChecked(settings->value(QStringLiteral("all-blocks"), false).toBool());
+    text(TemplateField, "template");
+    if (PatternBox) {
+        const int pattern = PatternBox->findData(settings->value(QStringLiteral("pattern")));
+        if (pattern >= 0)
+            PatternBox->setCurrentIndex(pattern);
+    }
     if (WidthBox) {
         WidthBox->setValue(settings->value(QStringLiteral("width"), WidthBox->value()).toInt());
         HeightBox->setValue(settings->value(QStringLiteral("height"), HeightBox->value()).toInt());
@@ -387,6 +394,9 @@ void TExportDialog::Remember() const
         settings->setValue(QStringLiteral("swmm-inline"), InlineBox->isChecked());
     if (AllBlocksBox)
         settings->setValue(QStringLiteral("all-blocks"), AllBlocksBox->isChecked());
+    text(TemplateField, "template");
+    if (PatternBox)
+        settings->setValue(QStringLiteral("pattern"), PatternBox->currentData());
     if (WidthBox) {
         settings->setValue(QStringLiteral("width"), WidthBox->value());
         settings->setValue(QStringLiteral("height"), HeightBox->value());

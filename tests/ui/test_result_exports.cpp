@@ -472,6 +472,7 @@ TEST_F(ResultWindowGivesOut, EachDialogOpensWithWhatItsLastSaveTookAfterARestart
         d.StartField->setText(QStringLiteral("2026-07-01 14:00"));
         d.NameField->setText(QStringLiteral("Storm10"));
         d.InlineBox->setChecked(true);
+        d.PatternBox->setCurrentIndex(1);  // nested blocks
         return true;
     });
     PickWithDialog(ResultForm->Chart1, QStringLiteral("保存图表为图片"), [&](TExportDialog& d) {
@@ -507,6 +508,7 @@ TEST_F(ResultWindowGivesOut, EachDialogOpensWithWhatItsLastSaveTookAfterARestart
         EXPECT_EQ(d.StartField->text(), QStringLiteral("2026-07-01 14:00"));
         EXPECT_EQ(d.NameField->text(), QStringLiteral("Storm10"));
         EXPECT_TRUE(d.InlineBox->isChecked());
+        EXPECT_EQ(d.PatternBox->currentIndex(), 1);
         return false;
     });
     PickWithDialog(ResultForm->Chart1, QStringLiteral("保存图表为图片"), [&](TExportDialog& d) {
