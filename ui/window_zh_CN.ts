@@ -9,11 +9,11 @@
     </message>
     <message>
         <source>&apos;%1&apos;: no such folder</source>
-        <translation>文件夹不存在：'%1'</translation>
+        <translation>文件夹不存在：&apos;%1&apos;</translation>
     </message>
     <message>
         <source>&apos;%1&apos; is not a folder</source>
-        <translation>'%1' 不是文件夹</translation>
+        <translation>&apos;%1&apos; 不是文件夹</translation>
     </message>
     <message>
         <source>a file name is needed</source>
@@ -32,10 +32,6 @@
         <translation>尚未生成雨型</translation>
     </message>
     <message>
-        <source>a report needs T to be a whole number of minutes</source>
-        <translation>计算书要求降雨历时 T 为整分钟数</translation>
-    </message>
-    <message>
         <source>Saved: %1</source>
         <translation>已保存：%1</translation>
     </message>
@@ -46,6 +42,10 @@
     <message>
         <source>Exported: %1</source>
         <translation>已导出：%1</translation>
+    </message>
+    <message>
+        <source>The result window is missing</source>
+        <translation>结果窗口不存在</translation>
     </message>
 </context>
 </TS>

@@ -15,7 +15,11 @@
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QString>
 #include <QXmlStreamReader>
 
@@ -71,9 +75,9 @@ struct TTsEntry {
     QString context, source, translation;
     bool finished = true;
 };
-std::vector<TTsEntry> TsEntries()
+std::vector<TTsEntry> TsEntries(const char* path = CHICAGO_WINDOW_TS)
 {
-    const std::string ts = Slurp(CHICAGO_WINDOW_TS);
+    const std::string ts = Slurp(path);
     QXmlStreamReader xml(QByteArray::fromStdString(ts));
     std::vector<TTsEntry> entries;
     QString context;
@@ -141,6 +145,33 @@ TEST(Translations, EveryTextOfTheWindowsOwnIsTranslated)
                   e.translation)
             << e.source.toStdString();
     }
+}
+
+// Qt's own extractor, run over the window's sources, finds no text the
+// catalog lacks and none it no longer needs.
+TEST(Translations, TheWindowsCatalogHoldsEveryTextOfItsSources)
+{
+    const QString lupdate = QStringLiteral("/usr/lib/qt6/bin/lupdate");
+    if (!QFileInfo::exists(lupdate))
+        GTEST_SKIP() << "no lupdate (qt6-l10n-tools)";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString copy = dir.filePath(QStringLiteral("window_zh_CN.ts"));
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(CHICAGO_WINDOW_TS), copy));
+    QProcess run;
+    run.start(lupdate, {QStringLiteral("-silent"), QStringLiteral("-no-obsolete"), QStringLiteral("-locations"),
+                        QStringLiteral("none"), QString::fromUtf8(CHICAGO_UI_SOURCES), QStringLiteral("-ts"), copy});
+    ASSERT_TRUE(run.waitForFinished(120000));
+    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    const std::vector<TTsEntry> committed = TsEntries(), extracted = TsEntries(copy.toUtf8().constData());
+    std::set<std::string> had, found;
+    for (const TTsEntry& e : committed)
+        had.insert(e.source.toStdString());
+    for (const TTsEntry& e : extracted) {
+        found.insert(e.source.toStdString());
+        EXPECT_TRUE(e.finished) << "not in the catalog: " << e.source.toStdString();
+    }
+    EXPECT_EQ(found, had);
 }
 
 TEST(Translations, QtsOwnDialogsAndButtonsSpeakChinese)
