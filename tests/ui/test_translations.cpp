@@ -151,6 +151,9 @@ TEST(Translations, EveryTextOfTheWindowsOwnIsTranslated)
 // catalog lacks and none it no longer needs.
 TEST(Translations, TheWindowsCatalogHoldsEveryTextOfItsSources)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Qt's extractor is the Linux machine's: run on Linux";
+#endif
     const QString lupdate = QStringLiteral("/usr/lib/qt6/bin/lupdate");
     if (!QFileInfo::exists(lupdate))
         GTEST_SKIP() << "no lupdate (qt6-l10n-tools)";
