@@ -5,6 +5,7 @@
 #include <new>
 #include <ostream>
 
+#include "cli/cli_messages.h"
 #include "cli/formula_option.h"
 #include "cli/option_paths.h"
 #include "cli/options.h"
@@ -88,13 +89,13 @@ int RunCommandLine(const std::vector<std::string>& args, const std::string& deci
         else
             run.Run(plans.front());
     } catch (const TUsageError& e) {
-        err << "chicago-storm-cli: " << e.message() << '\n' << kTryHelp;
+        err << "chicago-storm-cli: " << CommandLineText(e.text()) << '\n' << kTryHelp;
         return 2;
     } catch (const EAbort&) {
         err.flush();
         return 1;
     } catch (const EException& e) {
-        err << ErrorBoxText(e.message()) << '\n';
+        err << ErrorBoxText(CommandLineText(e.text())) << '\n';
         return 1;
     } catch (const std::bad_alloc&) {
         err << ErrorBoxText(EOutOfMemory().message()) << '\n';

@@ -102,9 +102,9 @@ std::string CombinationProblem(TOptions& options, const std::optional<std::strin
         return "pictures are not available in this build (--report)";
 #endif
     if (options.swmmName) {
-        std::string problem = SwmmNameProblem(*options.swmmName);
+        const TMessage problem = SwmmNameProblem(*options.swmmName);
         if (!problem.empty())
-            return problem;
+            return problem.English();
     }
     if ((options.swmmName || options.swmmInline) && !options.swmmPath)
         return "--swmm-name and --swmm-inline go with --swmm FILE";

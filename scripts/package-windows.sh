@@ -60,6 +60,8 @@ notices() {
   section "TinyCBOR"; qt_file qt6-base_ src/3rdparty/tinycbor/LICENSE
   section "BLAKE2"; qt_file qt6-base_ src/3rdparty/blake2/COPYING
   section "MinGW-w64 winpthreads"; cat packaging/windows/winpthreads-COPYING.txt
+  section "WenQuanYi Micro Hei: Debian's copyright file"; cat /usr/share/doc/fonts-wqy-microhei/copyright
+  section "WenQuanYi Micro Hei: the Apache License 2.0"; cat /usr/share/common-licenses/Apache-2.0
 }
 
 # --- the zip -------------------------------------------------------------------
@@ -131,3 +133,11 @@ xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" bash -c '
   exit $status
 '
 wineserver -k 2>/dev/null || true
+
+# The pictures, the report and the windows from the zip, in the same fresh
+# prefix (Wine's own fonts only): the report's text read back, the picture's
+# title inked, and the windows saved as pictures into docs/ to be looked at.
+cd "$root"
+CHICAGO_BUILD_DIR=build scripts/build.sh >/dev/null
+cmake --build build --target grab_screen picture_ink >/dev/null
+scripts/check-zip-wine.sh "$work/unpacked/$name" docs build/tests/windows/grab_screen build/tests/windows/picture_ink

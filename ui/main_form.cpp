@@ -212,7 +212,7 @@ TCommandEnvironment TMainForm::Environment()
 {
     TResultView* view = results_ ? results_ : ResultForm;
     if (!view)
-        throw EException("The result window is missing");
+        throw EException(QCoreApplication::translate("chicago", "The result window is missing").toStdString());
     return TCommandEnvironment{*this, *view, [](const std::string& text) { ShowMessageDialog(text); },
                                decimalSeparator_, std::string()};
 }

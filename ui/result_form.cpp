@@ -21,6 +21,7 @@
 #include "ui/form_canvas.h"
 #include "ui/main_form.h"
 #include "ui/string_grid.h"
+#include "ui/success_line.h"
 
 namespace chicago {
 
@@ -52,6 +53,7 @@ TResultForm::TResultForm(QWidget* parent)
     Series1->setObjectName(QStringLiteral("Series1"));
 
     setTabOrder(StringGrid1, Chart1);
+    SuccessLine = new TSuccessLine(this);
     MakeActions();
     connect(StringGrid1, &TStringGrid::MenuRequested, this, &TResultForm::OpenContextMenu);
     connect(Chart1, &TChartView::MenuRequested, this, &TResultForm::OpenContextMenu);
@@ -208,7 +210,7 @@ void TResultForm::SaveChartPicture(const std::string& path, TPictureFormat forma
 void TResultForm::SaveStormExport(const std::string& path, const TStormExport& request)
 {
     if (!storm_)
-        throw EException("No storm has been generated yet");
+        throw EException(QCoreApplication::translate("chicago", "No storm has been generated yet").toStdString());
     TOutputFile file;
     AsNamedExport(path, [&] {
         file.Create(path);
@@ -220,7 +222,7 @@ void TResultForm::SaveStormExport(const std::string& path, const TStormExport& r
 void TResultForm::SaveReport(const std::string& path, const TExportSettings& settings, bool allBlocks)
 {
     if (!storm_)
-        throw EException("No storm has been generated yet");
+        throw EException(QCoreApplication::translate("chicago", "No storm has been generated yet").toStdString());
     TOutputFile file;
     AsNamedExport(path, [&] {
         file.Create(path);
@@ -243,9 +245,7 @@ void TResultForm::AskAndSave(TWindowExport kind)
         return;
     const double T = storm_ ? storm_->parameters.T : 0;
     TExportDialog dialog(kind, T, RegionalDecimalSeparator(), this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    RunUserCommand([&] {
+    dialog.SetSave([&] {
         if (kind == TWindowExport::Picture)
             SaveChartPicture(dialog.Path(), dialog.PictureFormat(), dialog.PictureSize());
         else if (kind == TWindowExport::Report)
@@ -253,6 +253,12 @@ void TResultForm::AskAndSave(TWindowExport kind)
         else
             SaveStormExport(dialog.Path(), dialog.Export());
     });
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString done = kind == TWindowExport::Picture  ? QCoreApplication::translate("chicago", "Saved: %1")
+                         : kind == TWindowExport::Report ? QCoreApplication::translate("chicago", "Report written: %1")
+                                                         : QCoreApplication::translate("chicago", "Exported: %1");
+    SuccessLine->Show(done.arg(dialog.ShownPath()));
 }
 
 void TResultForm::FormClose()

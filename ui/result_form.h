@@ -26,6 +26,7 @@ namespace chicago {
 
 class TChartView;
 class TStringGrid;
+class TSuccessLine;
 
 class TResultForm : public QMainWindow, public TResultView {
     Q_OBJECT
@@ -70,7 +71,9 @@ public:
     // The chart as a picture on the clipboard, as a saved PNG draws it.
     void CopyChartPicture();
     // Asks for the file and its settings, then saves or exports; a failure
-    // shows the error box naming the file, and leaves no file behind.
+    // shows the error box naming the file (or its missing folder), leaves no
+    // file behind and keeps the dialog open with what was typed; success
+    // shows the success line naming the file.
     void AskAndSave(TWindowExport kind);
     // The same without asking.
     void SaveChartPicture(const std::string& path, TPictureFormat format, QSize size);
@@ -95,6 +98,7 @@ public:
     QAction* DesignTableAction = nullptr;  // 导出设计雨型表…
 
     QLabel* AllValue = nullptr;
+    TSuccessLine* SuccessLine = nullptr;  // over the bottom edge, for a few seconds
     TStringGrid* StringGrid1 = nullptr;
     TChartView* Chart1 = nullptr;
     QLineSeries* Series1 = nullptr;
