@@ -48,8 +48,7 @@ std::int64_t CheckReportSettings(const TExportSettings& settings, const std::str
     }
     const std::optional<std::int64_t> step = ReportStep(settings, T);
     if (!step)
-        throw TUsageError("--report: the duration T = " + tText +
-                          " is no whole number of minutes, which the report's blocks need");
+        throw TUsageError("--report: " + ReportDurationProblem(T, tText));
     if (allBlocks && T / static_cast<double>(*step) > static_cast<double>(kReportMostBlocks))
         throw TUsageError("--report-all-blocks: a report lists at most " + std::to_string(kReportMostBlocks) +
                           " blocks, and this storm has " + std::to_string(static_cast<long long>(T) / *step));

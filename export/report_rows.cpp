@@ -27,6 +27,13 @@ std::optional<std::int64_t> ReportStep(const TExportSettings& settings, double T
     return std::nullopt;
 }
 
+std::string ReportDurationProblem(double T, std::string_view typedT)
+{
+    if (!(T >= 1))
+        return "T must be at least 1 minute for a report, not T = " + std::string(typedT);
+    return "the duration T = " + std::string(typedT) + " is no whole number of minutes, which the report's blocks need";
+}
+
 TReportRows::TReportRows(const TExportSettings& settings, std::int64_t step)
     : ownPoints_(WithStep(settings, 0)), ownBlocks_(WithStep(settings, step)), points_(&ownPoints_),
       blocks_(&ownBlocks_)
@@ -90,6 +97,7 @@ TDesignReport DesignReportOf(const TReportRows& rows, const TGeneratedStorm& sto
     r.blockCumulative = blocks.Cumulative();
     r.blockCheck = blocks.IdfTable();
     r.allBlocks = allBlocks;
+    r.intensityTable = BuildIntensityTable(storm.parameters);
     return r;
 }
 

@@ -11,10 +11,14 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "export/export_rows.h"
+#include "export/formula_source.h"
+#include "export/report_info.h"
 #include "generate/commands.h"
 #include "storm/idf_table.h"
+#include "storm/intensity_table.h"
 #include "storm/parameters.h"
 #include "storm/series.h"
 
@@ -25,6 +29,11 @@ namespace chicago {
 // no multiple of 5. Empty where T is no whole number of minutes (no blocks
 // at all).
 std::optional<std::int64_t> ReportStep(const TExportSettings& settings, double T);
+
+// Why a storm of duration T has no report (where ReportStep finds no
+// step), naming T as `typedT` shows it: a T below 1 minute, or one that is
+// no whole number of minutes.
+std::string ReportDurationProblem(double T, std::string_view typedT);
 
 class TReportRows {
 public:
@@ -78,6 +87,11 @@ struct TDesignReport {
     std::span<const TIdfRow> blockCheck;     // the check of the blocks (its rows include d = T)
 
     bool allBlocks = false;                  // list every block, up to kReportMostBlocks
+
+    std::vector<TIntensityRow> intensityTable;  // the formula's q and i at the standard durations up to T
+    TReportInfo info;                        // the sign-off fields and the basis of r
+    TFormulaSource source;                   // where the formula comes from; unknown: as typed
+    std::vector<std::string> warnings;       // in Chinese, for the box of the first page
 };
 
 // A block table longer than this many blocks keeps its first and last

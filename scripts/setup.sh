@@ -11,6 +11,7 @@ packages=(
   fonts-wqy-zenhei xvfb xauth
   python3-pandas  # the test that reads the CSV export as pandas does
   poppler-utils   # the tests that read the design report back (pdftotext, pdffonts, pdfinfo)
+  libtomlplusplus-dev  # the formula files (header-only, so the Windows build uses the same headers)
 )
 
 # --list prints the list, for the package check of the tests.
