@@ -12,6 +12,7 @@ namespace {
 constexpr double kRowHeight = 21;     // points, a row of the first page's block
 constexpr double kLabelGap = 4;       // points between a label and its line
 constexpr double kFieldGap = 14;      // points between two fields of a row
+constexpr double kFooterGap = 8;      // the same at the foot of a page
 
 // A field at `left` of `width` (device units) on the baseline: the label,
 // then a line to the field's end with the value on it.
@@ -47,9 +48,9 @@ struct TField {
 
 // The fields side by side across width, each its share less the gaps.
 void DrawRow(QPainter& painter, const QFont& font, double left, double width, double baseline,
-             std::initializer_list<TField> fields)
+             std::initializer_list<TField> fields, double gapPoints = kFieldGap)
 {
-    const double gap = kFieldGap * kUnitsPerPoint;
+    const double gap = gapPoints * kUnitsPerPoint;
     const double room = width - gap * static_cast<double>(fields.size() - 1);
     double x = left;
     for (const TField& field : fields) {
@@ -89,12 +90,12 @@ void DrawSignOffLine(QPainter& painter, const QRectF& box, const TSignOff& s, co
 {
     const double baseline = box.top() + ReportMetrics(font).ascent() + (box.height() - ReportMetrics(font).height()) / 2;
     DrawRow(painter, font, box.left(), box.width(), baseline,
-            {{QStringLiteral("项目"), s.project, 0.28},
-             {QStringLiteral("编号"), s.number, 0.15},
-             {QStringLiteral("日期"), s.date, 0.13},
-             {QStringLiteral("编制"), s.preparedBy, 0.148},
-             {QStringLiteral("校核"), s.checkedBy, 0.146},
-             {QStringLiteral("审核"), s.approvedBy, 0.146}});
+            {{QStringLiteral("项目"), s.project, 0.27},
+             {QStringLiteral("编号"), s.number, 0.18},
+             {QStringLiteral("日期"), s.date, 0.16},
+             {QStringLiteral("编制"), s.preparedBy, 0.13},
+             {QStringLiteral("校核"), s.checkedBy, 0.13},
+             {QStringLiteral("审核"), s.approvedBy, 0.13}}, kFooterGap);
 }
 
 }  // namespace chicago

@@ -8,6 +8,7 @@
 #include "cli/return_periods.h"
 #include "cli/run_storm.h"
 #include "cli/warnings.h"
+#include "export/report_info.h"
 #include "platform/errors.h"
 
 namespace chicago {
@@ -64,7 +65,15 @@ int RunCommandLine(const std::vector<std::string>& args, const std::string& deci
         if (!options.aAsTyped)
             WarnOfMmPerMinuteA(t[0], decimalSeparator, err);
 
-        TStormRun run(options, settings, decimalSeparator, out, err);
+        TReportInfo reportInfo;
+        if (options.reportInfoPath) {
+            try {
+                reportInfo = ReadReportInfoFile(*options.reportInfoPath);
+            } catch (const EReportInfo& e) {
+                throw TUsageError("--report-info: " + e.message());
+            }
+        }
+        TStormRun run(options, settings, decimalSeparator, out, err, std::move(reportInfo));
         if (options.returnPeriods)
             RunReturnPeriods(options, periods, decimalSeparator, run);
         else

@@ -33,6 +33,7 @@ const TOptionRule kOptions[] = {
     {"--idf-table", "FILE", nullptr, &TOptions::idfTablePath},
     {"--report", "FILE.pdf", nullptr, &TOptions::reportPath},
     {"--report-all-blocks", nullptr, &TOptions::reportAllBlocks},
+    {"--report-info", "FILE.toml", nullptr, &TOptions::reportInfoPath},
     {"--step", "MIN", nullptr, &TOptions::stepText},
     {"--scale", "F", nullptr, &TOptions::scaleText},
     {"--start", "\"YYYY-MM-DD HH:MM\"", nullptr, &TOptions::startText},
@@ -119,6 +120,8 @@ std::string CombinationProblem(TOptions& options, const std::optional<std::strin
     }
     if (options.reportAllBlocks && !options.reportPath)
         return "--report-all-blocks goes with --report FILE.pdf";
+    if (options.reportInfoPath && !options.reportPath)
+        return "--report-info goes with --report FILE.pdf";
     if ((options.stepText || options.scaleText || options.startText) && !options.Exports())
         return "--step, --scale and --start shape the exports: add --csv, --swmm, --plot, --idf-table or --report";
     const std::size_t expected = options.returnPeriods ? 6 : 7;

@@ -46,6 +46,7 @@ struct TOptions {
     std::optional<std::string> idfTablePath;
     std::optional<std::string> reportPath;  // the design report, a PDF
     bool reportAllBlocks = false;
+    std::optional<std::string> reportInfoPath;  // the report's sign-off, a TOML file
 
     bool Exports() const { return csvPath || swmmPath || plotPath || idfTablePath || reportPath; }
     // Whether an export is written to standard output ("-", /dev/stdout,

@@ -154,6 +154,20 @@ extern "C" CHICAGO_PLOT_EXPORT int chicago_render_report(const ChicagoReportRequ
         const std::vector<chicago::TIdfRow> blockCheck = CheckRows(q->blockCheck, q->blockCheckCount);
         report.blockCheck = blockCheck;
         report.allBlocks = q->allBlocks != 0;
+        std::string* info[8] = {&report.info.project,   &report.info.organisation, &report.info.preparedBy,
+                                &report.info.checkedBy, &report.info.approvedBy,   &report.info.number,
+                                &report.info.date,      &report.info.rBasis};
+        for (std::size_t k = 0; k < 8; ++k)
+            *info[k] = View(q->info[k]);
+        std::string* source[6] = {&report.source.city,     &report.source.zone, &report.source.authority,
+                                  &report.source.document, &report.source.year, &report.source.form};
+        for (std::size_t k = 0; k < 6; ++k)
+            *source[k] = View(q->source[k]);
+        for (std::size_t k = 0; k < q->warningCount; ++k)
+            report.warnings.emplace_back(View(q->warnings[k]));
+        for (std::size_t k = 0; k < q->intensityCount; ++k)
+            report.intensityTable.push_back(
+                {q->intensityTable[k].duration, q->intensityTable[k].q, q->intensityTable[k].i});
         const std::string bytes = chicago::DesignReportPdf(report, chicago::ReportCreationTime());
         if (bytes.empty())
             throw std::bad_alloc();

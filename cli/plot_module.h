@@ -44,6 +44,13 @@ struct ChicagoCheckRow {
     double ratio;           // windowDepth / formulaDepth
 };
 
+// One duration of the formula's table of intensities.
+struct ChicagoIntensityRow {
+    long long duration;  // t, minutes
+    double q;            // L/(s*ha), NaN where the formula faults
+    double i;            // mm/min
+};
+
 // Writes the clock time of a minute of a dated storm, "YYYY-MM-DD HH:MM",
 // into buffer (of size bytes) and returns its length.
 typedef std::size_t (*ChicagoClockTime)(void* context, long long minute, char* buffer, std::size_t size);
@@ -77,6 +84,17 @@ struct ChicagoReportRequest {
     const ChicagoCheckRow* blockCheck;
     std::size_t blockCheckCount;
     int allBlocks;                 // 1: list every block
+    // The sign-off and the basis of r (TReportInfo), in the order project,
+    // organisation, prepared by, checked by, approved by, number, date
+    // (empty: the day of the creation date), r's basis.
+    ChicagoText info[8];
+    // Where the formula comes from (TFormulaSource): city, zone, authority,
+    // document, year, form; all empty for a formula as typed.
+    ChicagoText source[6];
+    const ChicagoText* warnings;   // in Chinese, for the first page's box
+    std::size_t warningCount;
+    const ChicagoIntensityRow* intensityTable;  // the formula's q and i up to T
+    std::size_t intensityCount;
 };
 
 // Lays out the report as a PDF (its creation date from SOURCE_DATE_EPOCH

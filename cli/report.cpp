@@ -57,7 +57,8 @@ std::int64_t CheckReportSettings(const TExportSettings& settings, const std::str
 
 std::string RenderReport(const TReportRows& rows, const TGeneratedStorm& storm,
                          const std::array<std::string, 7>& texts, std::string_view summary,
-                         std::string_view decimalSeparator, bool allBlocks)
+                         std::string_view decimalSeparator, bool allBlocks, const TReportInfo& info,
+                         const TFormulaSource& source, std::vector<std::string> warnings)
 {
     TDesignReport r = DesignReportOf(rows, storm, texts, summary, decimalSeparator, CHICAGO_VERSION, allBlocks);
     const std::vector<ChicagoCheckRow> pointCheck = CheckRows(r.pointCheck);
@@ -100,6 +101,28 @@ std::string RenderReport(const TReportRows& rows, const TGeneratedStorm& storm,
     q.blockCheck = blockCheck.data();
     q.blockCheckCount = blockCheck.size();
     q.allBlocks = r.allBlocks ? 1 : 0;
+    r.info = info;
+    r.source = source;
+    r.warnings = std::move(warnings);
+    const std::string* infoTexts[8] = {&r.info.project,   &r.info.organisation, &r.info.preparedBy,
+                                       &r.info.checkedBy, &r.info.approvedBy,   &r.info.number,
+                                       &r.info.date,      &r.info.rBasis};
+    for (std::size_t k = 0; k < 8; ++k)
+        q.info[k] = Text(*infoTexts[k]);
+    const std::string* sourceTexts[6] = {&r.source.city,     &r.source.zone, &r.source.authority,
+                                         &r.source.document, &r.source.year, &r.source.form};
+    for (std::size_t k = 0; k < 6; ++k)
+        q.source[k] = Text(*sourceTexts[k]);
+    std::vector<ChicagoText> warningTexts;
+    for (const std::string& w : r.warnings)
+        warningTexts.push_back(Text(w));
+    q.warnings = warningTexts.data();
+    q.warningCount = warningTexts.size();
+    std::vector<ChicagoIntensityRow> intensity;
+    for (const TIntensityRow& row : r.intensityTable)
+        intensity.push_back({row.duration, row.q, row.i});
+    q.intensityTable = intensity.data();
+    q.intensityCount = intensity.size();
     return RenderReportPdf(q);
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/plot_module.h"
 #include "export/report_rows.h"
@@ -24,10 +25,13 @@ std::int64_t CheckReportSettings(const TExportSettings& settings, const std::str
 // The report of the storm as the bytes of its PDF file, drawn by the
 // picture module: texts are A b c n P T r as typed, summary the summary
 // sentence; allBlocks lists every block of a long storm. The version is
-// this program's. Raises what PrepareReportWriter raises, and EOutOfMemory.
+// this program's; info the sign-off (--report-info), source where the
+// formula comes from, warnings the run's (ReportWarnings). Raises what
+// PrepareReportWriter raises, and EOutOfMemory.
 std::string RenderReport(const TReportRows& report, const TGeneratedStorm& storm,
                          const std::array<std::string, 7>& texts, std::string_view summary,
-                         std::string_view decimalSeparator, bool allBlocks);
+                         std::string_view decimalSeparator, bool allBlocks, const TReportInfo& info,
+                         const TFormulaSource& source, std::vector<std::string> warnings);
 
 // Loads the report writer of the picture module (as PreparePlotWriter).
 void PrepareReportWriter();

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "export/storm_export.h"
+#include "export/storm_warnings.h"
 #include "export/writers.h"
 #include "cli/plot.h"
 #include "cli/report.h"
@@ -50,8 +51,9 @@ private:
 }  // namespace
 
 TStormRun::TStormRun(const TOptions& options, const TExportSettings& settings, const std::string& decimalSeparator,
-                     std::ostream& out, std::ostream& err)
-    : options_(options), settings_(settings), separator_(decimalSeparator), out_(out), err_(err)
+                     std::ostream& out, std::ostream& err, TReportInfo reportInfo)
+    : options_(options), settings_(settings), separator_(decimalSeparator), out_(out), err_(err),
+      reportInfo_(std::move(reportInfo))
 {
 }
 
@@ -135,8 +137,12 @@ void TStormRun::Run(const TStormTexts7& texts, const std::string& directory,
         AsNamedExport(idf->Target(), [&] { WriteIdfTable(*idf, rows.IdfTable()); });
     if (report)
         AsNamedExport(report->Target(), [&] {
-            report->Write(
-                RenderReport(*reportRows, storm, texts, view.summary(), separator_, options_.reportAllBlocks));
+            // The page's warnings are the ones this run gives on standard error.
+            std::vector<std::string> warnings = ReportWarnings(
+                options_.aAsTyped ? std::nullopt : FindMmPerMinuteA(texts[0], separator_),
+                FindNegativeRain(storm.series, storm.parameters), reportRows->Blocks().Depth());
+            report->Write(RenderReport(*reportRows, storm, texts, view.summary(), separator_,
+                                       options_.reportAllBlocks, reportInfo_, TFormulaSource{}, std::move(warnings)));
         });
     files.Commit();
     files.Release();

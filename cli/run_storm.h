@@ -7,6 +7,7 @@
 #include <string>
 
 #include "export/export_rows.h"
+#include "export/report_info.h"
 #include "cli/options.h"
 #include "platform/paths.h"
 #include "storm/parameters.h"
@@ -18,8 +19,9 @@ using TStormTexts7 = std::array<std::string, 7>;
 
 class TStormRun {
 public:
+    // reportInfo: the report's sign-off, read from --report-info.
     TStormRun(const TOptions& options, const TExportSettings& settings, const std::string& decimalSeparator,
-              std::ostream& out, std::ostream& err);
+              std::ostream& out, std::ostream& err, TReportInfo reportInfo = {});
 
     // The message dialog of the command line: a line on standard error.
     TUserMessage ShowMessage() const;
@@ -34,6 +36,7 @@ private:
     const std::string& separator_;
     std::ostream& out_;
     std::ostream& err_;
+    TReportInfo reportInfo_;
 };
 
 }  // namespace chicago

@@ -53,6 +53,11 @@ constexpr const char* kUsage =
     "                        minutes) on A4 pages\n"
     "  --report-all-blocks   list every block of a storm of more than 1440 blocks\n"
     "                        (up to 100000) instead of its first and last page\n"
+    "  --report-info FILE.toml\n"
+    "                        the report's sign-off from the [report] table of FILE:\n"
+    "                        project, organisation, prepared_by, checked_by,\n"
+    "                        approved_by, number, date (default: today, or\n"
+    "                        SOURCE_DATE_EPOCH) and r_basis, where r comes from\n"
 #endif
     "\n"
     "The storm the exports carry (the data files and the summary stay as they are):\n"

@@ -66,7 +66,7 @@ std::vector<std::string> ReportWarnings(const std::optional<TMmPerMinuteA>& mmPe
     std::vector<std::string> warnings;
     if (mmPerMinuteA)
         warnings.push_back("A = " + mmPerMinuteA->typed +
-                           " 小于 100，与 mm/min 形式公式 i = A₁(1 + c·lg P)/(t + b)ⁿ 中 A₁ 的量级相当。"
+                           " 小于 100，与 mm/min 形式公式 i = A₁(1 + c·lg P)/(t + b)^n 中 A₁ 的量级相当。"
                            "若所用公式为 mm/min 形式，应输入 A = 167 × A₁ = " +
                            mmPerMinuteA->product + "；本计算书按输入的 A 计算。");
     if (negativeRain) {
