@@ -5,14 +5,18 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <QDialog>
 #include <QSize>
 
 #include "chart/chart_pictures.h"
+#include "export/report_info.h"
 #include "export/storm_export.h"
 
 class QCheckBox;
+class QFormLayout;
 class QLineEdit;
 class QSpinBox;
 
@@ -32,6 +36,9 @@ public:
     TStormExport Export() const { return export_; }
     // The design report's: list every block of a long storm.
     bool AllBlocks() const;
+    // The design report's sign-off and basis of r, as typed; they are
+    // remembered for the next report (ReportSettings) once accepted.
+    TReportInfo ReportInfo() const;
     QSize PictureSize() const;
     TPictureFormat PictureFormat() const { return pictureFormat_; }
 
@@ -45,6 +52,15 @@ public:
     QLineEdit* NameField = nullptr;
     QCheckBox* InlineBox = nullptr;
     QCheckBox* AllBlocksBox = nullptr;  // the report's
+    // The report's sign-off (--report-info's keys) and the basis of r.
+    QLineEdit* ProjectField = nullptr;
+    QLineEdit* OrganisationField = nullptr;
+    QLineEdit* PreparedByField = nullptr;
+    QLineEdit* CheckedByField = nullptr;
+    QLineEdit* ApprovedByField = nullptr;
+    QLineEdit* NumberField = nullptr;
+    QLineEdit* DateField = nullptr;  // empty: the day the report is made
+    QLineEdit* RBasisField = nullptr;
     QSpinBox* WidthBox = nullptr;
     QSpinBox* HeightBox = nullptr;
 
@@ -55,6 +71,9 @@ public slots:
 
 private:
     void Browse();
+    void AddReportFields(QFormLayout& form);
+    // The report's fields with the --report-info key each is kept under.
+    std::vector<std::pair<const char*, QLineEdit*>> ReportFields() const;
     // The settings as typed; raises EException naming the field at fault.
     void ReadFields();
 

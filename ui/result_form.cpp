@@ -10,6 +10,7 @@
 #include "chart/design_report.h"
 #include "chart/report_document.h"
 #include "export/report_rows.h"
+#include "export/storm_warnings.h"
 #include "platform/export_file.h"
 #include "ui/dialogs.h"
 #include "ui/regional.h"
@@ -215,7 +216,8 @@ void TResultForm::SaveStormExport(const std::string& path, const TStormExport& r
     });
 }
 
-void TResultForm::SaveReport(const std::string& path, const TExportSettings& settings, bool allBlocks)
+void TResultForm::SaveReport(const std::string& path, const TExportSettings& settings, bool allBlocks,
+                             const TReportInfo& info)
 {
     if (!storm_)
         throw EException("No storm has been generated yet");
@@ -230,9 +232,11 @@ void TResultForm::SaveReport(const std::string& path, const TExportSettings& set
         rows.Finish(*storm_);
         const std::string summary = AllValue->text().toStdString();
         const std::string separator = SystemDecimalSeparator();
-        const std::string pdf = DesignReportPdf(
-            DesignReportOf(rows, *storm_, texts_, summary, separator, CHICAGO_VERSION, allBlocks),
-            ReportCreationTime());
+        TDesignReport report = DesignReportOf(rows, *storm_, texts_, summary, separator, CHICAGO_VERSION, allBlocks);
+        report.info = info;
+        report.warnings = ReportWarnings(FindMmPerMinuteA(texts_[0], separator),
+                                         FindNegativeRain(storm_->series, storm_->parameters), rows.Blocks().Depth());
+        const std::string pdf = DesignReportPdf(report, ReportCreationTime());
         file.Write(pdf);
         file.Commit();
     });
@@ -250,7 +254,7 @@ void TResultForm::AskAndSave(TWindowExport kind)
         if (kind == TWindowExport::Picture)
             SaveChartPicture(dialog.Path(), dialog.PictureFormat(), dialog.PictureSize());
         else if (kind == TWindowExport::Report)
-            SaveReport(dialog.Path(), dialog.Export().settings, dialog.AllBlocks());
+            SaveReport(dialog.Path(), dialog.Export().settings, dialog.AllBlocks(), dialog.ReportInfo());
         else
             SaveStormExport(dialog.Path(), dialog.Export());
     });

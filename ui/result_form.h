@@ -76,7 +76,10 @@ public:
     void SaveStormExport(const std::string& path, const TStormExport& request);
     // The design report of the storm, the same bytes as the command line's
     // --report with the same settings (creation date aside).
-    void SaveReport(const std::string& path, const TExportSettings& settings, bool allBlocks);
+    // info: the sign-off and the basis of r. The report's warnings are the
+    // command line's for the storm (the A of mm/min size, negative rain).
+    void SaveReport(const std::string& path, const TExportSettings& settings, bool allBlocks,
+                    const TReportInfo& info = {});
 
     QAction* CopyAction = nullptr;         // 复制, Ctrl+C and Ctrl+Insert
     QAction* SelectAllAction = nullptr;    // 全选, Ctrl+A

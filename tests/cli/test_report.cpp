@@ -712,6 +712,7 @@ TEST_F(ReportText, NamesItsSources)
 TEST_F(ReportText, NamesTheFormulasSourceAndForm)
 {
     REQUIRE_POPPLER();
+    Pages({}, kReadme);  // (makes the application the renderer needs)
     const std::array<std::string, 7> texts{"3000.823", "18.415", "1.24", "0.785", "10", "120", "0.77"};
     TReportRows rows(TExportSettings{}, 5);
     TFields form(texts);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QSettings>
 #include <QTest>
 
 namespace chicago::test {
@@ -55,7 +56,11 @@ void TInTempDirectory::SetUp()
     ASSERT_TRUE(dir_.isValid());
     previous_ = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir_.path()));
+    // What the windows remember is kept in this test's own folder.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, SettingsFolder());
 }
+
+QString TInTempDirectory::SettingsFolder() const { return dir_.filePath(QStringLiteral("settings")); }
 
 void TInTempDirectory::TearDown() { QDir::setCurrent(previous_); }
 
