@@ -25,7 +25,7 @@ chicago_test(test_generate
   SOURCES generate/test_format.cpp generate/test_commands.cpp
   LIBS chicago_generate)
 chicago_test(test_export
-  SOURCES export/test_export_settings.cpp export/test_storm_export.cpp
+  SOURCES export/test_export_settings.cpp export/test_report_info.cpp export/test_storm_export.cpp
   LIBS chicago_export)
 chicago_test(test_exports
   SOURCES cli/test_exports.cpp

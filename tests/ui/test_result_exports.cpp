@@ -426,15 +426,6 @@ TEST_F(ResultWindowGivesOut, TheReportsSignOffIsTheInfoFilesAndIsKeptAcrossARest
         EXPECT_EQ(d.CheckedByField->text(), values[3].second);
         return false;
     });
-    // A cancelled dialog keeps nothing of what was typed.
-    PickWithDialog(ResultForm->Chart1, QStringLiteral("报告"), [&](TExportDialog& d) {
-        d.ProjectField->setText(QStringLiteral("不保存"));
-        return false;
-    });
-    PickWithDialog(ResultForm->Chart1, QStringLiteral("报告"), [&](TExportDialog& d) {
-        EXPECT_TRUE(d.ProjectField->text().isEmpty());
-        return false;
-    });
 }
 
 TEST_F(ResultWindowGivesOut, APdfPageOfTheSizeAsked)
