@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "export/writers.h"
+#include "export/swmm_writer.h"
 
 namespace chicago {
 
@@ -105,19 +105,20 @@ std::string CombinationProblem(TOptions& options, const std::optional<std::strin
     }
     if ((options.swmmName || options.swmmInline) && !options.swmmPath)
         return "--swmm-name and --swmm-inline go with --swmm FILE";
-    if (options.plotPath && !PlotFormatForPath(*options.plotPath, options.plotFormat))
-        return "the --plot file must end in .png, .svg or .pdf";
+    if (options.plotPath) {
+        const std::optional<TPictureFormat> format = PictureFormatForPath(*options.plotPath);
+        if (!format)
+            return "the --plot file must end in .png, .svg or .pdf";
+        options.plotFormat = *format;
+    }
     if (plotSize) {
         if (!options.plotPath)
             return "--plot-size goes with --plot FILE";
         if (!ParsePlotSize(*plotSize, options.plotWidth, options.plotHeight))
             return "--plot-size takes WxH, whole pixels from 16 to 8192, e.g. 800x600";
     }
-    if (options.reportPath) {
-        TPlotFormat format;
-        if (!PlotFormatForPath(*options.reportPath, format) || format != TPlotFormat::Pdf)
-            return "the --report file must end in .pdf";
-    }
+    if (options.reportPath && PictureFormatForPath(*options.reportPath) != TPictureFormat::Pdf)
+        return "the --report file must end in .pdf";
     if (options.reportAllBlocks && !options.reportPath)
         return "--report-all-blocks goes with --report FILE.pdf";
     if (options.reportInfoPath && !options.reportPath)
@@ -134,17 +135,6 @@ std::string CombinationProblem(TOptions& options, const std::optional<std::strin
 }
 
 }  // namespace
-
-const std::vector<std::string>& OptionNames()
-{
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> all;
-        for (const TOptionRule& rule : kOptions)
-            all.emplace_back(rule.name);
-        return all;
-    }();
-    return names;
-}
 
 TParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
 {

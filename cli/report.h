@@ -7,9 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "cli/plot_module.h"
+#include "report/picture_module.h"
 #include "export/report_rows.h"
 #include "generate/commands.h"
 
@@ -25,18 +24,17 @@ std::int64_t CheckReportSettings(const TExportSettings& settings, const std::str
 // The report of the storm as the bytes of its PDF file, drawn by the
 // picture module: texts are A b c n P T r as typed, summary the summary
 // sentence; allBlocks lists every block of a long storm. The version is
-// this program's; info the sign-off (--report-info), source where the
-// formula comes from, warnings the run's (ReportWarnings). Raises what
-// PrepareReportWriter raises, and EOutOfMemory.
+// this program's; context the sign-off (--report-info), the formula's source
+// and the run's warnings. Raises what PrepareReportWriter raises, and
+// EOutOfMemory.
 std::string RenderReport(const TReportRows& report, const TGeneratedStorm& storm,
-                         const std::array<std::string, 7>& texts, std::string_view summary,
-                         std::string_view decimalSeparator, bool allBlocks, const TReportInfo& info,
-                         const TFormulaSource& source, std::vector<std::string> warnings);
+                         const TStormTexts& texts, std::string_view summary,
+                         std::string_view decimalSeparator, bool allBlocks, const TReportContext& context);
 
 // Loads the report writer of the picture module (as PreparePlotWriter).
 void PrepareReportWriter();
 
 // The picture module's report of the request, as the bytes of a PDF file.
-std::string RenderReportPdf(const ChicagoReportRequest& request);
+std::string RenderReportPdf(const TDesignReport& report);
 
 }  // namespace chicago

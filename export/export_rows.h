@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "export/storm_time.h"
-#include "generate/commands.h"
+#include "storm/generated_storm.h"
 #include "storm/idf_table.h"
 #include "storm/parameters.h"
 #include "storm/series.h"

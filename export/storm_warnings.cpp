@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "generate/format.h"
+#include "storm/four_decimals.h"
 #include "platform/errors.h"
 #include "storm/number_text.h"
 

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "platform/errors.h"
-#include "platform/extended.h"
+#include "numeric/extended.h"
 #include "storm/cumulative_depth.h"
 
 namespace chicago {

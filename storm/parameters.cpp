@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "platform/errors.h"
-#include "platform/extended.h"
+#include "numeric/extended.h"
 #include "storm/number_text.h"
 
 namespace chicago {

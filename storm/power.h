@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/extended.h"
+#include "numeric/extended.h"
 
 namespace chicago {
 

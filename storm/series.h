@@ -30,7 +30,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/extended.h"
+#include "numeric/extended.h"
 #include "storm/parameters.h"
 #include "storm/power.h"
 

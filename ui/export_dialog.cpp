@@ -17,6 +17,7 @@
 #include <QSpinBox>
 
 #include "export/export_settings.h"
+#include "export/export_numbers.h"
 #include "export/report_rows.h"
 #include "ui/dialogs.h"
 #include "ui/report_settings.h"
@@ -52,22 +53,6 @@ QString Filter(TWindowExport kind)
     case TWindowExport::Report: return QStringLiteral("PDF 文档 (*.pdf)");
     }
     return {};
-}
-
-std::optional<TPictureFormat> FormatForPath(const std::string& path)
-{
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || path.find('/', dot) != std::string::npos)
-        return std::nullopt;
-    std::string ext = path.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (ext == "png")
-        return TPictureFormat::Png;
-    if (ext == "svg")
-        return TPictureFormat::Svg;
-    if (ext == "pdf")
-        return TPictureFormat::Pdf;
-    return std::nullopt;
 }
 
 std::optional<std::string> Given(const QLineEdit* field)
@@ -244,13 +229,13 @@ void TExportDialog::ReadFields()
     if (PathField->text().isEmpty())
         throw EException("文件: a file name is needed");
     if (kind_ == TWindowExport::Picture) {
-        const std::optional<TPictureFormat> format = FormatForPath(Path());
+        const std::optional<TPictureFormat> format = PictureFormatForPath(Path());
         if (!format)
             throw EException("文件: the picture's name must end in .png, .svg or .pdf");
         pictureFormat_ = *format;
         return;
     }
-    if (kind_ == TWindowExport::Report && FormatForPath(Path()) != TPictureFormat::Pdf)
+    if (kind_ == TWindowExport::Report && PictureFormatForPath(Path()) != TPictureFormat::Pdf)
         throw EException("文件: the report's name must end in .pdf");
     TStormExport request;
     request.kind = kind_ == TWindowExport::Csv ? TExportKind::Csv
@@ -259,13 +244,10 @@ void TExportDialog::ReadFields()
     try {
         request.settings = ParseExportSettings({Given(StepField), Given(ScaleField), Given(StartField)}, separator_);
         CheckExportSettingsForDuration(request.settings, durationT_);
-        if (kind_ == TWindowExport::Report) {
-            const std::optional<std::int64_t> step = ReportStep(request.settings, durationT_);
-            if (!step)
-                throw EExportSetting(TExportSetting::Step, "a report needs T to be a whole number of minutes");
-            if (AllBlocks() && static_cast<double>(durationT_) / static_cast<double>(*step) > kReportMostBlocks)
-                throw EExportSetting(TExportSetting::Step, "too many blocks to list every one; take a longer step");
-        }
+        if (kind_ == TWindowExport::Report)
+            CheckedReportStep(request.settings, durationT_, DurationText(), AllBlocks());
+    } catch (const EReportSetting& e) {
+        throw EException(std::string(kStepCaption) + ": " + e.message());
     } catch (const EExportSetting& e) {
         const char* caption = e.setting() == TExportSetting::Step    ? kStepCaption
                               : e.setting() == TExportSetting::Scale ? kScaleCaption
@@ -280,6 +262,14 @@ void TExportDialog::ReadFields()
         request.swmmLayout = InlineBox->isChecked() ? TSwmmLayout::Inline : TSwmmLayout::ExternalFile;
     }
     export_ = request;
+}
+
+std::string TExportDialog::DurationText() const
+{
+    std::string text = RoundTripNumber(durationT_);
+    if (const std::size_t point = text.find('.'); point != std::string::npos)
+        text.replace(point, 1, separator_);
+    return text;
 }
 
 void TExportDialog::accept()

@@ -70,6 +70,9 @@ public slots:
     void accept() override;
 
 private:
+    // T as the messages write it: the fewest digits that read back as it,
+    // with the regional separator.
+    std::string DurationText() const;
     void Browse();
     void AddReportFields(QFormLayout& form);
     // The report's fields with the --report-info key each is kept under.

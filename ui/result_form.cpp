@@ -7,13 +7,13 @@
 #include <QLabel>
 #include <QMenu>
 
-#include "chart/design_report.h"
-#include "chart/report_document.h"
+#include "report/design_report.h"
+#include "report/report_document.h"
 #include "export/report_rows.h"
 #include "export/storm_warnings.h"
-#include "platform/export_file.h"
+#include "platform/output_file.h"
 #include "ui/dialogs.h"
-#include "ui/regional.h"
+#include "platform/regional.h"
 
 #include "chart/storm_chart.h"
 #include "ui/application.h"
@@ -193,7 +193,7 @@ void TResultForm::CopyChartPicture()
 
 void TResultForm::SaveChartPicture(const std::string& path, TPictureFormat format, QSize size)
 {
-    TExportFile file;
+    TOutputFile file;
     AsNamedExport(path, [&] {
         file.Create(path);
         const QByteArray bytes = StormChartFile(format, Chart1->Chart()->Points(), size);
@@ -208,7 +208,7 @@ void TResultForm::SaveStormExport(const std::string& path, const TStormExport& r
 {
     if (!storm_)
         throw EException("No storm has been generated yet");
-    TExportFile file;
+    TOutputFile file;
     AsNamedExport(path, [&] {
         file.Create(path);
         WriteStormExport(file, *storm_, request);
@@ -221,21 +221,20 @@ void TResultForm::SaveReport(const std::string& path, const TExportSettings& set
 {
     if (!storm_)
         throw EException("No storm has been generated yet");
-    TExportFile file;
+    TOutputFile file;
     AsNamedExport(path, [&] {
         file.Create(path);
-        const std::optional<std::int64_t> step = ReportStep(settings, storm_->parameters.T);
-        if (!step)
-            throw EException("a report needs T to be a whole number of minutes");
-        TReportRows rows(settings, *step);
+        TReportRows rows(settings, CheckedReportStep(settings, storm_->parameters.T, texts_.T, allBlocks));
         rows.Prepare(storm_->parameters, storm_->series);
         rows.Finish(*storm_);
         const std::string summary = AllValue->text().toStdString();
-        const std::string separator = SystemDecimalSeparator();
+        const std::string separator = RegionalDecimalSeparator();
         TDesignReport report = DesignReportOf(rows, *storm_, texts_, summary, separator, CHICAGO_VERSION, allBlocks);
-        report.info = info;
-        report.warnings = ReportWarnings(FindMmPerMinuteA(texts_[0], separator),
-                                         FindNegativeRain(storm_->series, storm_->parameters), rows.Blocks().Depth());
+        const TReportContext context(info, TFormulaSource{},
+                                     ReportWarnings(FindMmPerMinuteA(texts_.A, separator),
+                                                    FindNegativeRain(storm_->series, storm_->parameters),
+                                                    rows.Blocks().Depth()));
+        context.AttachTo(report);
         const std::string pdf = DesignReportPdf(report, ReportCreationTime());
         file.Write(pdf);
         file.Commit();
@@ -247,7 +246,7 @@ void TResultForm::AskAndSave(TWindowExport kind)
     if (kind != TWindowExport::Picture && !storm_)
         return;
     const double T = storm_ ? storm_->parameters.T : 0;
-    TExportDialog dialog(kind, T, SystemDecimalSeparator(), this);
+    TExportDialog dialog(kind, T, RegionalDecimalSeparator(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     RunUserCommand([&] {

@@ -20,11 +20,11 @@
 
 #include <gtest/gtest.h>
 
-#include "chart/design_report.h"
+#include "report/design_report.h"
 #include "cli/plot.h"
 #include "export/report_rows.h"
 #include "generate/commands.h"
-#include "generate/format.h"
+#include "storm/four_decimals.h"
 #include "generate/result_view.h"
 #include "storm/parameters.h"
 #include "tests/cli/in_process_cli.h"
@@ -543,27 +543,6 @@ TEST_F(Report, IsTheSameBytesForTheSameStorm)
 
 // The result window holds its storm and links the renderer: the report it
 // makes of the storm's rows is the command line's, byte for byte.
-class TFields : public TParameterForm {
-public:
-    explicit TFields(const std::array<std::string, 7>& texts) : texts_(texts) {}
-    std::string FieldText(TStormField field) const override { return texts_[static_cast<int>(field)]; }
-    void HideParameterForm() override {}
-
-private:
-    const std::array<std::string, 7>& texts_;
-};
-
-class TSummaryOnly : public TResultView {
-public:
-    void SetGridRowCount(std::int32_t) override {}
-    void SetGridCell(std::int32_t, std::int32_t, std::string_view) override {}
-    void AddChartPoint(double, double) override {}
-    void SetSummaryText(std::string_view text) override { summary = text; }
-    void ShowResultForm() override {}
-    void ClearChart() override {}
-    std::string summary;
-};
-
 TEST_F(Report, MadeFromTheStormsRowsIsTheCommandLinesBytes)
 {
     const std::array<std::string, 7> texts{"1000", "10", "1", "0.5", "10", "120", "0.4"};
@@ -578,15 +557,17 @@ TEST_F(Report, MadeFromTheStormsRowsIsTheCommandLinesBytes)
     // (The run above made the application the renderer needs.)
     const TExportSettings settings{0, 1.2, ParseStormTime("2026-07-01 14:00")};
     TReportRows rows(settings, 5);
-    TFields form(texts);
-    TSummaryOnly view;
-    TCommandEnvironment env{form, view, [](const std::string&) {}, ".", (dir / "window").string()};
+    const TStormTexts fields{texts[0], texts[1], texts[2], texts[3], texts[4], texts[5], texts[6]};
+    TGeneratedStorm storm = ComputeStorm(TStormRequest{fields, true}, [](const std::string&) {}, ".");
+    rows.Prepare(storm.parameters, storm.series);
     fs::create_directories(dir / "window");
-    env.beforeFiles = [&](const TStormParameters& params, const TRainSeries& series) { rows.Prepare(params, series); };
-    const TGeneratedStorm storm = GenerateStorm(env, true);
+    TFileSet files;
+    WriteDataFiles(files, (dir / "window").string(), storm, ".");
+    files.Commit();
     rows.Finish(storm);
+    const std::string summary = SummarySentence(fields.P, fields.T, storm.total, ".");
     const std::string pdf =
-        DesignReportPdf(DesignReportOf(rows, storm, texts, view.summary, ".", CHICAGO_VERSION, false), 1780000000);
+        DesignReportPdf(DesignReportOf(rows, storm, fields, summary, ".", CHICAGO_VERSION, false), 1780000000);
     EXPECT_TRUE(pdf == ReadAll(Path("r.pdf"))) << "the window's report differs from the command line's";
 }
 
@@ -713,17 +694,15 @@ TEST_F(ReportText, NamesTheFormulasSourceAndForm)
 {
     REQUIRE_POPPLER();
     Pages({}, kReadme);  // (makes the application the renderer needs)
-    const std::array<std::string, 7> texts{"3000.823", "18.415", "1.24", "0.785", "10", "120", "0.77"};
+    const TStormTexts texts{"3000.823", "18.415", "1.24", "0.785", "10", "120", "0.77"};
     TReportRows rows(TExportSettings{}, 5);
-    TFields form(texts);
-    TSummaryOnly view;
-    fs::create_directories(dir / "window");
-    TCommandEnvironment env{form, view, [](const std::string&) {}, ".", (dir / "window").string()};
-    env.beforeFiles = [&](const TStormParameters& params, const TRainSeries& series) { rows.Prepare(params, series); };
-    const TGeneratedStorm storm = GenerateStorm(env, false);
+    TGeneratedStorm storm = ComputeStorm(TStormRequest{texts, false}, [](const std::string&) {}, ".");
+    rows.Prepare(storm.parameters, storm.series);
     rows.Finish(storm);
-    TDesignReport report = DesignReportOf(rows, storm, texts, view.summary, ".", CHICAGO_VERSION, false);
-    report.source = {"苏州市", "市区", "苏州市气象局", "苏州市暴雨强度公式及查算图表", "2025", "总公式（mm/min）"};
+    TDesignReport report = DesignReportOf(rows, storm, texts, "", ".", CHICAGO_VERSION, false);
+    const TReportContext context(
+        {}, {"苏州市", "市区", "苏州市气象局", "苏州市暴雨强度公式及查算图表", "2025", "总公式（mm/min）"}, {});
+    context.AttachTo(report);
     { std::ofstream(Path("s.pdf"), std::ios::binary) << DesignReportPdf(report, 1780000000); }
     const std::string page = Squeezed(PagesText(Path("s.pdf")).at(0));
     EXPECT_NE(page.find("暴雨强度公式：苏州市市区，苏州市气象局《苏州市暴雨强度公式及查算图表》，2025年；"
@@ -769,8 +748,7 @@ TEST_F(ReportText, TablesTheFormulasIntensities)
         ASSERT_EQ(q.size(), c.durations.size());
         ASSERT_EQ(i.size(), c.durations.size());
         const auto number = [&](std::string t) {
-            if (const std::size_t at = t.find(c.sep); at != std::string::npos)
-                t.replace(at, c.sep.size(), ".");
+            std::replace(t.begin(), t.end(), c.sep[0], '.');
             return std::stod(t);
         };
         const double A = number(c.texts[0]), b = number(c.texts[1]), cc = number(c.texts[2]), n = number(c.texts[3]),
