@@ -466,7 +466,19 @@ TEST_F(Report, NothingRunsOffThePage)
 {
     REQUIRE_POPPLER();
     const std::string longA = "1" + std::string(300, '0') + "." + std::string(2000, '0') + "1";
+    // A sign-off of long texts (each key's value 60 times over, on page 1
+    // and at every foot), with the warnings of an A of mm/min size and n > 1.
+    std::string info = "[report]\n";
+    for (const char* key : {"project", "organisation", "prepared_by", "checked_by", "approved_by", "number", "date",
+                            "r_basis"}) {
+        std::string value;
+        for (int k = 0; k < 60; ++k)
+            value += "某某路雨水管道工程JS-2026";
+        info += std::string(key) + " = \"" + value + "\"\n";
+    }
+    { std::ofstream(Path("info.toml"), std::ios::binary) << info; }
     const std::vector<std::vector<std::string>> storms = {
+        {"--report-info", Path("info.toml"), "20", "5", "1", "1.1", "10", "1440", "0.4"},
         {"--start", "2026-07-01 14:00", "1e300", "10", "1", "0.5", "10", "120", "0.4"},
         {longA, "10", "1", "0.5", "10", "60", "0.4"},
         {"-1000", "5.5", "-0.3", "-0.5", "10", "120", "0.5"},
