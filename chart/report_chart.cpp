@@ -13,6 +13,7 @@
 #include "chart/axis_ticks.h"
 #include "chart/fonts.h"
 #include "chart/storm_chart.h"
+#include "export/picture_format.h"
 
 namespace chicago {
 
@@ -353,7 +354,10 @@ private:
 
 }  // namespace
 
-double ReportScale(const QRectF& target) { return std::min(target.width() / 800, target.height() / 600); }
+double ReportScale(const QRectF& target)
+{
+    return std::min(target.width() / kPictureWidth, target.height() / kPictureHeight);
+}
 
 void PaintReportChart(QPainter& painter, const QRectF& target, const std::vector<QPointF>& points,
                       const TChartBlocks& blocks, std::string_view decimalSeparator)

@@ -64,9 +64,6 @@ std::string WindowsStyleOption(const std::string& a)
     return FindOption(name) ? name : std::string();
 }
 
-constexpr int kMinPlotSide = 16;
-constexpr int kMaxPlotSide = 8192;
-
 // "WxH" with whole numbers of pixels in range.
 bool ParsePlotSize(const std::string& text, int& width, int& height)
 {
@@ -82,7 +79,7 @@ bool ParsePlotSize(const std::string& text, int& width, int& height)
                 return false;
             value = value * 10 + (ch - '0');
         }
-        return value >= kMinPlotSide && value <= kMaxPlotSide;
+        return value >= kSmallestPictureSide && value <= kLargestPictureSide;
     };
     const std::string_view all(text);
     return side(all.substr(0, x), width) && side(all.substr(x + 1), height);
@@ -115,7 +112,9 @@ std::string CombinationProblem(TOptions& options, const std::optional<std::strin
         if (!options.plotPath)
             return "--plot-size goes with --plot FILE";
         if (!ParsePlotSize(*plotSize, options.plotWidth, options.plotHeight))
-            return "--plot-size takes WxH, whole pixels from 16 to 8192, e.g. 800x600";
+            return "--plot-size takes WxH, whole pixels from " + std::to_string(kSmallestPictureSide) + " to " +
+                   std::to_string(kLargestPictureSide) + ", e.g. " + std::to_string(kPictureWidth) + "x" +
+                   std::to_string(kPictureHeight);
     }
     if (options.reportPath && PictureFormatForPath(*options.reportPath) != TPictureFormat::Pdf)
         return "the --report file must end in .pdf";

@@ -33,8 +33,8 @@ struct TOptions {
     bool swmmInline = false;
     std::optional<std::string> plotPath;
     TPictureFormat plotFormat = TPictureFormat::Png;
-    int plotWidth = 800;
-    int plotHeight = 600;
+    int plotWidth = kPictureWidth;
+    int plotHeight = kPictureHeight;
     std::optional<std::string> returnPeriods;
     bool aAsTyped = false;  // no warning for an A of the mm/min form
 

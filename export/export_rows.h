@@ -25,7 +25,7 @@ struct TExportSettings {
 };
 
 // The rows every export writes, one a minute (point values) or one a block;
-// it holds them, the writers (export/writers.h) write them.
+// it holds them, the writers (export/csv_writer.h, swmm_writer.h, idf_table_writer.h) write them.
 class TExportRows {
 public:
     explicit TExportRows(TExportSettings settings) : settings_(std::move(settings)) {}

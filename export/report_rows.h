@@ -1,6 +1,6 @@
 // What the design report shows: the storm's point values and its blocks, as
 // the exports write them (scaled), each with its check against the formula,
-// and the report made of them for the renderer (chart/design_report.h),
+// and the report made of them for the renderer (report/design_report.h),
 // which the command line reaches through the picture module.
 #pragma once
 

@@ -38,7 +38,8 @@ std::optional<TNegativeRain> FindNegativeRain(std::span<const double> series, co
 std::string MmPerMinuteA(double A, const std::string& decimalSeparator)
 {
     char text[64];
-    const auto written = std::to_chars(text, text + sizeof text, 167.0 * A, std::chars_format::general, 15);
+    const auto written = std::to_chars(text, text + sizeof text, kLitresPerHectareSecondInMmPerMinute * A,
+                                        std::chars_format::general, 15);
     std::string digits(text, written.ptr);
     const std::size_t point = digits.find('.');
     if (point != std::string::npos)

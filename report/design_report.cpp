@@ -11,6 +11,8 @@
 #include <QTextLayout>
 
 #include "chart/report_chart.h"
+#include "export/picture_format.h"
+#include "export/report_numbers.h"
 #include "numeric/extended.h"
 #include "report/report_document.h"
 #include "report/report_formula.h"
@@ -34,16 +36,12 @@ constexpr double kFooterSize = kBodySize;
 // The hyetograph: the report picture at 800 x 600 of its pixels, drawn
 // this many points wide.
 constexpr double kChartWidth = 440;
-constexpr double kChartPixelsWide = 800;
-constexpr double kChartPixelsHigh = 600;
+constexpr double kChartPixelsWide = kPictureWidth;
+constexpr double kChartPixelsHigh = kPictureHeight;
 
 // A typed text longer than this is put into the formulas as the number it
 // reads as (its full text is in the table of parameters).
 constexpr std::size_t kLongestTypedText = 24;
-
-// Numbers from this magnitude on are written in the exponent form, so that
-// no column grows past the page.
-constexpr double kFixedBelow = 1e9;
 
 const QColor kRuleColor(0, 0, 0);
 const QColor kFooterColor(80, 80, 80);
@@ -98,63 +96,9 @@ public:
 private:
     // ---- numbers --------------------------------------------------------
 
-    // A number text of to_chars with the regional separator and the
-    // exponent written as the four-decimal texts write it (1E300, 2.5E-7).
-    QString Separated(std::string text) const
-    {
-        if (const std::size_t e = text.find('e'); e != std::string::npos) {
-            text[e] = 'E';
-            if (e + 1 < text.size() && text[e + 1] == '+')
-                text.erase(e + 1, 1);
-            while (e + 2 < text.size() && text[e + 1] == '0')
-                text.erase(e + 1, 1);
-            while (e + 3 < text.size() && text[e + 1] == '-' && text[e + 2] == '0')
-                text.erase(e + 2, 1);
-        }
-        if (const std::size_t dot = text.find('.'); dot != std::string::npos)
-            text.replace(dot, 1, sep_);
-        return Q(text);
-    }
-
-    // decimals fixed, right for a table: the program's four-decimal text
-    // for four (the figures of the data file and the summary), the nearest
-    // for others; the exponent form from 10^9.
-    QString Fixed(double v, int decimals) const
-    {
-        if (!std::isfinite(v))
-            return QStringLiteral("—");
-        char buffer[64];
-        if (std::fabs(v) >= kFixedBelow) {
-            const auto end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific, 4).ptr;
-            return Separated(std::string(buffer, end));
-        }
-        if (decimals == 4)
-            return Q(FormatFourDecimals(v, sep_));
-        const auto end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals).ptr;
-        std::string text(buffer, end);
-        if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos)
-            text.erase(0, 1);
-        return Separated(text);
-    }
-
-    // Six significant digits, for derived coefficients.
-    QString Significant(double v) const
-    {
-        if (!std::isfinite(v))
-            return QStringLiteral("—");
-        char buffer[64];
-        const auto end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 6).ptr;
-        return Separated(std::string(buffer, end));
-    }
-
-    // The shortest text that reads back as v.
-    QString Shortest(double v) const
-    {
-        char buffer[64];
-        const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
-        return Separated(std::string(buffer, end));
-    }
-
+    QString Fixed(double v, int decimals) const { return Q(ReportFixed(v, decimals, sep_)); }
+    QString Significant(double v) const { return Q(ReportSignificant(v, sep_)); }
+    QString Shortest(double v) const { return Q(ReportShortest(v, sep_)); }
     static QString Whole(std::int64_t v) { return QString::number(static_cast<qlonglong>(v)); }
 
     // Parameter k (A b c n P T r) as typed, without its surrounding spaces.
@@ -446,7 +390,7 @@ private:
 
         // The two forms cities publish: q in L/(s*ha) with this program's A,
         // and i in mm/min with A1 = A/167.
-        const double a1 = ext::StoreDouble(ext::Div(static_cast<Extended>(p_.A), 167));
+        const double a1 = ext::StoreDouble(ext::Div(static_cast<Extended>(p_.A), kLitresPerHectareSecondInMmPerMinute));
         FormulaLine(doc, QStringLiteral("L/(s·ha) 形式"),
                     {Text(QStringLiteral("q = 167·i = ")), Fraction({Text(general)}, generalPower),
                      Text(QStringLiteral(" = ")), Fraction({Text(typed)}, power), Text(QStringLiteral("  L/(s·ha)"))});

@@ -20,7 +20,7 @@ namespace chicago {
 
 // The report as the bytes of a PDF file, the same for the same report but
 // for the creation date `creationTime` (seconds since 1970, UTC; see
-// ReportCreationTime in chart/report_document.h). Raises std::bad_alloc
+// ReportCreationTime in report/report_document.h). Raises std::bad_alloc
 // when memory runs out.
 std::string DesignReportPdf(const TDesignReport& report, std::int64_t creationTime);
 

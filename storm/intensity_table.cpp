@@ -19,7 +19,7 @@ std::vector<TIntensityRow> BuildIntensityTable(const TStormParameters& params)
         try {
             const Extended mean = ext::Div(a, power(ext::Add(static_cast<Extended>(t), params.b)));
             const double i = ext::StoreDouble(mean);
-            const double q = ext::StoreDouble(ext::Mul(mean, 167));
+            const double q = ext::StoreDouble(ext::Mul(mean, kLitresPerHectareSecondInMmPerMinute));
             row.i = i;
             row.q = q;
         } catch (const EException&) {

@@ -66,7 +66,7 @@ QSpinBox* SideBox(int value, const char* name)
 {
     auto* box = new QSpinBox;
     box->setObjectName(QString::fromUtf8(name));
-    box->setRange(16, 8192);
+    box->setRange(kSmallestPictureSide, kLargestPictureSide);
     box->setValue(value);
     box->setSuffix(QStringLiteral(" px"));
     return box;
@@ -106,8 +106,8 @@ TExportDialog::TExportDialog(TWindowExport kind, double durationT, std::string d
     form->addRow(QStringLiteral("文件"), pathRow);
 
     if (kind == TWindowExport::Picture) {
-        WidthBox = SideBox(800, "WidthBox");
-        HeightBox = SideBox(600, "HeightBox");
+        WidthBox = SideBox(kPictureWidth, "WidthBox");
+        HeightBox = SideBox(kPictureHeight, "HeightBox");
         auto* sizeRow = new QHBoxLayout;
         sizeRow->addWidget(WidthBox);
         sizeRow->addWidget(new QLabel(QStringLiteral("×")));
@@ -214,7 +214,7 @@ TReportInfo TExportDialog::ReportInfo() const
 
 QSize TExportDialog::PictureSize() const
 {
-    return WidthBox ? QSize(WidthBox->value(), HeightBox->value()) : QSize(800, 600);
+    return WidthBox ? QSize(WidthBox->value(), HeightBox->value()) : QSize(kPictureWidth, kPictureHeight);
 }
 
 void TExportDialog::Browse()

@@ -184,7 +184,7 @@ void TResultForm::CopySummary() { QApplication::clipboard()->setText(AllValue->t
 void TResultForm::CopyChartPicture()
 {
     RunUserCommand([this] {
-        const QImage image = RenderStormChart(Chart1->Chart()->Points(), QSize(800, 600));
+        const QImage image = RenderStormChart(Chart1->Chart()->Points(), QSize(kPictureWidth, kPictureHeight));
         if (image.isNull())
             throw EOutOfMemory();
         QApplication::clipboard()->setImage(image);
