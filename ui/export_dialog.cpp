@@ -20,7 +20,7 @@
 #include "export/export_numbers.h"
 #include "export/report_rows.h"
 #include "ui/dialogs.h"
-#include "ui/report_settings.h"
+#include "ui/window_settings.h"
 
 namespace chicago {
 
@@ -179,7 +179,7 @@ void TExportDialog::AddReportFields(QFormLayout& form)
     field(NumberField, "NumberField", "报告编号", nullptr);
     field(DateField, "DateField", "日期", "留空：当天");
     field(RBasisField, "RBasisField", "r 的依据", "留空：报告中留线手填");
-    std::unique_ptr<QSettings> settings = ReportSettings();
+    std::unique_ptr<QSettings> settings = OpenWindowSettings();
     settings->beginGroup(QStringLiteral("report"));
     for (const auto& [key, edit] : ReportFields())
         edit->setText(settings->value(QString::fromUtf8(key)).toString());
@@ -282,7 +282,7 @@ void TExportDialog::accept()
     if (!valid)
         return;
     if (ProjectField != nullptr) {
-        std::unique_ptr<QSettings> settings = ReportSettings();
+        std::unique_ptr<QSettings> settings = OpenWindowSettings();
         settings->beginGroup(QStringLiteral("report"));
         for (const auto& [key, edit] : ReportFields())
             settings->setValue(QString::fromUtf8(key), edit->text().trimmed());

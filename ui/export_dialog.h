@@ -37,7 +37,7 @@ public:
     // The design report's: list every block of a long storm.
     bool AllBlocks() const;
     // The design report's sign-off and basis of r, as typed; they are
-    // remembered for the next report (ReportSettings) once accepted.
+    // remembered for the next report (OpenWindowSettings) once accepted.
     TReportInfo ReportInfo() const;
     QSize PictureSize() const;
     TPictureFormat PictureFormat() const { return pictureFormat_; }

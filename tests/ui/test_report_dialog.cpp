@@ -9,6 +9,7 @@
 #include <QLineEdit>
 
 #include "ui/export_dialog.h"
+#include "ui/window_settings.h"
 #include "ui_test_support.h"
 
 namespace chicago {
@@ -50,8 +51,7 @@ TEST_F(ReportDialog, KeepsTheSignOffOnceAcceptedAndOnlyThen)
         EXPECT_EQ(info.date, values[6].toStdString());
         EXPECT_EQ(info.rBasis, values[7].toStdString());
     }
-    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(SettingsFolder().toStdString()) / "chicago-storm" /
-                                        "chicago-storm.ini"));
+    EXPECT_TRUE(std::filesystem::exists(OpenWindowSettings()->fileName().toStdString()));
     {
         TExportDialog again(TWindowExport::Report, 120, ".");
         const std::vector<QLineEdit*> fields = Fields(again);

@@ -34,6 +34,7 @@
 #include "ui/application.h"
 #include "ui/chart_view.h"
 #include "ui/export_dialog.h"
+#include "ui/window_settings.h"
 #include "ui/main_form.h"
 #include "ui/result_form.h"
 #include "ui/string_grid.h"
@@ -411,7 +412,7 @@ TEST_F(ResultWindowGivesOut, TheReportsSignOffIsTheInfoFilesAndIsKeptAcrossARest
     EXPECT_TRUE(Slurp(Here() / "r.pdf") == cli) << "the window's report is the command line's with the same sign-off";
 
     // On disk in the settings folder, and in the dialog of the windows made anew.
-    EXPECT_TRUE(fs::exists(fs::path(SettingsFolder().toStdString()) / "chicago-storm" / "chicago-storm.ini"));
+    EXPECT_TRUE(fs::exists(OpenWindowSettings()->fileName().toStdString()));
     StartForms();
     PickWithDialog(ResultForm->Chart1, QStringLiteral("报告"), [&](TExportDialog& d) {
         const std::vector<QLineEdit*> edits = fields(d);

@@ -1,12 +1,13 @@
 #include "ui_test_support.h"
 
+#include "ui/window_settings.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QSettings>
 #include <QTest>
 
 namespace chicago::test {
@@ -54,13 +55,11 @@ void TDialogCatcher::Poll()
 void TInTempDirectory::SetUp()
 {
     ASSERT_TRUE(dir_.isValid());
+    // Each test starts with dialogs that remember nothing.
+    OpenWindowSettings()->clear();
     previous_ = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir_.path()));
-    // What the windows remember is kept in this test's own folder.
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, SettingsFolder());
 }
-
-QString TInTempDirectory::SettingsFolder() const { return dir_.filePath(QStringLiteral("settings")); }
 
 void TInTempDirectory::TearDown() { QDir::setCurrent(previous_); }
 

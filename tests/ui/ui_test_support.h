@@ -57,8 +57,6 @@ protected:
     // The file's bytes; empty when it is missing.
     std::string ReadFile(const char* name) const;
     bool FileExists(const char* name) const;
-    // Where the windows' settings (QSettings' INI files) go during the test.
-    QString SettingsFolder() const;
 
 private:
     QTemporaryDir dir_;
