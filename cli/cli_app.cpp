@@ -55,6 +55,14 @@ int RunCommandLine(const std::vector<std::string>& args, const std::string& deci
                 if (!period.folder.empty())
                     runFolders.push_back(period.folder);
         }
+        TReportInfo reportInfo;
+        if (options.reportInfoPath) {
+            try {
+                reportInfo = ReadReportInfoFile(*options.reportInfoPath);
+            } catch (const EReportInfo& e) {
+                throw TUsageError("--report-info: " + e.message());
+            }
+        }
         CheckRunPaths(options, runFolders);
         // Every storm of the command is computed before the first is
         // written; each plan stays where it is made.
@@ -76,14 +84,6 @@ int RunCommandLine(const std::vector<std::string>& args, const std::string& deci
         if (!options.aAsTyped)
             WarnOfMmPerMinuteA(texts.A, decimalSeparator, err);
 
-        TReportInfo reportInfo;
-        if (options.reportInfoPath) {
-            try {
-                reportInfo = ReadReportInfoFile(*options.reportInfoPath);
-            } catch (const EReportInfo& e) {
-                throw TUsageError("--report-info: " + e.message());
-            }
-        }
         TStormRun run(options, settings, decimalSeparator, out, err, std::move(reportInfo));
         if (options.returnPeriods)
             RunReturnPeriods(plans, run, err);
