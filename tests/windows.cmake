@@ -21,7 +21,8 @@ chicago_test(test_numeric
   SOURCES numeric/test_extended.cpp numeric/test_extended_exp.cpp
   LIBS chicago_numeric)
 chicago_test(test_storm
-  SOURCES storm/test_block_storm.cpp storm/test_four_decimals.cpp storm/test_idf_table.cpp storm/test_number_text.cpp
+  SOURCES storm/test_block_storm.cpp storm/test_four_decimals.cpp storm/test_idf_table.cpp storm/test_intensity_table.cpp
+          storm/test_number_text.cpp
           storm/test_parameters.cpp storm/test_series.cpp storm/test_smoothing.cpp
   LIBS chicago_storm)
 chicago_test(test_generate
