@@ -1,6 +1,6 @@
 #include "report/sign_off.h"
 
-#include <algorithm>
+#include <initializer_list>
 
 #include <QPainter>
 #include <QPen>
