@@ -143,6 +143,9 @@ struct TDesignReport {
 
     bool allBlocks = false;              // list every block, up to kReportMostBlocks
 
+    TStormPattern pattern = TStormPattern::Chicago;  // the blocks' pattern
+    TReportText templateName;            // the same-frequency storm's template file, as given
+
     TReportSignOffText info;             // the sign-off and the basis of r
     TReportSourceText source;            // where the formula comes from; all empty: as typed
     const TReportText* warnings = nullptr;  // in Chinese, for the box of the first page

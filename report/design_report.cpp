@@ -158,6 +158,10 @@ private:
         return a;
     }
 
+    // Whether the blocks' peak is placed by r (the Chicago storm, the nested
+    // one); a same-frequency storm's is its template's.
+    bool PeakFromR() const { return r_.pattern != TStormPattern::SameFrequency; }
+
     // t_p = r*T as the blocks use it (the extended product, stored), not
     // rounded to a minute.
     double PeakTime() const { return ext::StoreDouble(ext::Mul(static_cast<Extended>(p_.r), p_.T)); }
@@ -435,9 +439,24 @@ private:
                 Paragraph(doc, QStringLiteral("%1 的输入原文：").arg(QLatin1String(names[k])) + Q(Trimmed(k)));
 
         const std::int64_t blocks = static_cast<std::int64_t>(r_.BlockDepth().size());
-        Paragraph(doc, QStringLiteral("雨峰 t_p = r·T = %1 分钟（时段雨量由此算得）；逐分钟点值的雨峰在第 %2 分钟"
-                                      "（r·T 取整）；时段 Δt = %3 分钟，共 %4 个时段。")
-                           .arg(Shortest(PeakTime()), Whole(p_.PeakIndex), Whole(r_.step), Whole(blocks)));
+        if (PeakFromR()) {
+            Paragraph(doc, QStringLiteral("雨峰 t_p = r·T = %1 分钟（时段雨量由此算得）；逐分钟点值的雨峰在第 %2 分钟"
+                                          "（r·T 取整）；时段 Δt = %3 分钟，共 %4 个时段。")
+                               .arg(Shortest(PeakTime()), Whole(p_.PeakIndex), Whole(r_.step), Whole(blocks)));
+        } else {
+            Paragraph(doc, QStringLiteral("逐分钟点值的雨峰在第 %1 分钟（r·T 取整）；时段 Δt = %2 分钟，共 %3 个时段。")
+                               .arg(Whole(p_.PeakIndex), Whole(r_.step), Whole(blocks)));
+        }
+        if (r_.pattern == TStormPattern::Nested)
+            Paragraph(doc, QStringLiteral("雨型：嵌套时段雨型（同一重现期）。各时段雨量为 D(kΔt) - D((k-1)Δt)，"
+                                          "最大者置于含第 r·T 分钟的时段，其余依次紧接已排时段之前或之后，"
+                                          "取使雨峰前雨量占比最接近 r 的一侧；前 k 个时段合成的 kΔt 分钟雨量均为 "
+                                          "D(kΔt)。数据文件与摘要仍为芝加哥雨型。"));
+        if (r_.pattern == TStormPattern::SameFrequency)
+            Paragraph(doc, QStringLiteral("雨型：同频率分析法雨型，典型暴雨 %1。以其雨峰为中心逐级取 5、10、15 …… T "
+                                          "分钟的最大雨量时段（每级含前一级），各级之间的雨量按比例缩放，使各级时段雨量"
+                                          "等于公式雨量 D(d)，级内雨型不变；雨峰位置取自典型暴雨，与 r 无关。数据文件与摘要仍为芝加哥雨型。")
+                               .arg(Q(r_.templateName.View())));
         if (r_.scale != 1)
             Paragraph(doc, QStringLiteral("缩放系数 F = %1：以下雨强、雨量及公式雨量均已乘以 F；数据文件与摘要为原值。")
                                .arg(Shortest(r_.scale)));
@@ -477,10 +496,11 @@ private:
                           QStringLiteral("mm/min，第 %1 分钟").arg(Whole(peak - r_.Points().begin()))});
         }
         if (!r_.BlockDepth().empty()) {
-            table.AddRow({QStringLiteral("雨峰 t_p = r·T"), Shortest(PeakTime()), QStringLiteral("min，") + PeakBlock()});
+            if (PeakFromR())
+                table.AddRow({QStringLiteral("雨峰 t_p = r·T"), Shortest(PeakTime()), QStringLiteral("min，") + PeakBlock()});
             const auto largest = std::max_element(r_.BlockDepth().begin(), r_.BlockDepth().end());
             const std::int64_t k = largest - r_.BlockDepth().begin();
-            table.AddRow({QStringLiteral("最大时段雨量"), Fixed(*largest, 4),
+            table.AddRow({QStringLiteral("最大时段雨量（Δt = %1 分钟）").arg(Whole(r_.step)), Fixed(*largest, 4),
                           QStringLiteral("mm（%1 mm/min），第 %2 时段，第 %3–%4 分钟")
                               .arg(Fixed(r_.BlockIntensity()[static_cast<std::size_t>(k)], 4), Whole(k + 1),
                                    Whole(k * r_.step), Whole((k + 1) * r_.step))});
@@ -556,6 +576,8 @@ private:
             painter.restore();
         }, {.keepWithNext = true});
         QString note = QStringLiteral("时段雨强（Δt = %1 分钟）").arg(Whole(r_.step));
+        if (r_.pattern != TStormPattern::Chicago)
+            note = Q(PatternCaption(r_.pattern)) + QStringLiteral("，") + note;
         if (r_.Dated())
             note += QStringLiteral("，第 0 分钟为 %1").arg(Q(r_.ClockTime(0)));
         if (r_.scale != 1)

@@ -16,8 +16,10 @@
 #include "export/storm_export.h"
 
 class QCheckBox;
+class QComboBox;
 class QFormLayout;
 class QLineEdit;
+class QPushButton;
 class QSpinBox;
 
 namespace chicago {
@@ -47,6 +49,9 @@ public:
 
     QLineEdit* PathField = nullptr;
     QLineEdit* StepField = nullptr;   // empty: one row a minute
+    QComboBox* PatternBox = nullptr;  // the blocks' pattern, beside the step
+    QLineEdit* TemplateField = nullptr;  // the same-frequency pattern's template CSV
+    QPushButton* TemplateButton = nullptr;
     QLineEdit* ScaleField = nullptr;  // empty: 1
     QLineEdit* StartField = nullptr;  // empty: an undated storm
     QLineEdit* NameField = nullptr;
@@ -74,6 +79,9 @@ private:
     // with the regional separator.
     std::string DurationText() const;
     void Browse();
+    void BrowseTemplate();
+    // The template's field is for the same-frequency pattern only.
+    void PatternChosen();
     void AddReportFields(QFormLayout& form);
     // The report's fields with the --report-info key each is kept under.
     std::vector<std::pair<const char*, QLineEdit*>> ReportFields() const;
