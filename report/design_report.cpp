@@ -314,8 +314,11 @@ private:
         const QString basis =
             r_.info.rBasis.size == 0 ? QStringLiteral("____________________________") : Q(r_.info.rBasis.View());
         Paragraph(doc, QStringLiteral("雨峰位置系数 r = %1 的依据：").arg(Put(6)) + basis);
-        Paragraph(doc, QStringLiteral("计算方法：芝加哥雨型（Keifer 与 Chu，1957），即 GB 50014-2021《室外排水设计标准》"
-                                      "与《城市暴雨强度公式编制和设计暴雨雨型确定技术导则》（2014）所用的方法。"));
+        QString method = QStringLiteral("计算方法：芝加哥雨型（Keifer 与 Chu，1957），即 GB 50014-2021《室外排水设计标准》"
+                                        "与《城市暴雨强度公式编制和设计暴雨雨型确定技术导则》（2014）所用的方法");
+        if (r_.pattern != TStormPattern::Chicago)
+            method += QStringLiteral("，用于逐分钟点值；时段雨量为%1（见第 3 节）").arg(Q(PatternCaption(r_.pattern)));
+        Paragraph(doc, method + QStringLiteral("。"));
         Paragraph(doc, QStringLiteral("计算程序：芝加哥雨型生成器 chicago-storm %1。").arg(Q(r_.version.View())));
     }
 
