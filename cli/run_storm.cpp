@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "cli/export_settings.h"
+#include "cli/formula_option.h"
 #include "cli/plot.h"
 #include "cli/report.h"
 #include "cli/warnings.h"
@@ -74,12 +75,29 @@ void PlanStorm(TPlannedStorm& plan, const TOptions& options, const TExportSettin
     try {
         PrepareExportRows(plan.rows, plan.storm.parameters, plan.storm.series, idf ? &*idf : nullptr,
                           perHour ? &*perHour : nullptr);
+        if (const std::optional<std::string> table = path(options.tablePath))
+            AsNamedExport(*table, [&] { plan.tableColumns = DesignTableColumns(options, plan.request.texts.P, decimalSeparator); });
     } catch (const TUsageError&) {
         throw;
     } catch (...) {
         plan.failure = std::current_exception();
     }
 }
+
+namespace {
+
+// Where the report says the formula comes from: the formula file's source
+// and the form taken from it; nothing for A b c n as typed.
+TFormulaSource ReportSourceOf(const std::optional<TResolvedFormula>& formula)
+{
+    if (!formula)
+        return {};
+    const TFormulaFileSource& s = formula->source;
+    return {s.city, s.zone, s.authority, s.document, s.year != 0 ? std::to_string(s.year) : std::string(),
+            formula->formText};
+}
+
+}  // namespace
 
 TStormRun::TStormRun(const TOptions& options, const TExportSettings& settings, const std::string& decimalSeparator,
                      std::ostream& out, std::ostream& err, TReportInfo reportInfo)
@@ -102,7 +120,8 @@ void TStormRun::Run(TPlannedStorm& planned)
     // step leaves every file as it found it; until the set is let go of, a
     // second run into the same folder finds it held.
     TFileSet files;
-    TOutputFile *csv = nullptr, *swmm = nullptr, *plot = nullptr, *idf = nullptr, *report = nullptr;
+    TOutputFile *csv = nullptr, *swmm = nullptr, *plot = nullptr, *idf = nullptr, *report = nullptr,
+                *table = nullptr;
     const auto reserve = [&](TOutputFile*& file, const std::optional<std::string>& name) {
         if (name) {
             const std::string path = JoinPath(planned.exportDirectory, *name);
@@ -120,6 +139,7 @@ void TStormRun::Run(TPlannedStorm& planned)
         PrepareReportWriter();
         reserve(report, options_.reportPath);
     }
+    reserve(table, options_.tablePath);
 
     planned.RaiseReadFailure(err_);
     if (planned.failure)
@@ -155,11 +175,16 @@ void TStormRun::Run(TPlannedStorm& planned)
         AsNamedExport(report->Target(), [&] {
             // The page's warnings are the ones this run gives on standard error.
             const TReportContext context(
-                reportInfo_, TFormulaSource{},
+                reportInfo_, ReportSourceOf(ResolvedFormulaFor(options_, texts.P, separator_)),
                 ReportWarnings(options_.aAsTyped ? std::nullopt : FindMmPerMinuteA(texts.A, separator_),
                                FindNegativeRain(storm.series, storm.parameters), reportRows->Blocks().Depth()));
             report->Write(
                 RenderReport(*reportRows, storm, texts, summaryText, separator_, options_.reportAllBlocks, context));
+        });
+    if (table)
+        AsNamedExport(table->Target(), [&] {
+            for (const std::string& line : DesignTableLines(planned.tableColumns))
+                table->WriteLine(line);
         });
     files.Commit();
     files.Release();

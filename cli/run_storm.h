@@ -11,6 +11,7 @@
 #include "cli/options.h"
 #include "export/export_rows.h"
 #include "export/report_info.h"
+#include "formula/design_table.h"
 #include "generate/commands.h"
 #include "storm/generated_storm.h"
 #include "storm/parameters.h"
@@ -36,6 +37,7 @@ struct TPlannedStorm {
     std::exception_ptr failure;         // the storm or its export rows could not be computed
     TGeneratedStorm storm;
     TExportRows rows{TExportSettings{}};  // views into storm: a plan stays where it is made
+    std::vector<TDesignTableColumn> tableColumns;  // --table's, one a period
 
     // Reports what reading the parameters showed and raises its failure,
     // if any.

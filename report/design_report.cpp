@@ -292,7 +292,7 @@ private:
         const TReportSourceText& f = r_.source;
         QString formula;
         if (f.Known()) {
-            // 苏州市 市区，苏州市气象局《…》，2025 年；形式：总公式
+            // 苏州市 市区，苏州市气象局《…》，2025 年；形式：总公式（mm/min）
             const auto add = [&formula](const TReportText& part, const QString& before, const QString& after) {
                 if (part.size == 0)
                     return;
@@ -304,7 +304,7 @@ private:
             add(f.zone, QStringLiteral(" "), QString());
             add(f.authority, QStringLiteral("，"), QString());
             const bool titled = f.document.View().starts_with("《");
-            add(f.document, titled ? QStringLiteral(" ") : QStringLiteral(" 《"), titled ? QString() : QStringLiteral("》"));
+            add(f.document, titled ? QString() : QStringLiteral("《"), titled ? QString() : QStringLiteral("》"));
             add(f.year, QStringLiteral("，"), QStringLiteral(" 年"));
             add(f.form, QStringLiteral("；形式："), QString());
         } else {

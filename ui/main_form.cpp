@@ -19,6 +19,7 @@
 #include "ui/dialogs.h"
 #include "chart/fonts.h"
 #include "ui/form_canvas.h"
+#include "ui/parameter_menu.h"
 #include "ui/result_form.h"
 
 namespace chicago {
@@ -186,6 +187,8 @@ TMainForm::TMainForm(TResultView* results, QWidget* parent)
     resize(kClientSize);
     move(kPosition);
     Value_P->setFocus(Qt::OtherFocusReason);
+    // The context menu, beside the layout (ui/parameter_menu.h).
+    new TParameterMenu(*this);
 }
 
 std::string TMainForm::FieldText(TStormField field) const

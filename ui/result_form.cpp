@@ -140,6 +140,7 @@ void TResultForm::MakeActions()
     ExportCsvAction = make("导出 CSV(&V)…", [this] { AskAndSave(TWindowExport::Csv); });
     ExportSwmmAction = make("导出 SWMM(&W)…", [this] { AskAndSave(TWindowExport::Swmm); });
     ExportIdfAction = make("导出 IDF 校核表(&D)…", [this] { AskAndSave(TWindowExport::IdfTable); });
+    DesignTableAction = make("导出设计雨型表(&T)…", [this] { AskAndSaveDesignTable(); });
     ReportAction = make("报告(&R)…", [this] { AskAndSave(TWindowExport::Report); });
     ReportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
 }
@@ -147,7 +148,7 @@ void TResultForm::MakeActions()
 void TResultForm::FillContextMenu(QMenu& menu)
 {
     const bool haveStorm = storm_.has_value();
-    for (QAction* exportAction : {ExportCsvAction, ExportSwmmAction, ExportIdfAction, ReportAction})
+    for (QAction* exportAction : {ExportCsvAction, ExportSwmmAction, ExportIdfAction, DesignTableAction, ReportAction})
         exportAction->setEnabled(haveStorm);
     menu.addAction(CopyAction);
     menu.addAction(SelectAllAction);
@@ -159,6 +160,7 @@ void TResultForm::FillContextMenu(QMenu& menu)
     menu.addAction(ExportCsvAction);
     menu.addAction(ExportSwmmAction);
     menu.addAction(ExportIdfAction);
+    menu.addAction(DesignTableAction);
     menu.addSeparator();
     menu.addAction(ReportAction);
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QMainWindow>
 #include <QPoint>
@@ -80,6 +81,10 @@ public:
     // command line's for the storm (the A of mm/min size, negative rain).
     void SaveReport(const std::string& path, const TExportSettings& settings, bool allBlocks,
                     const TReportInfo& info = {});
+    // The design table as the formula reports print it, for every period
+    // asked (ui/design_table_export.cpp): the command line's --table bytes.
+    void AskAndSaveDesignTable();
+    void SaveDesignTable(const std::string& path, const std::vector<std::string>& periods);
 
     QAction* CopyAction = nullptr;         // 复制, Ctrl+C and Ctrl+Insert
     QAction* SelectAllAction = nullptr;    // 全选, Ctrl+A
@@ -90,6 +95,7 @@ public:
     QAction* ExportSwmmAction = nullptr;   // 导出 SWMM…
     QAction* ExportIdfAction = nullptr;    // 导出 IDF 校核表…
     QAction* ReportAction = nullptr;       // 报告…, Ctrl+P
+    QAction* DesignTableAction = nullptr;  // 导出设计雨型表…
 
     QLabel* AllValue = nullptr;
     TStringGrid* StringGrid1 = nullptr;

@@ -701,26 +701,32 @@ TEST_F(ReportText, NamesItsSources)
     EXPECT_NE(unknown.find("雨峰位置系数r=0.4的依据：____"), std::string::npos) << "a line to fill by hand";
 }
 
-// The formula's source as the renderer is given it (the formula file's).
-TEST_F(ReportText, NamesTheFormulasSourceAndForm)
+// A storm from a formula file names its source and the form taken from it.
+TEST_F(ReportText, NamesTheFormulaFileItsStormComesFrom)
 {
     REQUIRE_POPPLER();
-    Pages({}, kReadme);  // (makes the application the renderer needs)
-    const TStormTexts texts{"3000.823", "18.415", "1.24", "0.785", "10", "120", "0.77"};
-    TReportRows rows(TExportSettings{}, 5);
-    TGeneratedStorm storm = ComputeStorm(TStormRequest{texts, false}, [](const std::string&) {}, ".");
-    rows.Prepare(storm.parameters, storm.series);
-    rows.Finish(storm);
-    TDesignReport report = DesignReportOf(rows, storm, texts, "", ".", CHICAGO_VERSION, false);
-    const TReportContext context(
-        {}, {"苏州市", "市区", "苏州市气象局", "苏州市暴雨强度公式及查算图表", "2025", "总公式（mm/min）"}, {});
-    context.AttachTo(report);
-    { std::ofstream(Path("s.pdf"), std::ios::binary) << DesignReportPdf(report, 1780000000); }
-    const std::string page = Squeezed(PagesText(Path("s.pdf")).at(0));
-    EXPECT_NE(page.find("暴雨强度公式：苏州市市区，苏州市气象局《苏州市暴雨强度公式及查算图表》，2025年；"
-                        "形式：总公式（mm/min）。"),
-              std::string::npos)
-        << page;
+    const struct {
+        const char* file;
+        std::vector<std::string> args;  // P T r
+        const char* line;               // squeezed
+    } cases[] = {
+        {"[source]\ncity = \"苏州市\"\nauthority = \"苏州市气象局\"\ndocument = \"苏州市暴雨强度公式（2025）\"\n"
+         "year = 2025\n\n[overall]\nunit = \"mm/min\"\nA = 17.969\nb = 18.415\nc = 1.24\nn = 0.785\n",
+         {"10", "1440", "0.77"},
+         "暴雨强度公式：苏州市，苏州市气象局《苏州市暴雨强度公式（2025）》，2025年；形式：总公式（mm/min）。"},
+        {"[source]\ncity = \"深圳市\"\nzone = \"西部\"\nauthority = \"深圳市气象局\"\n"
+         "document = \"《深圳市暴雨强度公式及查算图表（2024）》\"\nyear = 2024\n\n"
+         "[[single]]\nP = 2\nunit = \"L/(s·ha)\"\nA = 10533.525\nb = 30.983\nn = 0.926\n",
+         {"2", "180", "0.4"},
+         "暴雨强度公式：深圳市西部，深圳市气象局《深圳市暴雨强度公式及查算图表（2024）》，2024年；"
+         "形式：单一重现期P=2（L/(s·ha)）。"},
+    };
+    for (const auto& c : cases) {
+        { std::ofstream(Path("formula.toml"), std::ios::binary) << c.file; }
+        const std::string page = Squeezed(Pages({"--formula", Path("formula.toml")}, c.args).at(0));
+        EXPECT_NE(page.find(c.line), std::string::npos) << page;
+        EXPECT_EQ(page.find("按输入的A、b、c、n"), std::string::npos);
+    }
 }
 
 // The line of text holding `label` with its tokens after the label.

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The layers depend one way only:
-#   platform < numeric < storm < export < generate < chart < report < {ui, cli}
+#   platform < numeric < storm < {formula, export} < generate < chart < report < {ui, cli}
 # A source file may include headers of its own folder and of the folders
 # each folder's list below allows (those below it), never of a folder above
 # it or beside it (ui and cli do not know each other). platform/, numeric/,
-# storm/, export/ and generate/ use no Qt: no <Q...> header, and their
-# CMakeLists.txt link and find no Qt.
+# storm/, formula/, export/ and generate/ use no Qt: no <Q...> header, and
+# their CMakeLists.txt link and find no Qt.
 #
 #   check_layers.sh SOURCE_DIR
 # prints every offending line as file:line: text and exits 1 if there is one.
@@ -13,19 +13,20 @@ set -euo pipefail
 root=${1:?usage: check_layers.sh SOURCE_DIR}
 cd "$root"
 
-below_chart="generate export storm numeric platform"
+below_chart="generate export formula storm numeric platform"
 declare -A allowed=(
   [platform]=""
   [numeric]="platform"
   [storm]="numeric platform"
+  [formula]="storm numeric platform"
   [export]="storm numeric platform"
-  [generate]="export storm numeric platform"
+  [generate]="export formula storm numeric platform"
   [chart]="$below_chart"
   [report]="chart $below_chart"
   [ui]="report chart $below_chart"
   [cli]="report chart $below_chart"
 )
-qt_free=(platform numeric storm export generate)
+qt_free=(platform numeric storm formula export generate)
 bad=0
 
 report() {  # file line text reason

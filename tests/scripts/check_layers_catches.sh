@@ -9,7 +9,7 @@ trap 'rm -rf "$work"' EXIT
 
 fresh_tree() {
   rm -rf "$work/tree"
-  for folder in platform numeric storm export generate chart report ui cli; do
+  for folder in platform numeric storm formula export generate chart report ui cli; do
     mkdir -p "$work/tree/$folder"
     printf 'add_library(chicago_%s STATIC x.cpp)\n' "$folder" > "$work/tree/$folder/CMakeLists.txt"
   done
