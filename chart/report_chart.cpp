@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -42,8 +43,8 @@ struct TLayout {
 class TReportPainter {
 public:
     TReportPainter(QPainter& painter, const QRectF& target, const std::vector<QPointF>& points,
-                   const TChartBlocks& blocks)
-        : painter_(painter), target_(target), points_(points), blocks_(blocks)
+                   const TChartBlocks& blocks, std::string_view decimalSeparator)
+        : painter_(painter), target_(target), points_(points), blocks_(blocks), separator_(decimalSeparator)
     {
         const double s = ReportScale(target);
         labelFont_ = FontOfSize(std::max(kSmallestLabel, 13 * s));
@@ -164,6 +165,7 @@ private:
             TAxisTicks ticks = TidyTicksCovering(yLow_, yHigh_, parts);
             if (ticks.values.size() < 2)
                 ticks = TidyTicksCovering(0, 1, parts);  // values beyond any scale
+            WithSeparator(ticks);
             const double steps = ticks.values.size() > 1 ? ticks.values.size() - 1 : 1;
             if (parts <= 1 || height / steps >= 1.5 * labelHeight)
                 return ticks;
@@ -179,6 +181,7 @@ private:
         int parts = std::max(1, static_cast<int>(width / (4 * letter)));
         for (;; --parts) {
             TAxisTicks ticks = TidyTicks(xMin_, xMax_, parts);
+            WithSeparator(ticks);
             double widest = 0;
             for (const std::string& text : ticks.labels)
                 widest = std::max(widest, label.horizontalAdvance(QString::fromStdString(text)));
@@ -186,6 +189,16 @@ private:
             if (parts <= 1 || pixelsPerStep >= widest + 2 * letter)
                 return ticks;
         }
+    }
+
+    // The labels with the page's decimal separator in place of ".".
+    void WithSeparator(TAxisTicks& ticks) const
+    {
+        if (separator_ == ".")
+            return;
+        for (std::string& label : ticks.labels)
+            if (const std::size_t dot = label.find('.'); dot != std::string::npos)
+                label.replace(dot, 1, separator_);
     }
 
     static double X(const TLayout& layout, double x)
@@ -333,6 +346,7 @@ private:
     const QRectF target_;
     const std::vector<QPointF>& points_;
     const TChartBlocks blocks_;
+    const std::string separator_;
     QFont labelFont_, axisTitleFont_, titleFont_;
     double margin_, gap_, tick_, lineWidth_, gridWidth_, axisWidth_;
     double xMin_ = 0, xMax_ = 1, yLow_ = 0, yHigh_ = 0;
@@ -346,9 +360,9 @@ double ReportScale(const QRectF& target)
 }
 
 void PaintReportChart(QPainter& painter, const QRectF& target, const std::vector<QPointF>& points,
-                      const TChartBlocks& blocks)
+                      const TChartBlocks& blocks, std::string_view decimalSeparator)
 {
-    TReportPainter(painter, target, points, blocks).Paint();
+    TReportPainter(painter, target, points, blocks, decimalSeparator).Paint();
 }
 
 }  // namespace chicago

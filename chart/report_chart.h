@@ -3,6 +3,7 @@
 // intensity axis from 0, and text and lines in proportion to the picture.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include <QPointF>
@@ -24,8 +25,10 @@ struct TChartBlocks {
 double ReportScale(const QRectF& target);
 
 // Draws the chart of `points` (ascending X: minutes, Y: intensity in mm/min)
-// into `target` of `painter`, on white.
+// into `target` of `painter`, on white; the axis numbers with
+// decimalSeparator (the pictures keep ".", the report writes the regional
+// one as in its tables).
 void PaintReportChart(QPainter& painter, const QRectF& target, const std::vector<QPointF>& points,
-                      const TChartBlocks& blocks = {});
+                      const TChartBlocks& blocks = {}, std::string_view decimalSeparator = ".");
 
 }  // namespace chicago

@@ -12,6 +12,7 @@
 #include "cli/return_periods.h"
 #include "cli/run_storm.h"
 #include "cli/warnings.h"
+#include "export/report_info.h"
 #include "platform/errors.h"
 
 namespace chicago {
@@ -60,6 +61,14 @@ int RunCommandLine(const std::vector<std::string>& args, const std::string& deci
                 if (!period.folder.empty())
                     runFolders.push_back(period.folder);
         }
+        TReportInfo reportInfo;
+        if (options.reportInfoPath) {
+            try {
+                reportInfo = ReadReportInfoFile(*options.reportInfoPath);
+            } catch (const EReportInfo& e) {
+                throw TUsageError("--report-info: " + e.message());
+            }
+        }
         CheckRunPaths(options, runFolders);
         // Every storm of the command is computed before the first is
         // written; each plan stays where it is made.
@@ -83,7 +92,7 @@ int RunCommandLine(const std::vector<std::string>& args, const std::string& deci
         if (!options.aAsTyped && !options.formula)
             WarnOfMmPerMinuteA(options.texts[0], decimalSeparator, err);
 
-        TStormRun run(options, settings, decimalSeparator, out, err);
+        TStormRun run(options, settings, decimalSeparator, out, err, std::move(reportInfo));
         if (options.returnPeriods)
             RunReturnPeriods(plans, run, err);
         else

@@ -34,6 +34,7 @@ const TOptionRule kOptions[] = {
     {"--idf-table", "FILE", nullptr, &TOptions::idfTablePath},
     {"--report", "FILE.pdf", nullptr, &TOptions::reportPath},
     {"--report-all-blocks", nullptr, &TOptions::reportAllBlocks},
+    {"--report-info", "FILE.toml", nullptr, &TOptions::reportInfoPath},
     {"--step", "MIN", nullptr, &TOptions::stepText},
     {"--scale", "F", nullptr, &TOptions::scaleText},
     {"--start", "\"YYYY-MM-DD HH:MM\"", nullptr, &TOptions::startText},
@@ -126,6 +127,8 @@ std::string CombinationProblem(TOptions& options, const std::optional<std::strin
         return "the --report file must end in .pdf";
     if (options.reportAllBlocks && !options.reportPath)
         return "--report-all-blocks goes with --report FILE.pdf";
+    if (options.reportInfoPath && !options.reportPath)
+        return "--report-info goes with --report FILE.pdf";
     if ((options.stepText || options.scaleText || options.startText) && !options.ShapedExports())
         return "--step, --scale and --start shape the exports: add --csv, --swmm, --plot, --idf-table or --report";
     if ((options.patternText || options.templatePath) && !options.ShapedExports())

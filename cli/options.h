@@ -52,6 +52,7 @@ struct TOptions {
     std::optional<std::string> idfTablePath;
     std::optional<std::string> reportPath;  // the design report, a PDF
     bool reportAllBlocks = false;
+    std::optional<std::string> reportInfoPath;  // the report's sign-off, a TOML file
 
     // The formula file in place of A b c n, and its form; read by the run
     // into formula before anything else (LoadFormulaOption).

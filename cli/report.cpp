@@ -26,9 +26,12 @@ std::int64_t CheckReportSettings(const TExportSettings& settings, const std::str
 }
 
 std::string RenderReport(const TReportRows& rows, const TGeneratedStorm& storm, const TStormTexts& texts,
-                         std::string_view summary, std::string_view decimalSeparator, bool allBlocks)
+                         std::string_view summary, std::string_view decimalSeparator, bool allBlocks,
+                         const TReportContext& context)
 {
-    return RenderReportPdf(DesignReportOf(rows, storm, texts, summary, decimalSeparator, CHICAGO_VERSION, allBlocks));
+    TDesignReport report = DesignReportOf(rows, storm, texts, summary, decimalSeparator, CHICAGO_VERSION, allBlocks);
+    context.AttachTo(report);
+    return RenderReportPdf(report);
 }
 
 }  // namespace chicago

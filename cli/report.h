@@ -24,10 +24,12 @@ std::int64_t CheckReportSettings(const TExportSettings& settings, const std::str
 // The report of the storm as the bytes of its PDF file, drawn by the
 // picture module: texts are A b c n P T r as typed, summary the summary
 // sentence; allBlocks lists every block of a long storm. The version is
-// this program's. Raises what PrepareReportWriter raises, and EOutOfMemory.
+// this program's; context the sign-off (--report-info), the formula's source
+// and the run's warnings. Raises what PrepareReportWriter raises, and
+// EOutOfMemory.
 std::string RenderReport(const TReportRows& report, const TGeneratedStorm& storm,
                          const TStormTexts& texts, std::string_view summary,
-                         std::string_view decimalSeparator, bool allBlocks);
+                         std::string_view decimalSeparator, bool allBlocks, const TReportContext& context);
 
 // Loads the report writer of the picture module (as PreparePlotWriter).
 void PrepareReportWriter();

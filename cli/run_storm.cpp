@@ -10,6 +10,7 @@
 #include "cli/plot.h"
 #include "cli/report.h"
 #include "cli/warnings.h"
+#include "export/storm_warnings.h"
 #include "export/storm_export.h"
 #include "export/csv_writer.h"
 #include "export/idf_table_writer.h"
@@ -84,9 +85,25 @@ void PlanStorm(TPlannedStorm& plan, const TOptions& options, const TExportSettin
     }
 }
 
+namespace {
+
+// Where the report says the formula comes from: the formula file's source
+// and the form taken from it; nothing for A b c n as typed.
+TFormulaSource ReportSourceOf(const std::optional<TResolvedFormula>& formula)
+{
+    if (!formula)
+        return {};
+    const TFormulaFileSource& s = formula->source;
+    return {s.city, s.zone, s.authority, s.document, s.year != 0 ? std::to_string(s.year) : std::string(),
+            formula->formText};
+}
+
+}  // namespace
+
 TStormRun::TStormRun(const TOptions& options, const TExportSettings& settings, const std::string& decimalSeparator,
-                     std::ostream& out, std::ostream& err)
-    : options_(options), settings_(settings), separator_(decimalSeparator), out_(out), err_(err)
+                     std::ostream& out, std::ostream& err, TReportInfo reportInfo)
+    : options_(options), settings_(settings), separator_(decimalSeparator), out_(out), err_(err),
+      reportInfo_(std::move(reportInfo))
 {
 }
 
@@ -135,8 +152,14 @@ void TStormRun::WriteExports(const TExportFiles& exports, const TPlannedStorm& p
         AsNamedExport(idf->Target(), [&] { WriteIdfTable(*idf, rows.IdfTable()); });
     if (TOutputFile* report = exports.report)
         AsNamedExport(report->Target(), [&] {
-            report->Write(RenderReport(*reportRows, storm, planned.request.texts, summary, separator_,
-                                       options_.reportAllBlocks));
+            const TStormTexts& texts = planned.request.texts;
+            // The page's warnings are the ones this run gives on standard error.
+            const TReportContext context(
+                reportInfo_, ReportSourceOf(ResolvedFormulaFor(options_, texts.P, separator_)),
+                ReportWarnings(options_.aAsTyped ? std::nullopt : FindMmPerMinuteA(texts.A, separator_),
+                               FindNegativeRain(storm.series, storm.parameters), reportRows->Blocks().Depth()));
+            report->Write(
+                RenderReport(*reportRows, storm, texts, summary, separator_, options_.reportAllBlocks, context));
         });
     if (TOutputFile* table = exports.table)
         AsNamedExport(table->Target(), [&] {

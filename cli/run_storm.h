@@ -10,6 +10,7 @@
 
 #include "cli/options.h"
 #include "export/export_rows.h"
+#include "export/report_info.h"
 #include "export/report_rows.h"
 #include "formula/design_table.h"
 #include "platform/output_file.h"
@@ -55,8 +56,9 @@ void PlanStorm(TPlannedStorm& plan, const TOptions& options, const TExportSettin
 
 class TStormRun {
 public:
+    // reportInfo: the report's sign-off, read from --report-info.
     TStormRun(const TOptions& options, const TExportSettings& settings, const std::string& decimalSeparator,
-              std::ostream& out, std::ostream& err);
+              std::ostream& out, std::ostream& err, TReportInfo reportInfo = {});
 
     // The planned storm's files: every export reserved, then the data files
     // written into its directory, then its exports, all put in place
@@ -81,6 +83,7 @@ private:
     const std::string& separator_;
     std::ostream& out_;
     std::ostream& err_;
+    TReportInfo reportInfo_;
 };
 
 }  // namespace chicago

@@ -69,6 +69,11 @@ std::string Usage()
     "  --report-all-blocks   list every block of a storm of more than " + std::to_string(kReportListedBlocks) +
     " blocks\n"
     "                        (up to " + std::to_string(kReportMostBlocks) + ") instead of its first and last page\n"
+    "  --report-info FILE.toml\n"
+    "                        the report's sign-off from the [report] table of FILE:\n"
+    "                        project, organisation, prepared_by, checked_by,\n"
+    "                        approved_by, number, date (default: today, or\n"
+    "                        SOURCE_DATE_EPOCH) and r_basis, where r comes from\n"
 #endif
     "  --table FILE.csv      the design table as the cities' formula reports print\n"
     "                        it: minutes 1..T, the peak at r*T exactly, mm/min to\n"

@@ -1,14 +1,11 @@
 #include "cli/warnings.h"
 
+#include <optional>
+#include <ostream>
 #include <string>
 
-#include <charconv>
-#include <ostream>
-
 #include "cli/cli_messages.h"
-#include "storm/four_decimals.h"
-#include "platform/errors.h"
-#include "storm/number_text.h"
+#include "export/storm_warnings.h"
 
 namespace chicago {
 
@@ -16,56 +13,27 @@ namespace {
 
 constexpr const char* kProgram = "chicago-storm-cli: ";
 
-std::string Trimmed(const std::string& text)
-{
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 }  // namespace
-
-std::string MmPerMinuteA(double A, const std::string& decimalSeparator)
-{
-    char text[64];
-    const auto written = std::to_chars(text, text + sizeof text, kLitresPerHectareSecondInMmPerMinute * A, std::chars_format::general, 15);
-    std::string digits(text, written.ptr);
-    const std::size_t point = digits.find('.');
-    if (point != std::string::npos)
-        digits.replace(point, 1, WritableSeparator(decimalSeparator));
-    return digits;
-}
 
 void WarnOfMmPerMinuteA(const std::string& aText, const std::string& decimalSeparator, std::ostream& err)
 {
-    double A = 0;
-    try {
-        A = ParseNumberText(aText, decimalSeparator);
-    } catch (const EException&) {
-        return;
-    }
-    if (!(A > 0 && A < 100))
+    const std::optional<TMmPerMinuteA> found = FindMmPerMinuteA(aText, decimalSeparator);
+    if (!found)
         return;
     err << CommandLineText({"warning: A = %1 is below 100: for a formula in mm/min, i = A1(1 + c lg P)/(t + b)^n, "
                             "type A = 167 × A1 = %2 (--a-as-typed keeps A and drops this warning)",
-                            {Trimmed(aText), MmPerMinuteA(A, decimalSeparator)},
+                            {found->typed, found->product},
                             kProgram})
         << '\n';
 }
 
 void WarnOfNegativeRain(const TGeneratedStorm& storm, std::ostream& err)
 {
-    std::size_t first = 0, count = 0;
-    for (std::size_t k = storm.series.size(); k-- > 0;)
-        if (storm.series[k] < 0) {
-            first = k;
-            ++count;
-        }
-    if (count == 0)
+    const std::optional<TNegativeRain> found = FindNegativeRain(storm.series, storm.parameters);
+    if (!found)
         return;
     // Whole sentences, each of its own, for their translations.
-    const bool more = count > 1, steep = storm.parameters.n > 1;
+    const bool more = found->count > 1, steep = found->nAboveOne;
     const char* pattern =
         more && steep ? "warning: the rain is negative at minute %1 and %2 more of the %3 minutes (n > 1 takes the "
                         "curve below zero away from the peak); models such as SWMM take negative rain without a word"
@@ -76,7 +44,8 @@ void WarnOfNegativeRain(const TGeneratedStorm& storm, std::ostream& err)
                       : "warning: the rain is negative at minute %1; models such as SWMM take negative rain without a "
                         "word";
     err << CommandLineText({pattern,
-                            {std::to_string(first), std::to_string(count - 1), std::to_string(storm.series.size())},
+                            {std::to_string(found->firstMinute), std::to_string(found->count - 1),
+                             std::to_string(found->minutes)},
                             kProgram})
         << '\n';
 }

@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <string>
 
+#include "export/storm_warnings.h"
 #include "generate/commands.h"
 
 namespace chicago {
@@ -16,11 +17,6 @@ namespace chicago {
 // 167*A, the A of that formula here, with the regional separator. Nothing
 // for a text that is no number (the run reports it).
 void WarnOfMmPerMinuteA(const std::string& aText, const std::string& decimalSeparator, std::ostream& err);
-
-// 167*A as the warning writes it: at most 15 significant digits (so that
-// 167 times a typed decimal comes out as that exact product), the regional
-// separator.
-std::string MmPerMinuteA(double A, const std::string& decimalSeparator);
 
 // A storm with negative intensities: the first such minute and how many
 // there are, and the reason when it is n > 1 (the curve falls below zero

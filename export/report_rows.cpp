@@ -30,13 +30,20 @@ std::optional<std::int64_t> ReportStep(const TExportSettings& settings, double T
     return std::nullopt;
 }
 
+// Why a storm of duration T has no report (where ReportStep finds no step),
+// naming T as typed.
+static TMessage ReportDurationProblem(double T, std::string_view tText)
+{
+    if (!(T >= 1))
+        return {"T must be at least 1 minute for a report, not T = %1", {std::string(tText)}};
+    return {"the duration T = %1 is no whole number of minutes, which the report's blocks need", {std::string(tText)}};
+}
+
 std::int64_t CheckedReportStep(const TExportSettings& settings, double T, std::string_view tText, bool allBlocks)
 {
     const std::optional<std::int64_t> step = ReportStep(settings, T);
     if (!step)
-        throw EReportSetting(TReportSetting::Blocks,
-                             {"the duration T = %1 is no whole number of minutes, which the report's blocks need",
-                              {std::string(tText)}});
+        throw EReportSetting(TReportSetting::Blocks, ReportDurationProblem(T, tText));
     if (allBlocks && T / static_cast<double>(*step) > static_cast<double>(kReportMostBlocks))
         throw EReportSetting(TReportSetting::AllBlocks,
                              {"a report lists at most %1 blocks, and this storm has %2",
@@ -66,6 +73,7 @@ void TReportRows::Prepare(const TStormParameters& params, const TRainSeries& ser
     }
     for (const double v : blocks_->Intensity())
         IntensityPerHour(v);
+    intensityTable_ = BuildIntensityTable(params);
 }
 
 void TReportRows::Finish(const TGeneratedStorm& storm)
@@ -138,7 +146,33 @@ TDesignReport DesignReportOf(const TReportRows& rows, const TGeneratedStorm& sto
     r.pattern = blocks.settings().pattern;
     if (blocks.settings().stormTemplate)
         r.templateName = Text(blocks.settings().stormTemplate->name);
+    r.intensityTable = rows.IntensityTable().data();
+    r.intensityCount = rows.IntensityTable().size();
     return r;
+}
+
+namespace {
+
+TReportText ViewOf(const std::string& text) { return {text.data(), text.size()}; }
+
+}  // namespace
+
+TReportContext::TReportContext(TReportInfo info, TFormulaSource source, std::vector<std::string> warnings)
+    : info_(std::move(info)), source_(std::move(source)), warnings_(std::move(warnings))
+{
+    for (const std::string& w : warnings_)
+        warningTexts_.push_back(ViewOf(w));
+}
+
+void TReportContext::AttachTo(TDesignReport& report) const
+{
+    report.info = {ViewOf(info_.project),   ViewOf(info_.organisation), ViewOf(info_.preparedBy),
+                   ViewOf(info_.checkedBy), ViewOf(info_.approvedBy),   ViewOf(info_.number),
+                   ViewOf(info_.date),      ViewOf(info_.rBasis)};
+    report.source = {ViewOf(source_.city),     ViewOf(source_.zone), ViewOf(source_.authority),
+                     ViewOf(source_.document), ViewOf(source_.year), ViewOf(source_.form)};
+    report.warnings = warningTexts_.data();
+    report.warningCount = warningTexts_.size();
 }
 
 }  // namespace chicago

@@ -11,11 +11,15 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "export/export_rows.h"
+#include "export/formula_source.h"
+#include "export/report_info.h"
 #include "platform/errors.h"
 #include "storm/generated_storm.h"
 #include "storm/idf_table.h"
+#include "storm/intensity_table.h"
 #include "storm/parameters.h"
 #include "storm/series.h"
 
@@ -66,9 +70,13 @@ public:
 
     const TExportRows& Points() const { return *points_; }
     const TExportRows& Blocks() const { return *blocks_; }
+    // The formula's q and i at the standard durations up to T
+    // (BuildIntensityTable), made by Prepare.
+    const std::vector<TIntensityRow>& IntensityTable() const { return intensityTable_; }
 
 private:
     TExportRows ownPoints_, ownBlocks_;
+    std::vector<TIntensityRow> intensityTable_;
     TExportRows* points_;
     TExportRows* blocks_;
 };
@@ -79,6 +87,22 @@ struct TReportText {
     std::size_t size = 0;
 
     std::string_view View() const { return {data, size}; }
+};
+
+// The sign-off and the basis of r (TReportInfo) as the report views them;
+// an empty date is the day of the report's creation date.
+struct TReportSignOffText {
+    TReportText project, organisation, preparedBy, checkedBy, approvedBy, number, date, rBasis;
+};
+
+// Where the formula comes from (TFormulaSource), as the report views it.
+struct TReportSourceText {
+    TReportText city, zone, authority, document, year, form;
+
+    bool Known() const
+    {
+        return city.size + zone.size + authority.size + document.size + year.size + form.size > 0;
+    }
 };
 
 // Writes the clock time of a minute of a dated storm, "YYYY-MM-DD HH:MM",
@@ -122,12 +146,21 @@ struct TDesignReport {
     TStormPattern pattern = TStormPattern::Chicago;  // the blocks' pattern
     TReportText templateName;            // the same-frequency storm's template file, as given
 
+    TReportSignOffText info;             // the sign-off and the basis of r
+    TReportSourceText source;            // where the formula comes from; all empty: as typed
+    const TReportText* warnings = nullptr;  // in Chinese, for the box of the first page
+    std::size_t warningCount = 0;
+    const TIntensityRow* intensityTable = nullptr;  // the formula's q and i at the standard durations up to T
+    std::size_t intensityCount = 0;
+
     std::span<const double> Points() const { return {points, pointCount}; }
     std::span<const TIdfRow> PointCheck() const { return {pointCheck, pointCheckCount}; }
     std::span<const double> BlockIntensity() const { return {blockIntensity, blockCount}; }
     std::span<const double> BlockDepth() const { return {blockDepth, blockCount}; }
     std::span<const double> BlockCumulative() const { return {blockCumulative, blockCount}; }
     std::span<const TIdfRow> BlockCheck() const { return {blockCheck, blockCheckCount}; }
+    std::span<const TReportText> Warnings() const { return {warnings, warningCount}; }
+    std::span<const TIntensityRow> IntensityTable() const { return {intensityTable, intensityCount}; }
     bool Dated() const { return clockTime != nullptr; }
     // The clock time of minute, "YYYY-MM-DD HH:MM"; empty for a storm
     // without a start.
@@ -135,6 +168,7 @@ struct TDesignReport {
 };
 static_assert(std::is_standard_layout_v<TDesignReport> && std::is_trivially_copyable_v<TDesignReport>);
 static_assert(std::is_standard_layout_v<TIdfRow> && std::is_trivially_copyable_v<TIdfRow>);
+static_assert(std::is_standard_layout_v<TIntensityRow> && std::is_trivially_copyable_v<TIntensityRow>);
 
 // A block table longer than this many blocks keeps its first and last
 // page, with a line saying how many blocks lie between, unless allBlocks
@@ -152,5 +186,25 @@ inline constexpr std::size_t kReportMostBlocks = 100000;
 TDesignReport DesignReportOf(const TReportRows& rows, const TGeneratedStorm& storm,
                              const TStormTexts& texts, std::string_view summary,
                              std::string_view decimalSeparator, std::string_view version, bool allBlocks);
+
+// What a report says beside the storm's rows: the sign-off, the formula's
+// source and the run's warnings, held for as long as the reports it is
+// attached to view it.
+class TReportContext {
+public:
+    // warnings: the run's, in Chinese (ReportWarnings).
+    TReportContext(TReportInfo info, TFormulaSource source, std::vector<std::string> warnings);
+    TReportContext(const TReportContext&) = delete;
+    TReportContext& operator=(const TReportContext&) = delete;
+
+    // Points report's sign-off, source and warnings at this.
+    void AttachTo(TDesignReport& report) const;
+
+private:
+    TReportInfo info_;
+    TFormulaSource source_;
+    std::vector<std::string> warnings_;
+    std::vector<TReportText> warningTexts_;
+};
 
 }  // namespace chicago

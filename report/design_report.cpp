@@ -15,11 +15,12 @@
 #include "chart/report_chart.h"
 #include "export/picture_format.h"
 #include "export/report_numbers.h"
+#include "numeric/extended.h"
 #include "report/report_document.h"
 #include "report/report_formula.h"
 #include "report/report_table.h"
+#include "report/sign_off.h"
 #include "storm/four_decimals.h"
-#include "numeric/extended.h"
 
 namespace chicago {
 
@@ -46,19 +47,25 @@ constexpr std::size_t kLongestTypedText = 24;
 
 const QColor kRuleColor(0, 0, 0);
 const QColor kFooterColor(80, 80, 80);
+const QColor kWarningColor(170, 0, 0);
+const QColor kWarningFill(255, 244, 240);
 
 QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 class TReportWriter {
 public:
-    explicit TReportWriter(const TDesignReport& report)
-        : r_(report), sep_(WritableSeparator(report.decimalSeparator.View())), p_(report.parameters)
+    TReportWriter(const TDesignReport& report, std::int64_t creationTime)
+        : r_(report), sep_(WritableSeparator(report.decimalSeparator.View())), p_(report.parameters),
+          signOff_(SignOffOf(report.info, creationTime))
     {
     }
 
     void Build(TReportDocument& doc)
     {
         Title(doc);
+        AddSignOffBlock(doc, signOff_, ReportFont(kBodySize + 1));
+        WarningBox(doc);
+        SourceSection(doc);
         FormulaSection(doc);
         ParameterSection(doc);
         ResultSection(doc);
@@ -74,14 +81,17 @@ public:
         const QFont font = ReportFont(kFooterSize);
         const QString shown = ReportMetrics(font).elidedText(left, Qt::ElideRight,
                                                              0.7 * kUnitsPerPoint * TPageGeometry{}.ContentWidth());
-        return [font, shown](QPainter& painter, const QRectF& box, int page, int pages) {
+        return [font, shown, signOff = signOff_](QPainter& painter, const QRectF& box, int page, int pages) {
             QPen pen(kFooterColor, 0.4 * kUnitsPerPoint);
             painter.setPen(pen);
             painter.drawLine(box.topLeft(), box.topRight());
-            const QRectF text(box.left(), box.top() + 2 * kUnitsPerPoint, box.width(), kFooterSize * 1.4 * kUnitsPerPoint);
+            const double line = kFooterSize * 1.4 * kUnitsPerPoint;
+            const QRectF text(box.left(), box.top() + 2 * kUnitsPerPoint, box.width(), line);
             UseFont(painter, font);
             painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, shown);
             painter.drawText(text, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("第 %1 页 / 共 %2 页").arg(page).arg(pages));
+            DrawSignOffLine(painter, text.translated(0, line), signOff, font);
+            painter.setPen(pen);
         };
     }
 
@@ -115,15 +125,56 @@ private:
         return Shortest(values[k]);
     }
 
-    // "+x" or "-x" for a term added to what comes before it.
-    QString PlusTerm(int k) const
+    // " + x" or " - x": parameter k as a term added to what comes before it.
+    QString Term(int k) const
     {
-        QString text = Put(k);
+        const QString text = Put(k);
         if (text.startsWith(QLatin1Char('-')))
-            return text;
+            return QStringLiteral(" - ") + text.mid(1);
         if (text.startsWith(QLatin1Char('+')))
-            return text;
-        return QLatin1Char('+') + text;
+            return QStringLiteral(" + ") + text.mid(1);
+        return QStringLiteral(" + ") + text;
+    }
+
+    // "x·(1 + c·lg y)" with the texts given (the symbols or the values).
+    static QString Numerator(const QString& a, const QString& cTerm, const QString& p)
+    {
+        return a + QStringLiteral("·(1") + cTerm + QStringLiteral("·lg ") + p + QStringLiteral(")");
+    }
+
+    // "(t + b)" and its exponent.
+    static TFormula Power(const QString& t, const QString& bTerm, const QString& n)
+    {
+        return {Text(QStringLiteral("(") + t + bTerm + QStringLiteral(")")), Sup(n)};
+    }
+
+    // The unit of a coefficient of the formula (A, A1, a): `unit`·min^n.
+    static std::vector<TFormulaPiece> UnitTimesMinN(const QString& unit)
+    {
+        return {Text(QStringLiteral("  ") + unit + QStringLiteral("·min")), Sup(QStringLiteral("n"))};
+    }
+
+    static TFormula Joined(TFormula a, const TFormula& b)
+    {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    }
+
+    // Whether the blocks' peak is placed by r (the Chicago storm, the nested
+    // one); a same-frequency storm's is its template's.
+    bool PeakFromR() const { return r_.pattern != TStormPattern::SameFrequency; }
+
+    // t_p = r*T as the blocks use it (the extended product, stored), not
+    // rounded to a minute.
+    double PeakTime() const { return ext::StoreDouble(ext::Mul(static_cast<Extended>(p_.r), p_.T)); }
+
+    // The date of the sign-off: the file's, or the day the report is made.
+    static TSignOff SignOffOf(const TReportSignOffText& info, std::int64_t creationTime)
+    {
+        const auto q = [](const TReportText& text) { return Q(text.View()); };
+        return {q(info.project),    q(info.organisation), q(info.preparedBy),
+                q(info.checkedBy),  q(info.approvedBy),   q(info.number),
+                info.date.size == 0 ? Q(ReportDate(creationTime)) : q(info.date)};
     }
 
     // ---- pieces of the page -------------------------------------------------
@@ -236,57 +287,145 @@ private:
         });
     }
 
+    // Where the formula, r and the method come from, and what computed them.
+    void SourceSection(TReportDocument& doc)
+    {
+        Heading(doc, QStringLiteral("1  依据与来源"));
+        const TReportSourceText& f = r_.source;
+        QString formula;
+        if (f.Known()) {
+            // 苏州市 市区，苏州市气象局《…》，2025 年；形式：总公式（mm/min）
+            const auto add = [&formula](const TReportText& part, const QString& before, const QString& after) {
+                if (part.size == 0)
+                    return;
+                if (!formula.isEmpty())
+                    formula += before;
+                formula += Q(part.View()) + after;
+            };
+            add(f.city, QString(), QString());
+            add(f.zone, QStringLiteral(" "), QString());
+            add(f.authority, QStringLiteral("，"), QString());
+            const bool titled = f.document.View().starts_with("《");
+            add(f.document, titled ? QString() : QStringLiteral("《"), titled ? QString() : QStringLiteral("》"));
+            add(f.year, QStringLiteral("，"), QStringLiteral(" 年"));
+            add(f.form, QStringLiteral("；形式："), QString());
+        } else {
+            formula = QStringLiteral("按输入的 A、b、c、n（总公式形式，未注明出处）");
+        }
+        Paragraph(doc, QStringLiteral("暴雨强度公式：") + formula + QStringLiteral("。"));
+        const QString basis =
+            r_.info.rBasis.size == 0 ? QStringLiteral("____________________________") : Q(r_.info.rBasis.View());
+        Paragraph(doc, QStringLiteral("雨峰位置系数 r = %1 的依据：").arg(Put(6)) + basis);
+        QString method = QStringLiteral("计算方法：芝加哥雨型（Keifer 与 Chu，1957），即 GB 50014-2021《室外排水设计标准》"
+                                        "与《城市暴雨强度公式编制和设计暴雨雨型确定技术导则》（2014）所用的方法");
+        if (r_.pattern != TStormPattern::Chicago)
+            method += QStringLiteral("，用于逐分钟点值；时段雨量为%1（见第 3 节）").arg(Q(PatternCaption(r_.pattern)));
+        Paragraph(doc, method + QStringLiteral("。"));
+        Paragraph(doc, QStringLiteral("计算程序：芝加哥雨型生成器 chicago-storm %1。").arg(Q(r_.version.View())));
+    }
+
+    // The warnings of the run, in a box: what the command line says on
+    // standard error, for the reader of the page.
+    void WarningBox(TReportDocument& doc)
+    {
+        if (r_.Warnings().empty())
+            return;
+        const QFont font = ReportFont(kBodySize);
+        const QFont title = ReportFont(kBodySize, true);
+        const double width = doc.page().ContentWidth();
+        const double pad = 6;
+        const double lineHeight = kBodySize * 1.55;
+        auto layouts = std::make_shared<std::vector<std::unique_ptr<QTextLayout>>>();
+        double height = pad + lineHeight;  // the box's title line
+        for (const TReportText& warning : r_.Warnings()) {
+            auto layout = std::make_unique<QTextLayout>(QStringLiteral("• ") + Q(warning.View()), font, ReportDevice());
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout->setTextOption(option);
+            layout->beginLayout();
+            double y = 0;
+            for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+                line.setLineWidth((width - 2 * pad) * kUnitsPerPoint);
+                line.setPosition(QPointF(0, y));
+                y += lineHeight * kUnitsPerPoint;
+            }
+            layout->endLayout();
+            height += layout->lineCount() * lineHeight;
+            layouts->push_back(std::move(layout));
+        }
+        height += pad;
+        doc.AddSpace(6);
+        doc.Add(height, [=](QPainter& painter, QPointF origin) {
+            const double u = kUnitsPerPoint;
+            const QRectF box(origin, QSizeF(width * u, height * u));
+            painter.save();
+            painter.setPen(QPen(kWarningColor, 1.0 * u));
+            painter.setBrush(kWarningFill);
+            painter.drawRect(box.adjusted(0.5 * u, 0.5 * u, -0.5 * u, -0.5 * u));
+            painter.restore();
+            painter.setPen(kWarningColor);
+            UseFont(painter, title);
+            painter.drawText(QRectF(origin + QPointF(pad * u, pad * u), QSizeF((width - 2 * pad) * u, lineHeight * u)),
+                             Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("警告：本计算书的结果请复核"));
+            painter.setPen(Qt::black);
+            double y = origin.y() + (pad + lineHeight) * u;
+            for (const auto& layout : *layouts) {
+                for (int k = 0; k < layout->lineCount(); ++k) {
+                    const QTextLine line = layout->lineAt(k);
+                    const double lead = (lineHeight * u - line.height()) / 2;
+                    line.draw(&painter, QPointF(origin.x() + pad * u, y + lead - line.y()));
+                    y += lineHeight * u;
+                }
+            }
+        });
+    }
+
     void FormulaSection(TReportDocument& doc)
     {
-        Heading(doc, QStringLiteral("1  暴雨强度公式"));
+        Heading(doc, QStringLiteral("2  暴雨强度公式"));
         const QString mmPerMin = QStringLiteral("  mm/min");
+        const QString general = Numerator(QStringLiteral("A"), QStringLiteral(" + c"), QStringLiteral("P"));
+        const QString typed = Numerator(Put(0), Term(2), QStringLiteral("P"));
+        const TFormula power = Power(QStringLiteral("t"), Term(1), Put(3));
+        const TFormula generalPower = Power(QStringLiteral("t"), QStringLiteral(" + b"), QStringLiteral("n"));
         FormulaLine(doc, QStringLiteral("参数窗口公式"),
                     {Text(QStringLiteral("i = ")), Fraction({Text(QStringLiteral("q"))}, {Text(QStringLiteral("167"))}),
                      Text(QStringLiteral(" = ")),
-                     Fraction({Text(QStringLiteral("A*(1+c*LgP)"))},
-                              {Text(QStringLiteral("167*(t+b)")), Sup(QStringLiteral("n"))}),
+                     Fraction({Text(general)}, Joined({Text(QStringLiteral("167·"))}, generalPower)),
                      Text(mmPerMin)});
         FormulaLine(doc, QStringLiteral("代入 A、b、c、n"),
                     {Text(QStringLiteral("i = ")),
-                     Fraction({Text(Put(0) + QStringLiteral("*(1") + PlusTerm(2) + QStringLiteral("*LgP)"))},
-                              {Text(QStringLiteral("167*(t") + PlusTerm(1) + QStringLiteral(")")), Sup(Put(3))}),
-                     Text(mmPerMin)});
+                     Fraction({Text(typed)}, Joined({Text(QStringLiteral("167·"))}, power)), Text(mmPerMin)});
 
         // The two forms cities publish: q in L/(s*ha) with this program's A,
         // and i in mm/min with A1 = A/167.
         const double a1 = ext::StoreDouble(ext::Div(static_cast<Extended>(p_.A), kLitresPerHectareSecondInMmPerMinute));
-        const TFormula power = {Text(QStringLiteral("(t") + PlusTerm(1) + QStringLiteral(")")), Sup(Put(3))};
         FormulaLine(doc, QStringLiteral("L/(s·ha) 形式"),
-                    {Text(QStringLiteral("q = 167i = ")),
-                     Fraction({Text(QStringLiteral("A*(1+c*LgP)"))}, {Text(QStringLiteral("(t+b)")), Sup(QStringLiteral("n"))}),
-                     Text(QStringLiteral(" = ")),
-                     Fraction({Text(Put(0) + QStringLiteral("*(1") + PlusTerm(2) + QStringLiteral("*LgP)"))}, power),
-                     Text(QStringLiteral("  L/(s·ha)"))});
+                    {Text(QStringLiteral("q = 167·i = ")), Fraction({Text(general)}, generalPower),
+                     Text(QStringLiteral(" = ")), Fraction({Text(typed)}, power), Text(QStringLiteral("  L/(s·ha)"))});
         FormulaLine(doc, QStringLiteral("mm/min 形式"),
                     {Text(QStringLiteral("i = ")),
-                     Fraction({Text(QStringLiteral("A")), Sub(QStringLiteral("1")), Text(QStringLiteral("*(1+c*LgP)"))},
-                              {Text(QStringLiteral("(t+b)")), Sup(QStringLiteral("n"))}),
-                     Text(QStringLiteral(" = ")),
-                     Fraction({Text(Significant(a1) + QStringLiteral("*(1") + PlusTerm(2) + QStringLiteral("*LgP)"))},
-                              power),
+                     Fraction({Text(QStringLiteral("A")), Sub(QStringLiteral("1")),
+                               Text(QStringLiteral("·(1 + c·lg P)"))},
+                              generalPower),
+                     Text(QStringLiteral(" = ")), Fraction({Text(Numerator(Significant(a1), Term(2), QStringLiteral("P")))}, power),
                      Text(mmPerMin)});
         FormulaLine(doc, QString(),
-                    {Text(QStringLiteral("A")), Sub(QStringLiteral("1")),
-                     Text(QStringLiteral(" = A/167 = ") + Put(0) + QStringLiteral("/167 = ") + Significant(a1))});
+                    Joined({Text(QStringLiteral("A")), Sub(QStringLiteral("1")),
+                            Text(QStringLiteral(" = A/167 = ") + Put(0) + QStringLiteral("/167 = ") + Significant(a1))},
+                           UnitTimesMinN(QStringLiteral("mm/min"))));
         FormulaLine(doc, QStringLiteral("雨强系数 a"),
-                    {Text(QStringLiteral("a = ")),
-                     Fraction({Text(QStringLiteral("A*(1+c*LgP)"))}, {Text(QStringLiteral("167"))}),
-                     Text(QStringLiteral(" = ")),
-                     Fraction({Text(Put(0) + QStringLiteral("*(1") + PlusTerm(2) + QStringLiteral("*Lg") + Put(4) +
-                                    QStringLiteral(")"))},
-                              {Text(QStringLiteral("167"))}),
-                     Text(QStringLiteral(" = ") + Significant(p_.IntensityCoefficient) + QStringLiteral(",  i = ")),
-                     Fraction({Text(QStringLiteral("a"))}, {Text(QStringLiteral("(t+b)")), Sup(QStringLiteral("n"))})});
+                    Joined({Text(QStringLiteral("a = ")), Fraction({Text(general)}, {Text(QStringLiteral("167"))}),
+                            Text(QStringLiteral(" = ")),
+                            Fraction({Text(Numerator(Put(0), Term(2), Put(4)))}, {Text(QStringLiteral("167"))}),
+                            Text(QStringLiteral(" = ") + Significant(p_.IntensityCoefficient))},
+                           Joined(UnitTimesMinN(QStringLiteral("mm/min")),
+                                  {Text(QStringLiteral(",   i = ")), Fraction({Text(QStringLiteral("a"))}, generalPower)})));
     }
 
     void ParameterSection(TReportDocument& doc)
     {
-        Heading(doc, QStringLiteral("2  设计参数"));
+        Heading(doc, QStringLiteral("3  设计参数"));
         // The parameters under the parameter window's captions.
         TReportTable table({Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft});
         table.AddHeaderRow({{QStringLiteral("参数")}, {QStringLiteral("输入")}, {QStringLiteral("单位")}});
@@ -305,8 +444,14 @@ private:
                 Paragraph(doc, QStringLiteral("%1 的输入原文：").arg(QLatin1String(names[k])) + Q(Trimmed(k)));
 
         const std::int64_t blocks = static_cast<std::int64_t>(r_.BlockDepth().size());
-        Paragraph(doc, QStringLiteral("雨峰 tp = r·T = 第 %1 分钟；时段 Δt = %2 分钟，共 %3 个时段。")
-                           .arg(Whole(p_.PeakIndex), Whole(r_.step), Whole(blocks)));
+        if (PeakFromR()) {
+            Paragraph(doc, QStringLiteral("雨峰 t_p = r·T = %1 分钟（时段雨量由此算得）；逐分钟点值的雨峰在第 %2 分钟"
+                                          "（r·T 取整）；时段 Δt = %3 分钟，共 %4 个时段。")
+                               .arg(Shortest(PeakTime()), Whole(p_.PeakIndex), Whole(r_.step), Whole(blocks)));
+        } else {
+            Paragraph(doc, QStringLiteral("逐分钟点值的雨峰在第 %1 分钟（r·T 取整）；时段 Δt = %2 分钟，共 %3 个时段。")
+                               .arg(Whole(p_.PeakIndex), Whole(r_.step), Whole(blocks)));
+        }
         if (r_.pattern == TStormPattern::Nested)
             Paragraph(doc, QStringLiteral("雨型：嵌套时段雨型（同一重现期）。各时段雨量为 D(kΔt) - D((k-1)Δt)，"
                                           "最大者置于含第 r·T 分钟的时段，其余依次紧接已排时段之前或之后，"
@@ -318,7 +463,7 @@ private:
                                           "等于公式雨量 D(d)，级内雨型不变；雨峰位置取自典型暴雨，与 r 无关。数据文件与摘要仍为芝加哥雨型。")
                                .arg(Q(r_.templateName.View())));
         if (r_.scale != 1)
-            Paragraph(doc, QStringLiteral("放大系数 F = %1：以下雨强、雨量及公式雨量均已乘以 F；数据文件与摘要为原值。")
+            Paragraph(doc, QStringLiteral("缩放系数 F = %1：以下雨强、雨量及公式雨量均已乘以 F；数据文件与摘要为原值。")
                                .arg(Shortest(r_.scale)));
         if (r_.Dated())
             Paragraph(doc, QStringLiteral("起始时刻 %1（第 0 分钟），结束时刻 %2（第 %3 分钟）。")
@@ -327,26 +472,37 @@ private:
             Paragraph(doc, QStringLiteral("数据文件的逐分钟点值已作雨峰平滑（前后共 5 分钟）；时段雨量为公式本身的雨量。"));
     }
 
+    // What a reviewer reads first: the design depth, then the blocks' sum
+    // that should equal it, then the summary's total and why it is larger.
     void ResultSection(TReportDocument& doc)
     {
-        Heading(doc, QStringLiteral("3  计算结果"));
+        Heading(doc, QStringLiteral("4  计算结果"));
+        const bool scaled = r_.scale != 1;
+        if (!r_.BlockCheck().empty()) {
+            const QString f = scaled ? QStringLiteral("F·") : QString();
+            FormulaLine(doc, QStringLiteral("公式雨量（设计雨量）"),
+                        {Text(f + QStringLiteral("D(T) = ") + f),
+                         Fraction({Text(QStringLiteral("a·T"))},
+                                  Power(QStringLiteral("T"), QStringLiteral(" + b"), QStringLiteral("n"))),
+                         Text(QStringLiteral(" = ") + Fixed(r_.BlockCheck().back().formulaDepth, 4) + QStringLiteral(" mm"))},
+                        150);
+        }
         TReportTable table({Qt::AlignLeft, Qt::AlignRight, Qt::AlignLeft});
-        table.AddRow({QStringLiteral("累计雨量（逐分钟点值之和）"), Q(FormatFourDecimals(r_.summaryTotal, sep_)),
-                      QStringLiteral("mm")});
-        if (r_.scale != 1)
-            table.AddRow({QStringLiteral("累计雨量 × F"), Fixed(r_.pointTotal, 4), QStringLiteral("mm")});
-        const QString fd = r_.scale != 1 ? QStringLiteral("F·D(T)") : QStringLiteral("D(T)");
-        if (!r_.BlockCheck().empty())
-            table.AddRow({QStringLiteral("公式雨量 %1 = a·T/(T+b)^n").arg(fd), Fixed(r_.BlockCheck().back().formulaDepth, 4),
-                          QStringLiteral("mm")});
         if (!r_.BlockCumulative().empty())
-            table.AddRow({QStringLiteral("时段雨量之和"), Fixed(r_.BlockCumulative().back(), 4), QStringLiteral("mm")});
+            table.AddRow({QStringLiteral("时段雨量之和（Δt = %1 分钟）").arg(Whole(r_.step)),
+                          Fixed(r_.BlockCumulative().back(), 4), QStringLiteral("mm")});
+        table.AddRow({QStringLiteral("累计雨量（摘要，逐分钟点值之和）"), Q(FormatFourDecimals(r_.summaryTotal, sep_)),
+                      QStringLiteral("mm")});
+        if (scaled)
+            table.AddRow({QStringLiteral("逐分钟点值之和 × F"), Fixed(r_.pointTotal, 4), QStringLiteral("mm")});
         if (!r_.Points().empty()) {
             const auto peak = std::max_element(r_.Points().begin(), r_.Points().end());
             table.AddRow({QStringLiteral("最大 1 分钟雨强（点值）"), Fixed(*peak, 4),
                           QStringLiteral("mm/min，第 %1 分钟").arg(Whole(peak - r_.Points().begin()))});
         }
         if (!r_.BlockDepth().empty()) {
+            if (PeakFromR())
+                table.AddRow({QStringLiteral("雨峰 t_p = r·T"), Shortest(PeakTime()), QStringLiteral("min，") + PeakBlock()});
             const auto largest = std::max_element(r_.BlockDepth().begin(), r_.BlockDepth().end());
             const std::int64_t k = largest - r_.BlockDepth().begin();
             table.AddRow({QStringLiteral("最大时段雨量（Δt = %1 分钟）").arg(Whole(r_.step)), Fixed(*largest, 4),
@@ -355,12 +511,60 @@ private:
                                    Whole(k * r_.step), Whole((k + 1) * r_.step))});
         }
         table.AddTo(doc, ReportFont(kBodySize), {.ruled = false, .fill = false});
+        Paragraph(doc,
+                  QStringLiteral("注：摘要（与窗口所示相同）的累计雨量是第 0 至 %1 分钟共 %2 个瞬时点值各按 1 分钟相加之和，"
+                                 "比暴雨历时多计 1 分钟，且雨峰处的瞬时雨强按整分钟计，故大于公式雨量 D(T)；"
+                                 "设计取用 D(T) 与时段雨量。")
+                      .arg(Whole(p_.DurationMinutes), Whole(static_cast<std::int64_t>(p_.DurationMinutes) + 1)),
+                  kBodySize, 12, QColor(60, 60, 60));
+        IntensityTable(doc);
         Paragraph(doc, QStringLiteral("摘要：") + Q(r_.summary.View()));
+    }
+
+    // The block t_p lies in, or the two it lies between.
+    QString PeakBlock() const
+    {
+        const double tp = PeakTime();
+        const std::int64_t count = static_cast<std::int64_t>(r_.BlockDepth().size());
+        const double step = static_cast<double>(r_.step);
+        std::int64_t k = static_cast<std::int64_t>(std::floor(tp / step));
+        if (static_cast<double>(k) * step == tp && k > 0 && k < count)
+            return QStringLiteral("第 %1、%2 时段之间（第 %3 分钟）").arg(Whole(k), Whole(k + 1), Whole(k * r_.step));
+        k = std::clamp<std::int64_t>(k, 0, count - 1);
+        return QStringLiteral("位于第 %1 时段（第 %2–%3 分钟）")
+            .arg(Whole(k + 1), Whole(k * r_.step), Whole((k + 1) * r_.step));
+    }
+
+    // q and i of the formula at the standard durations up to T, across the
+    // page as the formula reports print them.
+    void IntensityTable(TReportDocument& doc)
+    {
+        const std::span<const TIntensityRow> rows = r_.IntensityTable();
+        if (rows.empty())
+            return;
+        Paragraph(doc,
+                  QStringLiteral("暴雨强度公式查算表（P = %1 年%2）：").arg(Put(4), r_.scale != 1 ? QStringLiteral("，公式本身的值，未乘 F") : QString()),
+                  kBodySize, 12, Qt::black, true);
+        std::vector<Qt::Alignment> columns(rows.size() + 1, Qt::AlignRight);
+        columns[0] = Qt::AlignLeft;
+        TReportTable table(columns);
+        std::vector<TReportTable::TCell> header{{QStringLiteral("历时 t (min)")}};
+        std::vector<QString> q{QStringLiteral("q (L/(s·ha))")};
+        std::vector<QString> i{QStringLiteral("i (mm/min)")};
+        for (const TIntensityRow& row : rows) {
+            header.push_back({Whole(row.duration)});
+            q.push_back(Fixed(row.q, 2));
+            i.push_back(Fixed(row.i, 4));
+        }
+        table.AddHeaderRow(std::move(header));
+        table.AddRow(std::move(q));
+        table.AddRow(std::move(i));
+        table.AddTo(doc, ReportFont(kTableSize));
     }
 
     void HyetographSection(TReportDocument& doc)
     {
-        Heading(doc, QStringLiteral("4  雨型过程线"));
+        Heading(doc, QStringLiteral("5  雨型过程线"));
         const double height = kChartWidth * kChartPixelsHigh / kChartPixelsWide;
         const double left = (doc.page().ContentWidth() - kChartWidth) / 2;
         auto points = std::make_shared<std::vector<QPointF>>();
@@ -368,12 +572,12 @@ private:
         for (std::size_t k = 0; k < r_.BlockIntensity().size(); ++k)
             points->emplace_back(static_cast<double>(k) * static_cast<double>(r_.step), r_.BlockIntensity()[k]);
         const TChartBlocks blocks{static_cast<double>(r_.step)};
-        doc.Add(height, [points, blocks, left, height](QPainter& painter, QPointF origin) {
+        doc.Add(height, [points, blocks, left, height, sep = sep_](QPainter& painter, QPointF origin) {
             const double u = kUnitsPerPoint;
             painter.save();
             painter.translate(origin + QPointF(left * u, 0));
             painter.scale(kChartWidth * u / kChartPixelsWide, height * u / kChartPixelsHigh);
-            PaintReportChart(painter, QRectF(0, 0, kChartPixelsWide, kChartPixelsHigh), *points, blocks);
+            PaintReportChart(painter, QRectF(0, 0, kChartPixelsWide, kChartPixelsHigh), *points, blocks, sep);
             painter.restore();
         }, {.keepWithNext = true});
         QString note = QStringLiteral("时段雨强（Δt = %1 分钟）").arg(Whole(r_.step));
@@ -382,13 +586,13 @@ private:
         if (r_.Dated())
             note += QStringLiteral("，第 0 分钟为 %1").arg(Q(r_.ClockTime(0)));
         if (r_.scale != 1)
-            note += QStringLiteral("，已乘放大系数 F = %1").arg(Shortest(r_.scale));
+            note += QStringLiteral("，已乘缩放系数 F = %1").arg(Shortest(r_.scale));
         Paragraph(doc, note + QStringLiteral("。"), kBodySize, 12, QColor(60, 60, 60));
     }
 
     void CheckSection(TReportDocument& doc)
     {
-        Heading(doc, QStringLiteral("5  暴雨强度公式校核"));
+        Heading(doc, QStringLiteral("6  暴雨强度公式校核"));
         const QString fd = r_.scale != 1 ? QStringLiteral("F·D(d)") : QStringLiteral("D(d)");
         TReportTable table(std::vector<Qt::Alignment>(8, Qt::AlignRight));
         table.AddHeaderRow({{QStringLiteral("历时 d")}, {QStringLiteral("公式雨量")}, {QStringLiteral("逐分钟点值"), 3},
@@ -429,7 +633,7 @@ private:
     // The blocks start a page, so that their pages are the table's own.
     void BlockSection(TReportDocument& doc)
     {
-        Heading(doc, QStringLiteral("6  时段雨量表（Δt = %1 分钟）").arg(Whole(r_.step)), true);
+        Heading(doc, QStringLiteral("7  时段雨量表（Δt = %1 分钟）").arg(Whole(r_.step)), true);
         const std::size_t count = r_.BlockDepth().size();
         const bool listAll = count <= kReportListedBlocks || (r_.allBlocks && count <= kReportMostBlocks);
         if (listAll) {
@@ -499,6 +703,7 @@ private:
     const TDesignReport& r_;
     std::string sep_;
     const TStormParameters& p_;
+    TSignOff signOff_;
 };
 
 }  // namespace
@@ -509,7 +714,7 @@ std::string DesignReportPdf(const TDesignReport& report, std::int64_t creationTi
     if (const std::optional<TMessage> problem = TextFontProblem())
         throw EException(*problem);
     TReportDocument doc;
-    TReportWriter writer(report);
+    TReportWriter writer(report, creationTime);
     writer.Build(doc);
     const QByteArray pdf = doc.Pdf(QStringLiteral("芝加哥雨型设计暴雨"),
                                    QStringLiteral("chicago-storm ") + Q(report.version.View()), creationTime, writer.Footer());

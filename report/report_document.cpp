@@ -25,6 +25,11 @@ namespace {
 
 constexpr int kResolution = static_cast<int>(72 * kUnitsPerPoint);
 
+// The foot of a page: this many points below the content, this tall (two
+// lines of small type), within the bottom margin.
+constexpr double kFooterTop = 8;
+constexpr double kFooterHeight = 28;
+
 // Text is measured on an image of the pages' resolution, the same
 // measure the PDF writer uses, without making a PDF.
 const QPaintDevice& MeasuringDevice()
@@ -218,7 +223,8 @@ QByteArray TReportDocument::Pdf(const QString& title, const QString& creator, st
         painter.setRenderHint(QPainter::TextAntialiasing, true);
         const double u = kUnitsPerPoint;
         const QRectF content(page_.left * u, page_.top * u, page_.ContentWidth() * u, page_.ContentHeight() * u);
-        const QRectF foot(page_.left * u, (page_.height - page_.bottom + 14) * u, page_.ContentWidth() * u, 14 * u);
+        const QRectF foot(page_.left * u, (page_.height - page_.bottom + kFooterTop) * u, page_.ContentWidth() * u,
+                          kFooterHeight * u);
         std::size_t next = 0;
         for (int p = 0; p < pages_; ++p) {
             if (p > 0)

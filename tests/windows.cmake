@@ -22,7 +22,8 @@ chicago_test(test_numeric
   SOURCES numeric/test_extended.cpp numeric/test_extended_exp.cpp
   LIBS chicago_numeric)
 chicago_test(test_storm
-  SOURCES storm/test_block_storm.cpp storm/test_four_decimals.cpp storm/test_idf_table.cpp storm/test_number_text.cpp
+  SOURCES storm/test_block_storm.cpp storm/test_four_decimals.cpp storm/test_idf_table.cpp storm/test_intensity_table.cpp
+          storm/test_number_text.cpp
           storm/test_parameters.cpp storm/test_series.cpp storm/test_smoothing.cpp storm/test_nested_storm.cpp
           storm/test_same_frequency.cpp storm/test_storm_template.cpp
   LIBS chicago_storm)
@@ -34,9 +35,9 @@ chicago_test(test_generate
   LIBS chicago_generate)
 chicago_test(test_export
   SOURCES export/test_chunked_exports.cpp export/test_export_settings.cpp export/test_picture_format.cpp
-          export/test_storm_export.cpp
-          export/test_storm_pattern.cpp export/test_writers.cpp
-  LIBS chicago_export)
+          export/test_report_info.cpp export/test_storm_export.cpp export/test_storm_pattern.cpp
+          export/test_writers.cpp
+  LIBS chicago_export chicago_generate)
 if(TARGET chicago_report)
   chicago_test(test_chart
     SOURCES chart/chart_test_main.cpp chart/test_axis_ticks.cpp chart/test_chart_pictures.cpp

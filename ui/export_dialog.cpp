@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <optional>
 
 #include <QCheckBox>
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 
 #include "export/export_settings.h"
@@ -211,12 +213,63 @@ void TExportDialog::AddExportRows(QFormLayout& form)
         AllBlocksBox = new QCheckBox(QStringLiteral("列出全部时段（长历时暴雨的时段表不省略）"));
         AllBlocksBox->setObjectName(QStringLiteral("AllBlocksBox"));
         form.addRow(AllBlocksBox);
+        AddReportFields(form);
     }
 }
 
 std::string TExportDialog::Path() const { return PathField->text().toStdString(); }
 
 bool TExportDialog::AllBlocks() const { return AllBlocksBox != nullptr && AllBlocksBox->isChecked(); }
+
+void TExportDialog::AddReportFields(QFormLayout& form)
+{
+    const auto field = [&](QLineEdit*& edit, const char* name, const char* caption, const char* placeholder) {
+        edit = new QLineEdit;
+        edit->setObjectName(QString::fromUtf8(name));
+        if (placeholder != nullptr)
+            edit->setPlaceholderText(QString::fromUtf8(placeholder));
+        form.addRow(QString::fromUtf8(caption), edit);
+    };
+    field(ProjectField, "ProjectField", "项目名称", nullptr);
+    field(OrganisationField, "OrganisationField", "编制单位", nullptr);
+    field(PreparedByField, "PreparedByField", "编制", nullptr);
+    field(CheckedByField, "CheckedByField", "校核", nullptr);
+    field(ApprovedByField, "ApprovedByField", "审核", nullptr);
+    field(NumberField, "NumberField", "报告编号", nullptr);
+    field(DateField, "DateField", "日期", "留空：当天");
+    field(RBasisField, "RBasisField", "r 的依据", "留空：报告中留线手填");
+    std::unique_ptr<QSettings> settings = OpenWindowSettings();
+    settings->beginGroup(QStringLiteral("report"));
+    for (const auto& [key, edit] : ReportFields())
+        edit->setText(settings->value(QString::fromUtf8(key)).toString());
+    settings->endGroup();
+}
+
+std::vector<std::pair<const char*, QLineEdit*>> TExportDialog::ReportFields() const
+{
+    if (ProjectField == nullptr)
+        return {};
+    return {{"project", ProjectField},        {"organisation", OrganisationField}, {"prepared_by", PreparedByField},
+            {"checked_by", CheckedByField},   {"approved_by", ApprovedByField},   {"number", NumberField},
+            {"date", DateField},              {"r_basis", RBasisField}};
+}
+
+TReportInfo TExportDialog::ReportInfo() const
+{
+    TReportInfo info;
+    if (ProjectField == nullptr)
+        return info;
+    const auto text = [](const QLineEdit* edit) { return edit->text().trimmed().toStdString(); };
+    info.project = text(ProjectField);
+    info.organisation = text(OrganisationField);
+    info.preparedBy = text(PreparedByField);
+    info.checkedBy = text(CheckedByField);
+    info.approvedBy = text(ApprovedByField);
+    info.number = text(NumberField);
+    info.date = text(DateField);
+    info.rBasis = text(RBasisField);
+    return info;
+}
 
 QSize TExportDialog::PictureSize() const
 {
@@ -325,6 +378,7 @@ void TExportDialog::accept()
         return;
     if (save_)
         Remember();
+    RememberSignOff();
     QDialog::accept();
 }
 
@@ -410,6 +464,19 @@ void TExportDialog::Remember() const
         settings->setValue(QStringLiteral("width"), WidthBox->value());
         settings->setValue(QStringLiteral("height"), HeightBox->value());
     }
+    settings->endGroup();
+    settings->sync();
+}
+
+// The report's sign-off, kept once the dialog is accepted, and only then.
+void TExportDialog::RememberSignOff() const
+{
+    if (ProjectField == nullptr)
+        return;
+    std::unique_ptr<QSettings> settings = OpenWindowSettings();
+    settings->beginGroup(QStringLiteral("report"));
+    for (const auto& [key, edit] : ReportFields())
+        settings->setValue(QString::fromUtf8(key), edit->text().trimmed());
     settings->endGroup();
     settings->sync();
 }

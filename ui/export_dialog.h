@@ -6,11 +6,14 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <QDialog>
 #include <QSize>
 
 #include "chart/chart_pictures.h"
+#include "export/report_info.h"
 #include "export/storm_export.h"
 
 class QCheckBox;
@@ -36,6 +39,9 @@ public:
     TStormExport Export() const { return export_; }
     // The design report's: list every block of a long storm.
     bool AllBlocks() const;
+    // The design report's sign-off and basis of r, as typed; they are
+    // remembered for the next report (OpenWindowSettings) once accepted.
+    TReportInfo ReportInfo() const;
     QSize PictureSize() const;
     TPictureFormat PictureFormat() const { return pictureFormat_; }
 
@@ -64,6 +70,15 @@ public:
     QLineEdit* NameField = nullptr;
     QCheckBox* InlineBox = nullptr;
     QCheckBox* AllBlocksBox = nullptr;  // the report's
+    // The report's sign-off (--report-info's keys) and the basis of r.
+    QLineEdit* ProjectField = nullptr;
+    QLineEdit* OrganisationField = nullptr;
+    QLineEdit* PreparedByField = nullptr;
+    QLineEdit* CheckedByField = nullptr;
+    QLineEdit* ApprovedByField = nullptr;
+    QLineEdit* NumberField = nullptr;
+    QLineEdit* DateField = nullptr;  // empty: the day the report is made
+    QLineEdit* RBasisField = nullptr;
     QSpinBox* WidthBox = nullptr;
     QSpinBox* HeightBox = nullptr;
 
@@ -84,11 +99,15 @@ private:
     void BrowseTemplate();
     // The template's field is for the same-frequency pattern only.
     void PatternChosen();
+    void AddReportFields(QFormLayout& form);
+    // The report's fields with the --report-info key each is kept under.
+    std::vector<std::pair<const char*, QLineEdit*>> ReportFields() const;
     // The settings as typed; raises EException naming the field at fault.
     void ReadFields();
     // The fields of the last dialog of the kind that saved, if any.
     void Restore();
     void Remember() const;
+    void RememberSignOff() const;
 
     TWindowExport kind_;
     double durationT_;

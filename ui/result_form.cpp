@@ -10,6 +10,7 @@
 #include "report/design_report.h"
 #include "report/report_document.h"
 #include "export/report_rows.h"
+#include "export/storm_warnings.h"
 #include "platform/output_file.h"
 #include "ui/dialogs.h"
 #include "platform/regional.h"
@@ -219,7 +220,8 @@ void TResultForm::SaveStormExport(const std::string& path, const TStormExport& r
     });
 }
 
-void TResultForm::SaveReport(const std::string& path, const TExportSettings& settings, bool allBlocks)
+void TResultForm::SaveReport(const std::string& path, const TExportSettings& settings, bool allBlocks,
+                             const TReportInfo& info)
 {
     if (!storm_)
         throw EException(QCoreApplication::translate("chicago", "No storm has been generated yet").toStdString());
@@ -231,9 +233,13 @@ void TResultForm::SaveReport(const std::string& path, const TExportSettings& set
         rows.Finish(*storm_);
         const std::string summary = AllValue->text().toStdString();
         const std::string separator = RegionalDecimalSeparator();
-        const std::string pdf = DesignReportPdf(
-            DesignReportOf(rows, *storm_, texts_, summary, separator, CHICAGO_VERSION, allBlocks),
-            ReportCreationTime());
+        TDesignReport report = DesignReportOf(rows, *storm_, texts_, summary, separator, CHICAGO_VERSION, allBlocks);
+        const TReportContext context(info, TFormulaSource{},
+                                     ReportWarnings(FindMmPerMinuteA(texts_.A, separator),
+                                                    FindNegativeRain(storm_->series, storm_->parameters),
+                                                    rows.Blocks().Depth()));
+        context.AttachTo(report);
+        const std::string pdf = DesignReportPdf(report, ReportCreationTime());
         file.Write(pdf);
         file.Commit();
     });
@@ -249,7 +255,7 @@ void TResultForm::AskAndSave(TWindowExport kind)
         if (kind == TWindowExport::Picture)
             SaveChartPicture(dialog.Path(), dialog.PictureFormat(), dialog.PictureSize());
         else if (kind == TWindowExport::Report)
-            SaveReport(dialog.Path(), dialog.Export().settings, dialog.AllBlocks());
+            SaveReport(dialog.Path(), dialog.Export().settings, dialog.AllBlocks(), dialog.ReportInfo());
         else
             SaveStormExport(dialog.Path(), dialog.Export());
     });

@@ -80,7 +80,10 @@ public:
     void SaveStormExport(const std::string& path, const TStormExport& request);
     // The design report of the storm, the same bytes as the command line's
     // --report with the same settings (creation date aside).
-    void SaveReport(const std::string& path, const TExportSettings& settings, bool allBlocks);
+    // info: the sign-off and the basis of r. The report's warnings are the
+    // command line's for the storm (the A of mm/min size, negative rain).
+    void SaveReport(const std::string& path, const TExportSettings& settings, bool allBlocks,
+                    const TReportInfo& info = {});
     // The design table as the formula reports print it, for every period
     // asked (ui/design_table_export.cpp): the command line's --table bytes.
     void AskAndSaveDesignTable();

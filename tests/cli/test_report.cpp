@@ -293,23 +293,27 @@ TEST_P(ReportAgreement, ShowsTheExportsValues)
     // (pdftotext sets a fraction's numerator and denominator on lines of
     // their own.)
     const auto& t = c.texts;
-    EXPECT_NE(squeezed.find(t[0] + "*(1+" + t[2] + "*LgP)"), std::string::npos) << "the window's form with A, c";
-    EXPECT_NE(squeezed.find("167*(t+" + t[1] + ")" + t[3]), std::string::npos) << "with b, n";
+    EXPECT_NE(squeezed.find(t[0] + "·(1+" + t[2] + "·lgP)"), std::string::npos) << "the window's form with A, c";
+    EXPECT_NE(squeezed.find("167·(t+" + t[1] + ")" + t[3]), std::string::npos) << "with b, n";
     const TStormParameters params =
         ReadStormParameters({t[0], t[1], t[2], t[3], t[4], t[5], t[6]}, [](const std::string&) {}, sep);
-    EXPECT_NE(squeezed.find("=" + Significant6(params.IntensityCoefficient, sep) + ",i="), std::string::npos) << "a";
+    EXPECT_NE(squeezed.find("=" + Significant6(params.IntensityCoefficient, sep) + "mm/min·minn,i="), std::string::npos)
+        << "a with its unit";
     EXPECT_NE(squeezed.find("A1=A/167=" + t[0] + "/167=" + c.a1), std::string::npos) << "the mm/min form's A1";
-    EXPECT_NE(squeezed.find(c.a1 + "*(1+" + t[2] + "*LgP)"), std::string::npos) << "A1 put in";
-    EXPECT_NE(squeezed.find(t[0] + "*(1+" + t[2] + "*Lg" + t[4] + ")"), std::string::npos) << "a with P put in";
+    EXPECT_NE(squeezed.find(c.a1 + "·(1+" + t[2] + "·lgP)"), std::string::npos) << "A1 put in";
+    EXPECT_NE(squeezed.find(t[0] + "·(1+" + t[2] + "·lg" + t[4] + ")"), std::string::npos) << "a with P put in";
 
     // The total of the summary, the formula's depth of the whole storm.
     const std::size_t totalAt = summary.find("累计雨量为");
     ASSERT_NE(totalAt, std::string::npos) << summary;
     const std::string total = summary.substr(totalAt + 15, summary.find("毫米") - totalAt - 15);
-    EXPECT_NE(squeezed.find("累计雨量（逐分钟点值之和）" + total + "mm"), std::string::npos) << total;
+    EXPECT_NE(squeezed.find("累计雨量（摘要，逐分钟点值之和）" + total + "mm"), std::string::npos) << total;
     const std::vector<std::vector<std::string>> idf = CsvRows(Path("bidf.csv"));
     const std::string fdT = FormatFourDecimals(ReadNumber(idf.back()[1]), sep);
-    EXPECT_NE(squeezed.find("=a·T/(T+b)^n" + fdT + "mm"), std::string::npos) << fdT;
+    const bool scaled = std::find(c.shape.begin(), c.shape.end(), "--scale") != c.shape.end();
+    // (The fraction a·T over (T + b)^n stands on the lines above and below.)
+    EXPECT_NE(squeezed.find(std::string(scaled ? "F·D(T)=F·" : "D(T)=") + "=" + fdT + "mm"), std::string::npos)
+        << fdT << (scaled ? ", F on both sides" : "");
     EXPECT_NE(squeezed.find("摘要：" + Squeezed(summary)), std::string::npos);
 
     // Every row of the check and of the block table, in order.
@@ -349,7 +353,7 @@ INSTANTIATE_TEST_SUITE_P(
         TAgreementCase{"Readme", {"1000", "10", "1", "0.5", "10", "120", "0.4"}, {}, "5", ".", "5.98802", 3},
         // Suzhou's 2025 formula for a day's storm, its A1 = 17.969 published.
         TAgreementCase{"Suzhou1440", {"3000.823", "18.415", "1.24", "0.785", "10", "1440", "0.77"}, {}, "5", ".",
-                       "17.969", 8},
+                       "17.969", 9},
         TAgreementCase{"ScaledAndDated",
                        {"1000", "10", "1", "0.5", "10", "120", "0.4"},
                        {"--scale", "1.2", "--start", "2026-07-01 14:00"},
@@ -463,7 +467,19 @@ TEST_F(Report, NothingRunsOffThePage)
 {
     REQUIRE_POPPLER();
     const std::string longA = "1" + std::string(300, '0') + "." + std::string(2000, '0') + "1";
+    // A sign-off of long texts (each key's value 60 times over, on page 1
+    // and at every foot), with the warnings of an A of mm/min size and n > 1.
+    std::string info = "[report]\n";
+    for (const char* key : {"project", "organisation", "prepared_by", "checked_by", "approved_by", "number", "date",
+                            "r_basis"}) {
+        std::string value;
+        for (int k = 0; k < 60; ++k)
+            value += "某某路雨水管道工程JS-2026";
+        info += std::string(key) + " = \"" + value + "\"\n";
+    }
+    { std::ofstream(Path("info.toml"), std::ios::binary) << info; }
     const std::vector<std::vector<std::string>> storms = {
+        {"--report-info", Path("info.toml"), "20", "5", "1", "1.1", "10", "1440", "0.4"},
         {"--start", "2026-07-01 14:00", "1e300", "10", "1", "0.5", "10", "120", "0.4"},
         {longA, "10", "1", "0.5", "10", "60", "0.4"},
         {"-1000", "5.5", "-0.3", "-0.5", "10", "120", "0.5"},
@@ -511,6 +527,9 @@ TEST_F(Report, IsTheSameBytesForTheSameStorm)
         EXPECT_NE(Poppler("pdfinfo", {(folder / "r.pdf").string()}).find("CreationDate:    Thu May 28 20:26:40 2026 UTC"),
                   std::string::npos)
             << zone;
+        // The sign-off's date is the UTC day: already 29 May in Shanghai.
+        EXPECT_NE(Squeezed(PagesText((folder / "r.pdf").string()).at(0)).find("日期2026-05-28"), std::string::npos)
+            << zone;
     }
     EXPECT_EQ(files[0], files[1]);
     EXPECT_EQ(files[0], files[2]);
@@ -557,10 +576,291 @@ TEST_F(Report, EveryReturnPeriodHasItsOwn)
         << err_;
     for (const char* p : {"2", "50"}) {
         const std::string text = Squeezed(Poppler("pdftotext", {(dir / ("P" + std::string(p)) / "r.pdf").string(), "-"}));
-        EXPECT_NE(text.find("*Lg" + std::string(p) + ")"), std::string::npos) << p;
+        EXPECT_NE(text.find("·lg" + std::string(p) + ")"), std::string::npos) << p;
         EXPECT_NE(text.find("重现期" + std::string(p) + "年"), std::string::npos) << p;
     }
 }
+
+// ---- the sign-off, the sources, the order and the warnings -------------------
+
+// The report of a storm as text, page by page, made with SOURCE_DATE_EPOCH
+// so that its date is known.
+class ReportText : public Report {
+protected:
+    std::vector<std::string> Pages(std::vector<std::string> args, const std::vector<std::string>& texts,
+                                   const std::string& sep = ".")
+    {
+        args.insert(args.begin(), {"--report", Path("r.pdf")});
+        ::setenv("SOURCE_DATE_EPOCH", "1780000000", 1);
+        RunStorm(args, texts, sep);
+        ::unsetenv("SOURCE_DATE_EPOCH");
+        return PagesText(Path("r.pdf"));
+    }
+
+    void WriteInfo(const std::string& text) { std::ofstream(Path("info.toml"), std::ios::binary) << text; }
+};
+
+const std::vector<std::string> kReadme{"1000", "10", "1", "0.5", "10", "120", "0.4"};
+
+// Page 1 holds every field, filled from the file or as a line to fill by
+// hand; the foot of every page repeats them.
+TEST_F(ReportText, SignOffFromTheInfoFileFilledOrEmpty)
+{
+    REQUIRE_POPPLER();
+    const struct {
+        const char* name;
+        std::string file;  // empty: no --report-info
+        std::string page;  // page 1, squeezed
+        std::string foot;  // every page's foot, squeezed
+    } cases[] = {
+        {"filled",
+         "[report]\nproject = \"某某路雨水管道\"\norganisation = \"某某市政设计院\"\nprepared_by = \"张三\"\n"
+         "checked_by = \"李四\"\napproved_by = \"王五\"\nnumber = \"JS-17\"\ndate = 2026-12-21\n",
+         "项目名称某某路雨水管道编制单位某某市政设计院报告编号JS-17日期2026-12-21编制张三校核李四审核王五",
+         "项目某某路雨水管道编号JS-17日期2026-12-21编制张三校核李四审核王五"},
+        {"some", "[report]\nchecked_by = \"李四\"\n",
+         "项目名称编制单位报告编号日期2026-05-28编制校核李四审核",
+         "项目编号日期2026-05-28编制校核李四审核"},
+        {"none", "", "项目名称编制单位报告编号日期2026-05-28编制校核审核", "项目编号日期2026-05-28编制校核审核"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args;
+        if (!c.file.empty()) {
+            WriteInfo(c.file);
+            args = {"--report-info", Path("info.toml")};
+        }
+        const std::vector<std::string> pages = Pages(args, kReadme);
+        ASSERT_EQ(pages.size(), 3u) << c.name;
+        EXPECT_NE(Squeezed(pages[0]).find(c.page), std::string::npos) << c.name << ":\n" << pages[0];
+        for (std::size_t k = 0; k < pages.size(); ++k) {
+            const std::string page = Squeezed(pages[k]);
+            const std::string number = "第" + std::to_string(k + 1) + "页/共3页";
+            EXPECT_NE(page.find(number + c.foot), std::string::npos) << c.name << ", page " << k + 1;
+        }
+    }
+}
+
+TEST_F(ReportText, InfoFileThatDoesNotFollowTheLayoutIsAUsageError)
+{
+    const struct {
+        std::string file;
+        std::string message;
+    } cases[] = {
+        {"[report]\nengineer = \"x\"\n", "[report] engineer: no such key"},
+        {"[report]\nproject = 1\n", "[report] project: a text in quotes is needed"},
+        {"[project]\n", "no [report] table"},
+        {"[report\n", "line 1: "},
+    };
+    for (const auto& c : cases) {
+        WriteInfo(c.file);
+        std::vector<std::string> args{"--dir", dir.string(), "--report", Path("r.pdf"), "--report-info",
+                                      Path("info.toml")};
+        args.insert(args.end(), kReadme.begin(), kReadme.end());
+        EXPECT_EQ(Run(args), 2) << c.file;
+        const std::string first = err_.substr(0, err_.find('\n'));
+        const std::string expected = "chicago-storm-cli: --report-info: " + Path("info.toml") + ": " + c.message;
+        EXPECT_EQ(first.substr(0, expected.size()), expected) << err_;
+        EXPECT_FALSE(fs::exists(Path("r.pdf")));
+        EXPECT_FALSE(fs::exists(Path("raindata.txt")));
+    }
+    std::vector<std::string> args{"--dir", dir.string(), "--report-info", Path("info.toml")};
+    args.insert(args.end(), kReadme.begin(), kReadme.end());
+    EXPECT_EQ(Run(args), 2);
+    EXPECT_EQ(err_.substr(0, err_.find('\n')), "chicago-storm-cli: --report-info goes with --report FILE.pdf");
+}
+
+// Where the formula, r and the method come from, and what computed them.
+TEST_F(ReportText, NamesItsSources)
+{
+    REQUIRE_POPPLER();
+    WriteInfo("[report]\nr_basis = \"苏州市区 1981—2020 年资料的雨峰位置\"\n");
+    const std::string typed = Squeezed(Pages({"--report-info", Path("info.toml")}, kReadme).at(0));
+    EXPECT_NE(typed.find("暴雨强度公式：按输入的A、b、c、n（总公式形式，未注明出处）。"), std::string::npos) << typed;
+    EXPECT_NE(typed.find("雨峰位置系数r=0.4的依据：苏州市区1981—2020年资料的雨峰位置"), std::string::npos) << typed;
+    EXPECT_NE(typed.find("计算方法：芝加哥雨型（Keifer与Chu，1957），即GB50014-2021《室外排水设计标准》"
+                         "与《城市暴雨强度公式编制和设计暴雨雨型确定技术导则》（2014）所用的方法。"),
+              std::string::npos);
+    EXPECT_NE(typed.find("计算程序：芝加哥雨型生成器chicago-storm" CHICAGO_VERSION "。"), std::string::npos);
+    const std::string unknown = Squeezed(Pages({}, kReadme).at(0));
+    EXPECT_NE(unknown.find("雨峰位置系数r=0.4的依据：____"), std::string::npos) << "a line to fill by hand";
+}
+
+// A storm from a formula file names its source and the form taken from it.
+TEST_F(ReportText, NamesTheFormulaFileItsStormComesFrom)
+{
+    REQUIRE_POPPLER();
+    const struct {
+        const char* file;
+        std::vector<std::string> args;  // P T r
+        const char* line;               // squeezed
+    } cases[] = {
+        {"[source]\ncity = \"苏州市\"\nauthority = \"苏州市气象局\"\ndocument = \"苏州市暴雨强度公式（2025）\"\n"
+         "year = 2025\n\n[overall]\nunit = \"mm/min\"\nA = 17.969\nb = 18.415\nc = 1.24\nn = 0.785\n",
+         {"10", "1440", "0.77"},
+         "暴雨强度公式：苏州市，苏州市气象局《苏州市暴雨强度公式（2025）》，2025年；形式：总公式（mm/min）。"},
+        {"[source]\ncity = \"深圳市\"\nzone = \"西部\"\nauthority = \"深圳市气象局\"\n"
+         "document = \"《深圳市暴雨强度公式及查算图表（2024）》\"\nyear = 2024\n\n"
+         "[[single]]\nP = 2\nunit = \"L/(s·ha)\"\nA = 10533.525\nb = 30.983\nn = 0.926\n",
+         {"2", "180", "0.4"},
+         "暴雨强度公式：深圳市西部，深圳市气象局《深圳市暴雨强度公式及查算图表（2024）》，2024年；"
+         "形式：单一重现期P=2（L/(s·ha)）。"},
+    };
+    for (const auto& c : cases) {
+        { std::ofstream(Path("formula.toml"), std::ios::binary) << c.file; }
+        const std::string page = Squeezed(Pages({"--formula", Path("formula.toml")}, c.args).at(0));
+        EXPECT_NE(page.find(c.line), std::string::npos) << page;
+        EXPECT_EQ(page.find("按输入的A、b、c、n"), std::string::npos);
+    }
+}
+
+// The line of text holding `label` with its tokens after the label.
+std::vector<std::string> TokensAfter(const std::string& text, const std::string& label)
+{
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (const std::size_t at = line.find(label); at != std::string::npos)
+            return Tokens(line.substr(at + label.size()));
+    return {};
+}
+
+// q and i at 5 .. 180 minutes up to T, as a formula report prints them,
+// against the formula computed here in double precision:
+//   q = A(1 + c lg P)/(t + b)^n,  i = q/167
+TEST_F(ReportText, TablesTheFormulasIntensities)
+{
+    REQUIRE_POPPLER();
+    const struct {
+        std::vector<std::string> texts;
+        std::string sep;
+        std::vector<std::string> durations;
+    } cases[] = {
+        {kReadme, ".", {"5", "10", "15", "20", "30", "45", "60", "90", "120"}},
+        {{"3000.823", "18.415", "1.24", "0.785", "10", "1440", "0.77"},
+         ".",
+         {"5", "10", "15", "20", "30", "45", "60", "90", "120", "150", "180"}},
+        {{"1000", "10", "1", "0,5", "2", "12", "0,4"}, ",", {"5", "10"}},
+    };
+    for (const auto& c : cases) {
+        std::string text;
+        for (const std::string& page : Pages({}, c.texts, c.sep))
+            text += page;
+        EXPECT_EQ(TokensAfter(text, "历时 t (min)"), c.durations);
+        const std::vector<std::string> q = TokensAfter(text, "q (L/(s·ha))");
+        const std::vector<std::string> i = TokensAfter(text, "i (mm/min)");
+        ASSERT_EQ(q.size(), c.durations.size());
+        ASSERT_EQ(i.size(), c.durations.size());
+        const auto number = [&](std::string t) {
+            std::replace(t.begin(), t.end(), c.sep[0], '.');
+            return std::stod(t);
+        };
+        const double A = number(c.texts[0]), b = number(c.texts[1]), cc = number(c.texts[2]), n = number(c.texts[3]),
+                     P = number(c.texts[4]);
+        for (std::size_t k = 0; k < c.durations.size(); ++k) {
+            const double t = std::stod(c.durations[k]);
+            const double qt = A * (1 + cc * std::log10(P)) / std::pow(t + b, n);
+            EXPECT_NEAR(number(q[k]), qt, 0.005 + 1e-9) << "q at " << t;
+            EXPECT_NEAR(number(i[k]), qt / 167, 0.00005 + 1e-12) << "i at " << t;
+            EXPECT_NE(q[k].find(c.sep), std::string::npos) << q[k];
+        }
+    }
+}
+
+// D(T) first, then the blocks' sum, then the summary's total with what it
+// is; t_p = r*T as it is, with its block.
+TEST_F(ReportText, GivesTheResultsInTheOrderAReviewerReadsThem)
+{
+    REQUIRE_POPPLER();
+    std::string all;
+    for (const std::string& page : Pages({}, {"3000.823", "18.415", "1.24", "0.785", "10", "1440", "0.77"}))
+        all += page;
+    const std::string text = Squeezed(all);
+    const std::size_t depth = text.find("公式雨量（设计雨量）D(T)=");
+    const std::size_t blocks = text.find("时段雨量之和（Δt=5分钟）");
+    const std::size_t total = text.find("累计雨量（摘要，逐分钟点值之和）");
+    const std::size_t note = text.find("注：摘要（与窗口所示相同）的累计雨量是第0至1440分钟共1441个瞬时点值各按1分钟相加之和");
+    ASSERT_NE(depth, std::string::npos);
+    EXPECT_LT(depth, blocks);
+    EXPECT_LT(blocks, total);
+    EXPECT_LT(total, note);
+    EXPECT_NE(note, std::string::npos);
+    EXPECT_NE(text.find("故大于公式雨量D(T)；设计取用D(T)与时段雨量。"), std::string::npos);
+    EXPECT_NE(text.find("雨峰t_p=r·T1108.8min，位于第222时段（第1105–1110分钟）"), std::string::npos);
+    EXPECT_NE(text.find("雨峰t_p=r·T=1108.8分钟（时段雨量由此算得）；逐分钟点值的雨峰在第1109分钟（r·T取整）"),
+              std::string::npos);
+    EXPECT_EQ(text.find("放大系数"), std::string::npos);
+}
+
+// Every warning of the run is on page 1, in Chinese, with its minute; a
+// run without one has no box.
+TEST_F(ReportText, ShowsTheRunsWarningsOnThePage)
+{
+    REQUIRE_POPPLER();
+    const struct {
+        const char* name;
+        std::vector<std::string> args, texts;
+        std::vector<std::string> wanted;  // squeezed, in order
+        std::string said;                 // what the command line said of it; empty: no warning
+    } cases[] = {
+        {"n above 1",
+         {},
+         {"1000", "5", "1", "1.1", "10", "1440", "0.4"},
+         {"警告：本计算书的结果请复核",
+          "雨强在第0分钟为负，1441个逐分钟值中共1392个为负，288个时段中278个时段雨量为负（n>1时，离雨峰较远处的曲线低于零）。"
+          "SWMM等模型会不加提示地读入负雨量；校核表中大于1的比值亦由此而来。"},
+         "warning: the rain is negative at minute 0 and 1391 more of the 1441 minutes (n > 1"},
+        {"A of mm/min size",
+         {},
+         {"17.969", "18.415", "1.24", "0.785", "10", "120", "0.77"},
+         {"警告：本计算书的结果请复核", "A=17.969小于100", "应输入A=167×A₁=3000.823；本计算书按输入的A计算。"},
+         "warning: A = 17.969 is below 100"},
+        {"A as typed", {"--a-as-typed"}, {"17.969", "18.415", "1.24", "0.785", "10", "120", "0.77"}, {}, ""},
+        {"none", {}, kReadme, {}, ""},
+    };
+    for (const auto& c : cases) {
+        const std::string page = Squeezed(Pages(c.args, c.texts).at(0));
+        std::size_t at = 0;
+        for (const std::string& w : c.wanted) {
+            at = page.find(w, at);
+            EXPECT_NE(at, std::string::npos) << c.name << ": " << w << "\n" << page;
+        }
+        if (c.wanted.empty()) {
+            EXPECT_EQ(page.find("警告"), std::string::npos) << c.name;
+        }
+        // The command line said the same.
+        if (c.said.empty()) {
+            EXPECT_EQ(err_.find("warning"), std::string::npos) << c.name << ": " << err_;
+        } else {
+            EXPECT_NE(err_.find(c.said), std::string::npos) << c.name << ": " << err_;
+        }
+    }
+}
+
+// A scaled storm in a decimal-comma locale: F on both sides of the depth,
+// 缩放系数 whatever its value, and the hyetograph's axes with ",".
+TEST_F(ReportText, ScaledAndWithACommaSaysSoEverywhere)
+{
+    REQUIRE_POPPLER();
+    std::string all;
+    for (const std::string& page : Pages({"--scale", "0,85"}, {"1000", "10", "1", "0,5", "10", "120", "0,4"}, ","))
+        all += page;
+    const std::string text = Squeezed(all);
+    EXPECT_NE(text.find("缩放系数F=0,85：以下雨强、雨量及公式雨量均已乘以F"), std::string::npos);
+    EXPECT_NE(text.find("已乘缩放系数F=0,85。"), std::string::npos);
+    EXPECT_EQ(text.find("放大系数"), std::string::npos);
+    EXPECT_EQ(TokensAfter(all, "公式雨量（设计雨量）").front(), "F·D(T)");
+    EXPECT_EQ(TokensAfter(all, "公式雨量（设计雨量）").at(2), "F·");
+    // The hyetograph's y labels: 0,0 0,2 ... (none with a point).
+    const std::size_t from = all.find("雨型过程线"), to = all.find("暴雨强度公式校核");
+    ASSERT_LT(from, to);
+    int comma = 0;
+    for (const std::vector<std::string>& line : TokenLines(all.substr(from, to - from)))
+        for (const std::string& token : line) {
+            EXPECT_FALSE(std::regex_match(token, std::regex("[0-9]+\\.[0-9]+"))) << token;
+            comma += std::regex_match(token, std::regex("[0-9]+,[0-9]+"));
+        }
+    EXPECT_GE(comma, 5);
+}
+
 
 // A report of a pattern says which, names the template, and draws and lists
 // the pattern's blocks: the largest block of a nested storm is D(step).
@@ -589,7 +889,8 @@ TEST_F(Report, NamesThePatternAndItsTemplate)
         args.insert(args.end(), {"--dir", dir.string(), "--report", Path("r.pdf"), "3000.823", "18.415", "1.24",
                                  "0.785", "5", "120", "0.43"});
         ASSERT_EQ(Run(args), 0) << err_;
-        const std::string text = Squeezed(Poppler("pdftotext", {Path("r.pdf"), "-"}));
+        // (Laid out, so that a row of the results reads as one line.)
+        const std::string text = Squeezed(Poppler("pdftotext", {"-layout", Path("r.pdf"), "-"}));
         for (const std::string& wanted : c.wanted)
             EXPECT_NE(text.find(Squeezed(wanted)), std::string::npos) << wanted;
     }
@@ -606,6 +907,10 @@ TEST_F(Report, RefusesWhatItCannotLayOutBeforeWritingAnything)
     } const cases[] = {
         {{"--report", "r.pdf", "1000", "10", "1", "0.5", "10", "10.5", "0.4"},
          "--report: the duration T = 10.5 is no whole number of minutes, which the report's blocks need"},
+        {{"--report", "r.pdf", "1000", "10", "1", "0.5", "10", "0", "0.4"},
+         "--report: T must be at least 1 minute for a report, not T = 0"},
+        {{"--report", "r.pdf", "1000", "10", "1", "0.5", "10", "0.5", "0.4"},
+         "--report: T must be at least 1 minute for a report, not T = 0.5"},
         {{"--report", "r.pdf", "--report-all-blocks", "--step", "1", "1000", "10", "1", "0.5", "10", "100001", "0.4"},
          "--report-all-blocks: a report lists at most 100000 blocks, and this storm has 100001"},
         {{"--report-all-blocks", "1000", "10", "1", "0.5", "10", "100", "0.4"},

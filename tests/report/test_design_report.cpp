@@ -28,15 +28,25 @@ protected:
         rows.Finish(storm);
     }
 
+    // The report with the sign-off's date given, so that the pages do not
+    // show the creation date's day.
     std::string Pdf(std::int64_t creationTime) const
     {
-        return DesignReportPdf(DesignReportOf(rows, storm, texts, summary, ".", "1.0.0", false), creationTime);
+        TDesignReport report = DesignReportOf(rows, storm, texts, summary, ".", "1.0.0", false);
+        context.AttachTo(report);
+        return DesignReportPdf(report, creationTime);
     }
 
     const TStormTexts texts{"1000", "10", "1", "0.5", "10", "120", "0.4"};
     const std::string summary = "summary";
     TGeneratedStorm storm;
     TReportRows rows{TExportSettings{}, 5};
+    const TReportContext context{[] {
+                                     TReportInfo info;
+                                     info.date = "2026-12-21";
+                                     return info;
+                                 }(),
+                                 {}, {}};
 };
 
 TEST_F(DesignReport, IsTheSameBytesForTheSameReportButItsDate)

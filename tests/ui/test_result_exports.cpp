@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -37,6 +38,7 @@
 #include "ui/application.h"
 #include "ui/chart_view.h"
 #include "ui/export_dialog.h"
+#include "ui/window_settings.h"
 #include "ui/main_form.h"
 #include "ui/result_form.h"
 #include "ui/string_grid.h"
@@ -394,6 +396,57 @@ TEST_F(ResultWindowGivesOut, TheReportFromTheMenuIsTheCommandLinesReport)
     ASSERT_EQ(catcher.Shown().size(), 1u);
     EXPECT_NE(catcher.Shown()[0].text.indexOf(QStringLiteral(".pdf")), -1);
     EXPECT_FALSE(fs::exists(Here() / "r.txt"));
+}
+
+// The report's dialog asks for the sign-off and the basis of r, writes them
+// as --report-info does, and has them again after a restart.
+TEST_F(ResultWindowGivesOut, TheReportsSignOffIsTheInfoFilesAndIsKeptAcrossARestart)
+{
+    const std::vector<std::pair<QString, QString>> values{
+        {"project", QStringLiteral("某某路雨水管道工程")}, {"organisation", QStringLiteral("某某市政设计院")},
+        {"prepared_by", QStringLiteral("张三")},           {"checked_by", QStringLiteral("李四")},
+        {"approved_by", QStringLiteral("王五")},           {"number", QStringLiteral("JS-2026-017")},
+        {"date", QStringLiteral("2026-12-21")},            {"r_basis", QStringLiteral("本地资料的雨峰位置")}};
+    const auto fields = [](TExportDialog& d) {
+        return std::vector<QLineEdit*>{d.ProjectField,    d.OrganisationField, d.PreparedByField, d.CheckedByField,
+                                       d.ApprovedByField, d.NumberField,       d.DateField,       d.RBasisField};
+    };
+    qputenv("SOURCE_DATE_EPOCH", "1780000000");
+    TDialogCatcher catcher;
+    PickWithDialog(ResultForm->Chart1, QStringLiteral("报告"), [&](TExportDialog& d) {
+        d.PathField->setText(QStringLiteral("r.pdf"));
+        const std::vector<QLineEdit*> edits = fields(d);
+        for (std::size_t k = 0; k < edits.size(); ++k) {
+            EXPECT_TRUE(edits[k]->text().isEmpty()) << "nothing remembered yet: " << values[k].first.toStdString();
+            edits[k]->setText(values[k].second);
+        }
+        return true;
+    });
+    EXPECT_TRUE(catcher.Shown().empty());
+    std::string toml = "[report]\n";
+    for (const auto& [key, value] : values)
+        toml += key.toStdString() + " = \"" + value.toStdString() + "\"\n";
+    { std::ofstream(Here() / "info.toml", std::ios::binary) << toml; }
+    const std::string cli = CliFile({"--report", "r.pdf", "--report-info", (Here() / "info.toml").string()}, "r.pdf");
+    qunsetenv("SOURCE_DATE_EPOCH");
+    EXPECT_TRUE(Slurp(Here() / "r.pdf") == cli) << "the window's report is the command line's with the same sign-off";
+
+    // On disk in the settings folder, and in the dialog of the windows made anew.
+    EXPECT_TRUE(fs::exists(OpenWindowSettings()->fileName().toStdString()));
+    Restart();
+    PickWithDialog(ResultForm->Chart1, QStringLiteral("报告"), [&](TExportDialog& d) {
+        const std::vector<QLineEdit*> edits = fields(d);
+        for (std::size_t k = 0; k < edits.size(); ++k)
+            EXPECT_EQ(edits[k]->text(), values[k].second) << values[k].first.toStdString();
+        edits[0]->clear();  // a field emptied stays empty
+        d.PathField->setText(QStringLiteral("r2.pdf"));
+        return true;
+    });
+    PickWithDialog(ResultForm->Chart1, QStringLiteral("报告"), [&](TExportDialog& d) {
+        EXPECT_TRUE(d.ProjectField->text().isEmpty());
+        EXPECT_EQ(d.CheckedByField->text(), values[3].second);
+        return false;
+    });
 }
 
 TEST_F(ResultWindowGivesOut, APdfPageOfTheSizeAsked)

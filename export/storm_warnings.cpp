@@ -1,0 +1,92 @@
+#include "export/storm_warnings.h"
+
+#include <charconv>
+
+#include "storm/four_decimals.h"
+#include "platform/errors.h"
+#include "storm/number_text.h"
+
+namespace chicago {
+
+namespace {
+
+std::string Trimmed(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+std::optional<TNegativeRain> FindNegativeRain(std::span<const double> series, const TStormParameters& params)
+{
+    TNegativeRain found;
+    for (std::size_t k = series.size(); k-- > 0;)
+        if (series[k] < 0) {
+            found.firstMinute = k;
+            ++found.count;
+        }
+    if (found.count == 0)
+        return std::nullopt;
+    found.minutes = series.size();
+    found.nAboveOne = params.n > 1;
+    return found;
+}
+
+std::string MmPerMinuteA(double A, const std::string& decimalSeparator)
+{
+    char text[64];
+    const auto written = std::to_chars(text, text + sizeof text, kLitresPerHectareSecondInMmPerMinute * A,
+                                        std::chars_format::general, 15);
+    std::string digits(text, written.ptr);
+    const std::size_t point = digits.find('.');
+    if (point != std::string::npos)
+        digits.replace(point, 1, WritableSeparator(decimalSeparator));
+    return digits;
+}
+
+std::optional<TMmPerMinuteA> FindMmPerMinuteA(const std::string& aText, const std::string& decimalSeparator)
+{
+    double A = 0;
+    try {
+        A = ParseNumberText(aText, decimalSeparator);
+    } catch (const EException&) {
+        return std::nullopt;
+    }
+    if (!(A > 0 && A < 100))
+        return std::nullopt;
+    return TMmPerMinuteA{Trimmed(aText), MmPerMinuteA(A, decimalSeparator)};
+}
+
+std::vector<std::string> ReportWarnings(const std::optional<TMmPerMinuteA>& mmPerMinuteA,
+                                        const std::optional<TNegativeRain>& negativeRain,
+                                        std::span<const double> blockDepth)
+{
+    std::vector<std::string> warnings;
+    if (mmPerMinuteA)
+        warnings.push_back("A = " + mmPerMinuteA->typed +
+                           " 小于 100，与 mm/min 形式公式 i = A₁(1 + c·lg P)/(t + b)^n 中 A₁ 的量级相当。"
+                           "若所用公式为 mm/min 形式，应输入 A = 167 × A₁ = " +
+                           mmPerMinuteA->product + "；本计算书按输入的 A 计算。");
+    if (negativeRain) {
+        const TNegativeRain& n = *negativeRain;
+        std::string text = "雨强在第 " + std::to_string(n.firstMinute) + " 分钟为负";
+        if (n.count > 1)
+            text += "，" + std::to_string(n.minutes) + " 个逐分钟值中共 " + std::to_string(n.count) + " 个为负";
+        std::size_t negativeBlocks = 0;
+        for (const double v : blockDepth)
+            negativeBlocks += v < 0;
+        if (negativeBlocks > 0)
+            text += "，" + std::to_string(blockDepth.size()) + " 个时段中 " + std::to_string(negativeBlocks) +
+                    " 个时段雨量为负";
+        if (n.nAboveOne)
+            text += "（n > 1 时，离雨峰较远处的曲线低于零）";
+        text += "。SWMM 等模型会不加提示地读入负雨量；校核表中大于 1 的比值亦由此而来。";
+        warnings.push_back(std::move(text));
+    }
+    return warnings;
+}
+
+}  // namespace chicago
