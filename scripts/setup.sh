@@ -11,6 +11,8 @@ packages=(
   fonts-wqy-zenhei xvfb xauth
   python3-pandas  # the test that reads the CSV export as pandas does
   poppler-utils   # the tests that read the design report back (pdftotext, pdffonts, pdfinfo)
+  libeigen3-dev libboost-dev  # the fitting's Levenberg-Marquardt and distributions (header-only)
+  python3-scipy   # the fitting tests' independent quantiles
 )
 
 # --list prints the list, for the package check of the tests.

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The layers depend one way only:
-#   platform < storm < generate < export < chart < {ui, cli}
+#   platform < storm < generate < {export, fit} < chart < {ui, cli, fit_cli}
 # A source file may include headers of its own folder and of the folders
 # below it, never of a folder above it or beside it (ui and cli do not know
-# each other). platform/, storm/, generate/ and export/ use no Qt: no <Q...>
+# each other). platform/, storm/, generate/, export/ and fit/ use no Qt: no <Q...>
 # header, and their CMakeLists.txt link and find no Qt.
 #
 #   check_layers.sh SOURCE_DIR
@@ -12,8 +12,8 @@ set -euo pipefail
 root=${1:?usage: check_layers.sh SOURCE_DIR}
 cd "$root"
 
-declare -A rank=([platform]=0 [storm]=1 [generate]=2 [export]=3 [chart]=4 [ui]=5 [cli]=5)
-qt_free=(platform storm generate export)
+declare -A rank=([platform]=0 [storm]=1 [generate]=2 [export]=3 [chart]=4 [ui]=5 [cli]=5 [fit]=3 [fit_cli]=5)
+qt_free=(platform storm generate export fit)
 bad=0
 
 report() {  # file line text reason

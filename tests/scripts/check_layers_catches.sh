@@ -9,7 +9,7 @@ trap 'rm -rf "$work"' EXIT
 
 fresh_tree() {
   rm -rf "$work/tree"
-  for folder in platform storm generate export chart ui cli; do
+  for folder in platform storm generate export fit chart ui cli fit_cli; do
     mkdir -p "$work/tree/$folder"
     printf 'add_library(chicago_%s STATIC x.cpp)\n' "$folder" > "$work/tree/$folder/CMakeLists.txt"
   done
@@ -44,6 +44,9 @@ cases=(
   'generate/format.h|#include <QString>|generate/ uses no Qt'
   'storm/CMakeLists.txt|target_link_libraries(chicago_storm PRIVATE Qt6::Core)|storm/ finds and links no Qt'
   'platform/CMakeLists.txt|find_package(Qt6 REQUIRED COMPONENTS Core)|platform/ finds and links no Qt'
+  'fit/fitting.cpp|#include <QVector>|fit/ uses no Qt'
+  'fit/fitting.cpp|#include "export/writers.h"|fit/ may not include export/'
+  'fit_cli/fit_run.cpp|#include "cli/options.h"|fit_cli/ may not include cli/'
 )
 failed=0
 for c in "${cases[@]}"; do
