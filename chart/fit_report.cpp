@@ -172,7 +172,7 @@ std::string FitReportPdf(const TFitReport& report, std::int64_t creationTime)
     // 3 The chart.
     Heading(doc, QStringLiteral("3  资料点与总公式曲线（双对数坐标）"));
     {
-        const double height = 250;
+        const double height = 215;
         auto tableCopy = std::make_shared<fit::TTable>(table);
         const fit::TOverallForm overall = forms.overall;
         doc.Add(height, [=](QPainter& painter, QPointF origin) {
