@@ -1,6 +1,7 @@
 // From annual maxima to the table: the distributions fitted by moments
 // against samples of known distributions and against scipy.
 #include <cmath>
+#include <numbers>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -36,7 +37,7 @@ std::vector<double> Draw(const TKnown& known, std::size_t count, std::mt19937_64
 {
     std::vector<double> sample;
     if (known.distribution == TDistribution::Gumbel) {
-        const double scale = known.deviation * std::sqrt(6.0) / M_PI;
+        const double scale = known.deviation * std::sqrt(6.0) / std::numbers::pi;
         const double location = known.mean - 0.57721566490153286 * scale;
         for (std::size_t k = 0; k < count; ++k)
             sample.push_back(location - scale * std::log(-std::log(Uniform(random))));
