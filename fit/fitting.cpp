@@ -9,6 +9,7 @@
 #include <unsupported/Eigen/NonLinearOptimization>
 #include <unsupported/Eigen/NumericalDiff>
 
+#include "fit/formula_text.h"
 #include "fit/usage_error.h"
 
 namespace chicago::fit {
@@ -245,6 +246,8 @@ TOverallForm FitOverall(const TTable& table)
 
 namespace {
 
+constexpr double kSmallestGap = 0.01;
+
 // p1 + p2·ln(P − p3) through values at the periods given, p3 searched
 // below pMin.
 std::array<double, 3> FitParameterCurve(const std::vector<double>& P, const std::vector<double>& value, double pMin)
@@ -252,7 +255,7 @@ std::array<double, 3> FitParameterCurve(const std::vector<double>& P, const std:
     std::array<double, 3> best{};
     double bestSum = std::numeric_limits<double>::infinity();
     std::vector<double> x(P.size());
-    for (double gap = 1e-3; gap <= 1e4; gap *= 1.05) {
+    for (double gap = kSmallestGap; gap <= 1e4; gap *= 1.05) {
         const double p3 = pMin - gap;
         for (std::size_t k = 0; k < P.size(); ++k)
             x[k] = std::log(P[k] - p3);
@@ -309,7 +312,10 @@ TBandedForm FitBanded(const TTable& table, const std::vector<TBandRange>& bands,
         };
         const TResiduals residuals = [&](const VectorXd& x, VectorXd& r) {
             const TBand t = bandOf(x);
-            if (t.a[2] >= range.pMin || t.b[2] >= range.pMin || t.n[2] >= range.pMin)
+            // P − p3 at least kSmallestGap over the band: nearer, ln(P − p3)
+            // would hang on the last digits of p3 as the file writes it.
+            const double highest = range.pMin - kSmallestGap;
+            if (t.a[2] > highest || t.b[2] > highest || t.n[2] > highest)
                 return false;
             int i = 0;
             for (std::size_t q = 0; q < periods.size(); ++q) {
@@ -326,7 +332,34 @@ TBandedForm FitBanded(const TTable& table, const std::vector<TBandRange>& bands,
         x << band.a[0], band.a[1], band.a[2], band.b[0], band.b[1], band.b[2], band.n[0], band.n[1], band.n[2];
         if (!std::isfinite(SumOfSquares(residuals, points, x)))
             throw TFitFailure(what + " found no starting point");
-        Refine(residuals, points, x, what);
+        // First p1 and p2 of each parameter with its p3 as searched: for
+        // fixed p3 the form's parameters are straight lines in ln(P − p3).
+        const VectorXd searched = x;
+        const TResiduals withSearchedP3 = [&](const VectorXd& y, VectorXd& r) {
+            VectorXd full = searched;
+            for (int i = 0; i < 3; ++i) {
+                full[3 * i] = y[2 * i];
+                full[3 * i + 1] = y[2 * i + 1];
+            }
+            return residuals(full, r);
+        };
+        VectorXd y(6);
+        y << x[0], x[1], x[3], x[4], x[6], x[7];
+        Refine(withSearchedP3, points, y, what);
+        for (int i = 0; i < 3; ++i) {
+            x[3 * i] = y[2 * i];
+            x[3 * i + 1] = y[2 * i + 1];
+        }
+        // Then all nine. Where a parameter hardly changes with P its p3 is
+        // all but free (p2 near 0), and the method may wander along it
+        // without converging: the fit with p3 as searched then stands.
+        VectorXd all = x;
+        try {
+            Refine(residuals, points, all, what);
+            if (SumOfSquares(residuals, points, all) <= SumOfSquares(residuals, points, x))
+                x = all;
+        } catch (const TFitFailure&) {
+        }
         band = bandOf(x);
         // Each parameter is monotonic in P: positive at both edges is
         // positive over the band.
@@ -350,6 +383,29 @@ TFittedForms FitAll(const TTable& table, std::vector<TBandRange> bands)
     forms.single = FitSingle(table);
     forms.overall = FitOverall(table);
     forms.banded = FitBanded(table, bands, forms.single);
+    // The coefficients as the formula file writes them, so that the
+    // precision reported is the file's.
+    const auto written = [](double& v) { v = AsWritten(v); };
+    const auto writtenA = [](double& a) { a = AsWritten(kQPerIntensity * a) / kQPerIntensity; };
+    for (TSingleForm& s : forms.single) {
+        writtenA(s.a);
+        written(s.b);
+        written(s.n);
+    }
+    writtenA(forms.overall.a);
+    written(forms.overall.b);
+    written(forms.overall.c);
+    written(forms.overall.n);
+    for (TBand& band : forms.banded.bands)
+        for (std::array<double, 3>* p : {&band.a, &band.b, &band.n})
+            for (double& v : *p)
+                written(v);
+    for (const TSingleForm& s : forms.single)
+        if (!(s.a > 0 && s.b > 0 && s.n > 0))
+            throw TFitFailure("the single-return-period form at P = " + ShortNumber(s.P) +
+                              " has a coefficient that rounds to 0");
+    if (!(forms.overall.a > 0 && forms.overall.b > 0 && forms.overall.n > 0))
+        throw TFitFailure("the overall form has a coefficient that rounds to 0");
     return forms;
 }
 

@@ -1,6 +1,7 @@
 #include "fit/formula_text.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "fit/table.h"
 
@@ -38,6 +39,8 @@ std::string Commented(const std::string& text)
 }
 
 }  // namespace
+
+double AsWritten(double v) { return std::strtod(Fixed(v).c_str(), nullptr); }
 
 std::string TomlString(const std::string& text)
 {

@@ -15,6 +15,9 @@ struct TSourceText {
     long long year = 0;
 };
 
+// v as the file writes it (6 decimals), read back.
+double AsWritten(double v);
+
 // A TOML basic string: quoted, with \, " and control characters escaped.
 std::string TomlString(const std::string& text);
 

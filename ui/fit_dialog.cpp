@@ -50,15 +50,6 @@ QString Shortest(double v, const std::string& separator)
     return Q(text);
 }
 
-// A coefficient as the formula file writes it (6 decimals), read back: the
-// window's storm is then the one a run from the saved file computes.
-double AsWritten(double v)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.6f", v);
-    return std::strtod(buffer, nullptr);
-}
-
 long long ThisYear()
 {
     const std::time_t now = std::time(nullptr);
@@ -282,9 +273,9 @@ std::optional<std::array<QString, 5>> TFitDialog::Fields() const
     switch (FormBox->currentIndex()) {
     case kSingle: {
         const fit::TSingleForm& s = fit_->forms.single[p];
-        A = AsWritten(fit::kQPerIntensity * s.a);
-        b = AsWritten(s.b);
-        n = AsWritten(s.n);
+        A = fit::AsWritten(fit::kQPerIntensity * s.a);
+        b = fit::AsWritten(s.b);
+        n = fit::AsWritten(s.n);
         break;
     }
     case kBanded: {
@@ -292,7 +283,7 @@ std::optional<std::array<QString, 5>> TFitDialog::Fields() const
         if (band == nullptr)
             return std::nullopt;
         const auto written = [](const std::array<double, 3>& q) {
-            return std::array<double, 3>{AsWritten(q[0]), AsWritten(q[1]), AsWritten(q[2])};
+            return std::array<double, 3>{fit::AsWritten(q[0]), fit::AsWritten(q[1]), fit::AsWritten(q[2])};
         };
         A = fit::kQPerIntensity * fit::TBand::Parameter(written(band->a), P);
         b = fit::TBand::Parameter(written(band->b), P);
@@ -301,10 +292,10 @@ std::optional<std::array<QString, 5>> TFitDialog::Fields() const
     }
     default: {
         const fit::TOverallForm& o = fit_->forms.overall;
-        A = AsWritten(fit::kQPerIntensity * o.a);
-        b = AsWritten(o.b);
-        c = AsWritten(o.c);
-        n = AsWritten(o.n);
+        A = fit::AsWritten(fit::kQPerIntensity * o.a);
+        b = fit::AsWritten(o.b);
+        c = fit::AsWritten(o.c);
+        n = fit::AsWritten(o.n);
         break;
     }
     }
