@@ -54,6 +54,14 @@ add_test(NAME FitProgram.FitsTheExampleTableUnderWine
          COMMAND chicago-storm-fit ${PROJECT_SOURCE_DIR}/examples/fit/suzhou-2025-mm-per-min.csv --unit mm/min)
 set_tests_properties(FitProgram.FitsTheExampleTableUnderWine PROPERTIES LABELS "windows;fit"
   PASS_REGULAR_EXPRESSION "\\[overall\\].*A = 2999\\.225218.*#   overall: mean absolute error 0\\.0003 mm/min")
+# ... and its report page, drawn by the static Qt on the offscreen platform
+# (the status is 0 only when the PDF is written).
+add_test(NAME FitProgram.WritesTheReportPageUnderWine
+         COMMAND chicago-storm-fit ${PROJECT_SOURCE_DIR}/examples/fit/suzhou-2025-mm-per-min.csv --unit mm/min
+                 --out fit-under-wine.toml --report fit-under-wine.pdf
+         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+set_tests_properties(FitProgram.WritesTheReportPageUnderWine PROPERTIES LABELS "windows;fit"
+  PASS_REGULAR_EXPRESSION "overall: mean absolute error 0\\.0003 mm/min")
 
 # Every test program that links Qt gets its offscreen platform, none of the
 # windows platform: the tests need no display.
