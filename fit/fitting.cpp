@@ -276,7 +276,7 @@ std::array<double, 3> FitParameterCurve(const std::vector<double>& P, const std:
 }  // namespace
 
 TBandedForm FitBanded(const TTable& table, const std::vector<TBandRange>& bands,
-                      const std::vector<TSingleForm>& single)
+                      const std::vector<TSingleForm>& single, const TOverallForm* overall)
 {
     const std::vector<std::vector<std::size_t>> members = PeriodsOfBands(bands, table.periods);
     const std::size_t durations = table.durations.size();
@@ -328,38 +328,72 @@ TBandedForm FitBanded(const TTable& table, const std::vector<TBandRange>& bands,
             }
             return true;
         };
-        VectorXd x(9);
-        x << band.a[0], band.a[1], band.a[2], band.b[0], band.b[1], band.b[2], band.n[0], band.n[1], band.n[2];
-        if (!std::isfinite(SumOfSquares(residuals, points, x)))
-            throw TFitFailure(what + " found no starting point");
-        // First p1 and p2 of each parameter with its p3 as searched: for
-        // fixed p3 the form's parameters are straight lines in ln(P − p3).
-        const VectorXd searched = x;
-        const TResiduals withSearchedP3 = [&](const VectorXd& y, VectorXd& r) {
-            VectorXd full = searched;
+        // Refined from a start: first p1 and p2 of each parameter with its
+        // p3 as the start has it (for fixed p3 the parameters are straight
+        // lines in ln(P − p3)), then all nine. Where a parameter hardly
+        // changes with P its p3 is all but free (p2 near 0), and the method
+        // may wander along it without converging: the fit of the six then
+        // stands.
+        const auto refineFrom = [&](VectorXd x) {
+            const VectorXd start = x;
+            const TResiduals withStartP3 = [&](const VectorXd& y, VectorXd& r) {
+                VectorXd full = start;
+                for (int i = 0; i < 3; ++i) {
+                    full[3 * i] = y[2 * i];
+                    full[3 * i + 1] = y[2 * i + 1];
+                }
+                return residuals(full, r);
+            };
+            VectorXd y(6);
+            y << x[0], x[1], x[3], x[4], x[6], x[7];
+            Refine(withStartP3, points, y, what);
             for (int i = 0; i < 3; ++i) {
-                full[3 * i] = y[2 * i];
-                full[3 * i + 1] = y[2 * i + 1];
+                x[3 * i] = y[2 * i];
+                x[3 * i + 1] = y[2 * i + 1];
             }
-            return residuals(full, r);
+            VectorXd all = x;
+            try {
+                Refine(residuals, points, all, what);
+                if (SumOfSquares(residuals, points, all) <= SumOfSquares(residuals, points, x))
+                    x = all;
+            } catch (const TFitFailure&) {
+            }
+            return x;
         };
-        VectorXd y(6);
-        y << x[0], x[1], x[3], x[4], x[6], x[7];
-        Refine(withSearchedP3, points, y, what);
-        for (int i = 0; i < 3; ++i) {
-            x[3 * i] = y[2 * i];
-            x[3 * i + 1] = y[2 * i + 1];
+        // Two starts: the single forms' parameters, each through its curve;
+        // and the overall form, which is a band with A1 = a + (a·c/ln 10)·ln P
+        // and b, n constant (p3 = 0), so the band fits at least as well.
+        std::vector<VectorXd> starts;
+        VectorXd fromSingle(9);
+        fromSingle << band.a[0], band.a[1], band.a[2], band.b[0], band.b[1], band.b[2], band.n[0], band.n[1],
+            band.n[2];
+        starts.push_back(fromSingle);
+        if (overall != nullptr && 0 <= range.pMin - kSmallestGap) {
+            VectorXd fromOverall(9);
+            const double p3 = range.pMin - 1;
+            fromOverall << overall->a, overall->a * overall->c / std::log(10.0), 0, overall->b, 0, p3, overall->n, 0, p3;
+            starts.push_back(fromOverall);
         }
-        // Then all nine. Where a parameter hardly changes with P its p3 is
-        // all but free (p2 near 0), and the method may wander along it
-        // without converging: the fit with p3 as searched then stands.
-        VectorXd all = x;
-        try {
-            Refine(residuals, points, all, what);
-            if (SumOfSquares(residuals, points, all) <= SumOfSquares(residuals, points, x))
-                x = all;
-        } catch (const TFitFailure&) {
+        VectorXd x;
+        double best = std::numeric_limits<double>::infinity();
+        std::string failure;
+        for (const VectorXd& start : starts) {
+            if (!std::isfinite(SumOfSquares(residuals, points, start)))
+                continue;
+            try {
+                const VectorXd fitted = refineFrom(start);
+                const double sum = SumOfSquares(residuals, points, fitted);
+                if (sum < best) {
+                    best = sum;
+                    x = fitted;
+                }
+            } catch (const TFitFailure& e) {
+                if (failure.empty())
+                    failure = e.what();
+            }
         }
+        if (!std::isfinite(best))
+            throw TFitFailure(failure.empty() ? what + " found no starting point" : failure);
         band = bandOf(x);
         // Each parameter is monotonic in P: positive at both edges is
         // positive over the band.
@@ -382,7 +416,7 @@ TFittedForms FitAll(const TTable& table, std::vector<TBandRange> bands)
     TFittedForms forms;
     forms.single = FitSingle(table);
     forms.overall = FitOverall(table);
-    forms.banded = FitBanded(table, bands, forms.single);
+    forms.banded = FitBanded(table, bands, forms.single, &forms.overall);
     // The coefficients as the formula file writes them, so that the
     // precision reported is the file's.
     const auto written = [](double& v) { v = AsWritten(v); };

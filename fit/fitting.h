@@ -25,11 +25,12 @@ TSingleForm FitSingleAt(const std::vector<double>& durations, const std::vector<
 TOverallForm FitOverall(const TTable& table);
 
 // The banded form, over the bands given (their periods checked by
-// PeriodsOfBands), started from the single forms of the table's periods.
+// PeriodsOfBands), started from the single forms of the table's periods
+// and, where given, from the overall form (which is a band with p3 = 0).
 // TFitFailure when a band does not converge, or a, b or n is not positive
 // somewhere in a band.
 TBandedForm FitBanded(const TTable& table, const std::vector<TBandRange>& bands,
-                      const std::vector<TSingleForm>& single);
+                      const std::vector<TSingleForm>& single, const TOverallForm* overall = nullptr);
 
 struct TFittedForms {
     std::vector<TSingleForm> single;

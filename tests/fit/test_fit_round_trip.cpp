@@ -208,6 +208,26 @@ TEST(BandedRoundTrip, TwoBandsGiveBackTheirTableWithinTheRounding)
                                                               "n.p2", "n.p3"});
 }
 
+// The overall form is a band with A1 = a + (a·c/ln 10)·ln P, p3 = 0 and b,
+// n constant: the least-squares band can fit no worse over its periods.
+TEST(BandedFit, FitsEachBandAtLeastAsWellAsTheOverallForm)
+{
+    // Beijing's published overall form with a scatter of ±3 % it cannot
+    // follow, as a frequency analysis leaves it.
+    const TOverallForm beijing{2001 / kQPerIntensity, 8, 0.811, 0.711};
+    const TTable table = TableOf([&](double t, double P) {
+        return beijing.Intensity(t, P) * (1 + 0.03 * std::sin(7.3 * P + 1.7 * t));
+    });
+    const TOverallForm overall = FitOverall(table);
+    const std::vector<TBandRange> ranges{{1, 10}, {10, 100}};
+    const TBandedForm banded = FitBanded(table, ranges, FitSingle(table), &overall);
+    const std::vector<std::vector<std::size_t>> members{{0, 1, 2}, {3, 4, 5, 6, 7}};
+    for (std::size_t k = 0; k < 2; ++k)
+        EXPECT_LE(SumOfSquares(table, members[k], [&](double t, double P) { return banded.Intensity(t, P); }),
+                  SumOfSquares(table, members[k], [&](double t, double P) { return overall.Intensity(t, P); }))
+            << "band " << k + 1;
+}
+
 TEST(FitQuality, AFormulaThatLeavesItsSenseIsAFailureNamingIt)
 {
     // Intensity that grows with the duration: n would be negative.
