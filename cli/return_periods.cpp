@@ -1,17 +1,24 @@
 #include "cli/return_periods.h"
 
-#include "export/writers.h"
+#include "export/export_numbers.h"
 #include "platform/errors.h"
 #include "platform/file_checks.h"
+#include "platform/paths.h"
 #include "storm/number_text.h"
 #include "storm/parameters.h"
 
 namespace chicago {
 
-TStormTexts7 PeriodTexts(const TOptions& options, const std::string& period)
+TStormTexts StormTexts(const TOptions& options)
 {
     const std::vector<std::string>& t = options.texts;
-    return {t[0], t[1], t[2], t[3], period, t[4], t[5]};
+    return {.A = t[0], .b = t[1], .c = t[2], .n = t[3], .P = t[4], .T = t[5], .r = t[6]};
+}
+
+TStormTexts PeriodTexts(const TOptions& options, const std::string& period)
+{
+    const std::vector<std::string>& t = options.texts;
+    return {.A = t[0], .b = t[1], .c = t[2], .n = t[3], .P = period, .T = t[4], .r = t[5]};
 }
 
 std::vector<std::string> SplitPeriods(const std::string& list, const std::string& decimalSeparator)
@@ -62,22 +69,18 @@ std::vector<TReturnPeriod> PlanReturnPeriods(const TOptions& options, const std:
     return periods;
 }
 
-void RunReturnPeriods(const TOptions& options, const std::vector<TReturnPeriod>& periods,
-                      const std::string& decimalSeparator, TStormRun& run)
+void RunReturnPeriods(std::deque<TPlannedStorm>& plans, TStormRun& run, std::ostream& err)
 {
-    for (const TReturnPeriod& period : periods) {
-        const TStormTexts7 t = PeriodTexts(options, period.text);
-        ReadStormParameters(TStormTexts{t[0], t[1], t[2], t[3], t[4], t[5], t[6]}, run.ShowMessage(),
-                            decimalSeparator);
-    }
+    for (const TPlannedStorm& plan : plans)
+        plan.RaiseReadFailure(err);
 
-    for (const TReturnPeriod& period : periods) {
+    for (TPlannedStorm& plan : plans) {
         try {
-            MakeFolders(period.folder);
+            MakeFolders(plan.directory);
         } catch (const EInOutError& e) {
-            throw EInOutError(e.code(), period.folder + ": " + e.message());
+            throw EInOutError(e.code(), plan.directory + ": " + e.message());
         }
-        run.Run(PeriodTexts(options, period.text), period.folder, period.folder);
+        run.Run(plan);
     }
 }
 

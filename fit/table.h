@@ -8,10 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "storm/parameters.h"
+
 namespace chicago::fit {
 
-// The official constant between q in L/(s·ha) and i in mm/min: i = q/167.
-inline constexpr double kQPerIntensity = 167;
+// The official constant between q in L/(s·ha) and i in mm/min: i = q/167,
+// the storm's own.
+inline constexpr double kQPerIntensity = kLitresPerHectareSecondInMmPerMinute;
 
 enum class TUnit {
     Depth,      // "mm": the depth D fallen in t minutes, i = D/t

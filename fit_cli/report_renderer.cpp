@@ -6,8 +6,8 @@
 
 #include <QGuiApplication>
 
-#include "chart/fit_report.h"
-#include "chart/report_document.h"
+#include "report/fit_report.h"
+#include "report/report_document.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -28,7 +28,7 @@
 #include "platform/errors.h"
 #include "ui/dialogs.h"
 #include "ui/main_form.h"
-#include "ui/regional.h"
+#include "platform/regional.h"
 
 namespace chicago {
 
@@ -305,7 +305,7 @@ std::optional<std::array<QString, 5>> TFitDialog::Fields() const
 
 void OpenFitDialog(TMainForm& form)
 {
-    TFitDialog dialog(SystemDecimalSeparator(), &form);
+    TFitDialog dialog(RegionalDecimalSeparator(), &form);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const std::optional<std::array<QString, 5>> fields = dialog.Fields();
