@@ -9,7 +9,6 @@
 #include <QPainterPath>
 #include <QPen>
 
-#include "chart/fonts.h"
 
 namespace chicago {
 
@@ -42,18 +41,13 @@ QColor FitPeriodColor(std::size_t k)
 }
 
 void PaintFitChart(QPainter& painter, const QRectF& target, const fit::TTable& table,
-                   const std::function<double(double t, double P)>& form, double unit)
+                   const std::function<double(double t, double P)>& form, double unit, const QFont& font)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.fillRect(target, Qt::white);
-    QFont font = SansFont(12);
-    font.setPointSizeF(7.5);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    QFont scaled = font;
-    scaled.setPixelSize(std::max(1, static_cast<int>(std::lround(7.5 * unit))));
-    painter.setFont(scaled);
-    const QFontMetricsF metrics(scaled, painter.device());
+    painter.setFont(font);
+    const QFontMetricsF metrics(font, painter.device());
     const double textHeight = metrics.height();
 
     // The axes' ranges: the table's durations and intensities, and a margin.

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include <QColor>
+#include <QFont>
 #include <QRectF>
 
 #include "fit/table.h"
@@ -19,8 +20,10 @@ QColor FitPeriodColor(std::size_t k);
 
 // Draws the points of `table` and the curves of `form` (i in mm/min at t
 // minutes and P years) into target; `unit` is the painter's units per
-// point, for text and lines.
+// point, for lines and spaces, and `font` the labels' (sized for the
+// painter's device: a report passes its own face, so that its pages embed
+// one face only).
 void PaintFitChart(QPainter& painter, const QRectF& target, const fit::TTable& table,
-                   const std::function<double(double t, double P)>& form, double unit);
+                   const std::function<double(double t, double P)>& form, double unit, const QFont& font);
 
 }  // namespace chicago

@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <system_error>
 
 #include "fit/frequency.h"
 #include "fit/usage_error.h"
 #include "fit_cli/fit_options.h"
+#include "platform/output_file.h"
 
 namespace chicago::fit {
 
@@ -61,32 +61,6 @@ void CheckOutputs(const TFitOptions& options)
                 throw TUsageError(std::string(output.option) + " '" + name + "' is the same file as '" + other + "'");
         }
         seen.emplace_back(name, path);
-    }
-}
-
-// Writes the file whole through a temporary beside it, put in its place.
-void WriteWhole(const std::string& name, const std::string& bytes)
-{
-    const fs::path path = PathOf(name);
-    std::random_device random;
-    fs::path temporary = path;
-    temporary += PathOf(".tmp-" + std::to_string(random() % 1000000));
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            throw std::runtime_error("'" + name + "' could not be written");
-        }
-    }
-    std::error_code error;
-    fs::rename(temporary, path, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        throw std::runtime_error("'" + name + "' could not be written: " + error.message());
     }
 }
 
@@ -154,16 +128,17 @@ int RunFit(const std::vector<std::string>& arguments, std::string& out, std::str
             input.unit = unitText;
             pdf = renderer(input);
         }
+        // The files of the run appear together, each whole and durable,
+        // or none of them.
+        TFileSet files;
         if (!options.tableOut.empty())
-            WriteWhole(options.tableOut, TableCsv(table));
+            files.Create(options.tableOut, "--table-out").Write(TableCsv(table));
         if (!options.report.empty())
-            WriteWhole(options.report, pdf);
-        if (options.out.empty()) {
-            out = toml;
-        } else {
-            WriteWhole(options.out, toml);
-            out = report;
-        }
+            files.Create(options.report, "--report").Write(pdf);
+        if (!options.out.empty())
+            files.Create(options.out, "--out").Write(toml);
+        files.Commit();
+        out = options.out.empty() ? toml : report;
     } catch (const TUsageError& e) {
         err += program + ": " + e.what() + "\nTry '" + program + " --help' for more information.\n";
         return 2;

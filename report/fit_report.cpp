@@ -14,6 +14,10 @@ namespace chicago {
 
 namespace {
 
+// The report's texts keep to what its face has (no U+2212 minus sign in
+// WenQuanYi Zen Hei, say): a character from another face would embed that
+// face too, in an order that changes from run to run.
+
 constexpr double kTitleSize = 16;
 constexpr double kHeadingSize = 10.5;
 constexpr double kBodySize = 8;
@@ -27,10 +31,10 @@ QString Fixed(double value, int decimals)
     return QString::fromLatin1(text);
 }
 
-// "+ 1.2" or "− 1.2" for a term after another.
+// "+ 1.2" or "- 1.2" for a term after another.
 QString Signed(double value, int decimals)
 {
-    return (value < 0 ? QStringLiteral("− ") : QStringLiteral("+ ")) + Fixed(std::fabs(value), decimals);
+    return (value < 0 ? QStringLiteral("- ") : QStringLiteral("+ ")) + Fixed(std::fabs(value), decimals);
 }
 
 void TextLine(TReportDocument& doc, const QString& text, double size, bool bold = false, double indent = 0,
@@ -109,7 +113,7 @@ std::string FitReportPdf(const TFitReport& report, std::int64_t creationTime)
     TextLine(doc, QStringLiteral("总公式  q = A(1 + c lg P)/(t + b)^n：A = %1 L/(s·ha)（A1 = %2 mm/min），b = %3，c = %4，n = %5")
                       .arg(Fixed(167 * o.a, 3), Fixed(o.a, 4), Fixed(o.b, 3), Fixed(o.c, 4), Fixed(o.n, 4)),
              kBodySize, false, 6);
-    TextLine(doc, QStringLiteral("区间参数公式  q = 167·A1/(t + b)^n，A1、b、n = p1 + p2·ln(P − p3)："), kBodySize, false, 6,
+    TextLine(doc, QStringLiteral("区间参数公式  q = 167·A1/(t + b)^n，A1、b、n = p1 + p2·ln(P - p3)："), kBodySize, false, 6,
              true);
     for (std::size_t k = 0; k < forms.banded.bands.size(); ++k) {
         const fit::TBand& band = forms.banded.bands[k];
@@ -175,10 +179,11 @@ std::string FitReportPdf(const TFitReport& report, std::int64_t creationTime)
         const double height = 215;
         auto tableCopy = std::make_shared<fit::TTable>(table);
         const fit::TOverallForm overall = forms.overall;
+        const QFont labels = ReportFont(7.5);
         doc.Add(height, [=](QPainter& painter, QPointF origin) {
             const double u = kUnitsPerPoint;
             PaintFitChart(painter, QRectF(origin, QSizeF(width * u, height * u)), *tableCopy,
-                          [overall](double t, double P) { return overall.Intensity(t, P); }, u);
+                          [overall](double t, double P) { return overall.Intensity(t, P); }, u, labels);
         });
     }
 

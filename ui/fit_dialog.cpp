@@ -80,8 +80,10 @@ void TFitChartView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
+    QFont labels = font();
+    labels.setPointSizeF(8);
     if (table_ != nullptr && form_)
-        PaintFitChart(painter, QRectF(rect()), *table_, form_, logicalDpiY() / 72.0);
+        PaintFitChart(painter, QRectF(rect()), *table_, form_, logicalDpiY() / 72.0, labels);
 }
 
 TFitDialog::TFitDialog(std::string decimalSeparator, QWidget* parent)

@@ -27,7 +27,7 @@ declare -A allowed=(
   [report]="chart fit $below_chart"
   [ui]="report chart fit $below_chart"
   [cli]="report chart $below_chart"
-  [fit_cli]="report chart fit"
+  [fit_cli]="report chart fit platform"
 )
 qt_free=(platform numeric storm export generate fit)
 bad=0
