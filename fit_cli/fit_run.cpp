@@ -8,6 +8,7 @@
 #include "fit/frequency.h"
 #include "fit/usage_error.h"
 #include "fit_cli/fit_options.h"
+#include "platform/errors.h"
 #include "platform/output_file.h"
 
 namespace chicago::fit {
@@ -131,12 +132,20 @@ int RunFit(const std::vector<std::string>& arguments, std::string& out, std::str
         // The files of the run appear together, each whole and durable,
         // or none of them.
         TFileSet files;
+        const auto add = [&](const char* option, const std::string& name, const std::string& bytes) {
+            const std::string label = std::string(option) + " '" + name + "'";
+            try {
+                files.Create(name, label).Write(bytes);
+            } catch (const EException& e) {
+                throw std::runtime_error(label + ": " + e.message());
+            }
+        };
         if (!options.tableOut.empty())
-            files.Create(options.tableOut, "--table-out").Write(TableCsv(table));
+            add("--table-out", options.tableOut, TableCsv(table));
         if (!options.report.empty())
-            files.Create(options.report, "--report").Write(pdf);
+            add("--report", options.report, pdf);
         if (!options.out.empty())
-            files.Create(options.out, "--out").Write(toml);
+            add("--out", options.out, toml);
         files.Commit();
         out = options.out.empty() ? toml : report;
     } catch (const TUsageError& e) {

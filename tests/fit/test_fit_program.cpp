@@ -205,6 +205,26 @@ TEST_F(FitProgram, AFitThatFailsIsStatusOneAndWritesNothing)
     EXPECT_EQ(Files(), std::set<std::string>{"rising.csv"});
 }
 
+// The files of a run appear together or not at all: a target that cannot
+// be replaced stops the run before any file of it is written.
+TEST_F(FitProgram, AFileThatCannotBeWrittenLeavesEveryFileAsItWas)
+{
+    std::string csv = "year,d5,d10,d30,d60\n";
+    for (int y = 0; y < 20; ++y)
+        csv += std::to_string(1990 + y) + "," + std::to_string(6 + y % 5) + "," + std::to_string(10 + y % 7) + "," +
+               std::to_string(20 + y % 4) + "," + std::to_string(30 + y % 6) + "\n";
+    Write("maxima.csv", csv);
+    Write("f.toml", "old");
+    fs::permissions("f.toml", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const TRun run = Run({"--annual-maxima", "maxima.csv", "--table-out", "t.csv", "--out", "f.toml"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.err, "chicago-storm-fit: --out 'f.toml': File access denied\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(Read("f.toml"), "old");
+    EXPECT_EQ(Files(), (std::set<std::string>{"maxima.csv", "f.toml"}));
+    fs::permissions("f.toml", fs::perms::owner_all);
+}
+
 struct TBadCase {
     const char* name;
     std::optional<std::string> table;  // written to in.csv
