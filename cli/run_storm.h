@@ -10,6 +10,8 @@
 
 #include "cli/options.h"
 #include "export/export_rows.h"
+#include "export/report_rows.h"
+#include "platform/output_file.h"
 #include "generate/commands.h"
 #include "storm/generated_storm.h"
 #include "storm/parameters.h"
@@ -60,6 +62,17 @@ public:
     void Run(TPlannedStorm& planned);
 
 private:
+    // The run's exports, reserved in its set of files; null where not asked for.
+    struct TExportFiles {
+        TOutputFile *csv = nullptr, *swmm = nullptr, *plot = nullptr, *idf = nullptr, *report = nullptr;
+    };
+    TExportFiles ReserveExports(TFileSet& files, const std::string& exportDirectory) const;
+    void WriteExports(const TExportFiles& exports, const TPlannedStorm& planned, const TReportRows* reportRows,
+                      const std::string& summary) const;
+    // The summary line, on standard output (standard error when an export
+    // goes to standard output).
+    void PrintSummary(const std::string& summary) const;
+
     const TOptions& options_;
     const TExportSettings& settings_;
     const std::string& separator_;

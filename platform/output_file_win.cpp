@@ -76,6 +76,8 @@ HANDLE CreateTemporary(const std::string& folder, const std::string& name, std::
 
 }  // namespace
 
+// Kept whole: one sequence of checks and reservations, each undone in turn by
+// Discard() on a failure, which reads best top to bottom.
 void TOutputFile::Create(const std::string& target)
 {
     Discard();
