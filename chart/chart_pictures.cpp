@@ -1,5 +1,10 @@
 #include "chart/chart_pictures.h"
 
+#include <optional>
+
+#include "chart/fonts.h"
+#include "platform/errors.h"
+
 #include <QBuffer>
 #include <QPainter>
 #include <QPageSize>
@@ -102,6 +107,9 @@ QByteArray StormChartPdf(const std::vector<QPointF>& points, QSize size, const T
 QByteArray StormChartFile(TPictureFormat format, const std::vector<QPointF>& points, QSize size,
                           const TChartBlocks& blocks)
 {
+    // A picture without its title and labels is no picture.
+    if (const std::optional<TMessage> problem = TextFontProblem())
+        throw EException(*problem);
     switch (format) {
     case TPictureFormat::Png:
         break;

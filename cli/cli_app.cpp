@@ -1,9 +1,12 @@
 #include "cli/cli_app.h"
 
 #include <deque>
+#include <memory>
 #include <new>
 #include <ostream>
 
+#include "cli/cli_messages.h"
+#include "cli/formula_option.h"
 #include "cli/option_paths.h"
 #include "cli/options.h"
 #include "cli/return_periods.h"
@@ -37,14 +40,17 @@ int RunCommandLine(const std::vector<std::string>& args, const std::string& deci
         break;
     }
 
-    const TOptions& options = parsed.options;
+    TOptions options = parsed.options;
     try {
         // Every mistake in the arguments is found before anything is
-        // written or made: the options' values, then the paths, then what
-        // only the computed storms show (a scale that makes one overflow).
+        // written or made: the formula file, the options' values, then the
+        // paths, then what only the computed storms show (a period the
+        // formula file does not hold, a scale that makes one overflow).
+        if (options.formulaPath)
+            options.formula = std::make_shared<const TFormulaChoice>(
+                LoadFormulaOption(*options.formulaPath, options.formName.value_or("")));
         const TExportSettings settings = ReadExportSettings(options, decimalSeparator);
-        const TStormTexts texts = options.returnPeriods ? PeriodTexts(options, "") : StormTexts(options);
-        CheckExportSettings(settings, texts.T, decimalSeparator);
+        CheckExportSettings(settings, options.texts[options.texts.size() - 2], decimalSeparator);
         std::vector<TReturnPeriod> periods;
         std::vector<std::string> runFolders{options.directory};
         if (options.returnPeriods) {
@@ -60,20 +66,22 @@ int RunCommandLine(const std::vector<std::string>& args, const std::string& deci
         std::deque<TPlannedStorm> plans;
         if (options.returnPeriods) {
             for (const TReturnPeriod& period : periods) {
+                CheckTablePeriods(options, period.text, decimalSeparator);
                 TPlannedStorm& plan = plans.emplace_back();
-                plan.request = StormRequestOf(options, PeriodTexts(options, period.text));
+                plan.request = StormRequestOf(options, PeriodTexts(options, period.text, decimalSeparator));
                 plan.directory = period.folder;
                 plan.exportDirectory = period.folder;
                 PlanStorm(plan, options, settings, decimalSeparator);
             }
         } else {
+            CheckTablePeriods(options, options.texts[options.texts.size() - 3], decimalSeparator);
             TPlannedStorm& plan = plans.emplace_back();
-            plan.request = StormRequestOf(options, texts);
+            plan.request = StormRequestOf(options, StormTexts(options, decimalSeparator));
             plan.directory = options.directory;
             PlanStorm(plan, options, settings, decimalSeparator);
         }
-        if (!options.aAsTyped)
-            WarnOfMmPerMinuteA(texts.A, decimalSeparator, err);
+        if (!options.aAsTyped && !options.formula)
+            WarnOfMmPerMinuteA(options.texts[0], decimalSeparator, err);
 
         TStormRun run(options, settings, decimalSeparator, out, err);
         if (options.returnPeriods)
@@ -81,13 +89,13 @@ int RunCommandLine(const std::vector<std::string>& args, const std::string& deci
         else
             run.Run(plans.front());
     } catch (const TUsageError& e) {
-        err << "chicago-storm-cli: " << e.message() << '\n' << kTryHelp;
+        err << "chicago-storm-cli: " << CommandLineText(e.text()) << '\n' << kTryHelp;
         return 2;
     } catch (const EAbort&) {
         err.flush();
         return 1;
     } catch (const EException& e) {
-        err << ErrorBoxText(e.message()) << '\n';
+        err << ErrorBoxText(CommandLineText(e.text())) << '\n';
         return 1;
     } catch (const std::bad_alloc&) {
         err << ErrorBoxText(EOutOfMemory().message()) << '\n';

@@ -32,9 +32,9 @@ TExportSettings ReadExportSettings(const TOptions& options, const std::string& d
             else
                 settings.start = read.start;
         } catch (const EExportSetting& e) {
-            throw TUsageError(std::string(option) + ": " + e.message());
+            throw TUsageError(e.text().About(option));
         } catch (const EMathError& e) {
-            throw TUsageError(std::string(option) + ": '" + *text + "' is too large: " + e.message());
+            throw TUsageError(TMessage("'%1' is too large: %2", {*text, e.message()}, std::string(option) + ": "));
         }
     };
     read(options.stepText, "--step", &TExportSettingTexts::step);
@@ -73,10 +73,10 @@ void CheckExportSettings(const TExportSettings& settings, const std::string& tTe
         CheckExportSettingsForDuration(settings, T);
     } catch (const EExportSetting& e) {
         if (e.setting() == TExportSetting::Step)
-            throw TUsageError("--step: " + e.message());
+            throw TUsageError(e.text().About("--step"));
         if (e.setting() == TExportSetting::Template)
-            throw TUsageError("--template: " + e.message());
-        throw TUsageError("--start: a storm of " + tText + " minutes from there ends after the year 9999");
+            throw TUsageError(e.text().About("--template"));
+        throw TUsageError(TMessage("a storm of %1 minutes from there ends after the year 9999", {tText}, "--start: "));
     }
 }
 
@@ -121,7 +121,7 @@ void PrepareExportRows(TExportRows& rows, const TStormParameters& params, const 
         } catch (const EException&) {
             std::rethrow_exception(failure);  // the storm's own failure, with or without the scale
         }
-        throw TUsageError("--scale: the scaled storm leaves the range of numbers (" + e.message() + ")");
+        throw TUsageError(TMessage("the scaled storm leaves the range of numbers (%1)", {e.message()}, "--scale: "));
     }
 }
 

@@ -24,6 +24,7 @@ std::vector<std::pair<const char*, std::string>> Exports(const TOptions& options
         {"--plot", &options.plotPath},
         {"--idf-table", &options.idfTablePath},
         {"--report", &options.reportPath},
+        {"--table", &options.tablePath},
     };
     for (const auto& [option, path] : all)
         if (*path)

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "export/swmm_writer.h"
+#include "formula/formula.h"
 
 namespace chicago {
 
@@ -39,6 +40,10 @@ const TOptionRule kOptions[] = {
     {"--pattern", "NAME", nullptr, &TOptions::patternText},
     {"--template", "FILE.csv", nullptr, &TOptions::templatePath},
     {"--return-periods", "LIST", nullptr, &TOptions::returnPeriods},
+    {"--formula", "FILE", nullptr, &TOptions::formulaPath},
+    {"--form", "overall|single|banded", nullptr, &TOptions::formName},
+    {"--table", "FILE.csv", nullptr, &TOptions::tablePath},
+    {"--table-periods", "LIST", nullptr, &TOptions::tablePeriods},
 };
 
 const TOptionRule* FindOption(std::string_view name)
@@ -97,9 +102,9 @@ std::string CombinationProblem(TOptions& options, const std::optional<std::strin
         return "pictures are not available in this build (--report)";
 #endif
     if (options.swmmName) {
-        std::string problem = SwmmNameProblem(*options.swmmName);
+        const TMessage problem = SwmmNameProblem(*options.swmmName);
         if (!problem.empty())
-            return problem;
+            return problem.English();
     }
     if ((options.swmmName || options.swmmInline) && !options.swmmPath)
         return "--swmm-name and --swmm-inline go with --swmm FILE";
@@ -121,13 +126,22 @@ std::string CombinationProblem(TOptions& options, const std::optional<std::strin
         return "the --report file must end in .pdf";
     if (options.reportAllBlocks && !options.reportPath)
         return "--report-all-blocks goes with --report FILE.pdf";
-    if ((options.stepText || options.scaleText || options.startText) && !options.Exports())
+    if ((options.stepText || options.scaleText || options.startText) && !options.ShapedExports())
         return "--step, --scale and --start shape the exports: add --csv, --swmm, --plot, --idf-table or --report";
-    if ((options.patternText || options.templatePath) && !options.Exports())
+    if ((options.patternText || options.templatePath) && !options.ShapedExports())
         return "--pattern and --template shape the exports: add --csv, --swmm, --plot, --idf-table or --report";
-    const std::size_t expected = options.returnPeriods ? 6 : 7;
+    if (options.formName && !options.formulaPath)
+        return "--form goes with --formula FILE";
+    if (options.formName && !FormForName(*options.formName))
+        return "--form takes overall, single or banded, not '" + *options.formName + "'";
+    if (options.tablePeriods && !options.tablePath)
+        return "--table-periods goes with --table FILE.csv";
+    const std::size_t expected = (options.returnPeriods ? 6 : 7) - (options.formulaPath ? 4 : 0);
     if (options.texts.size() != expected) {
-        const char* names = options.returnPeriods ? "A b c n T r" : "A b c n P T r";
+        const char* names = options.formulaPath ? (options.returnPeriods ? "T r, with --formula in place of A b c n"
+                                                                         : "P T r, with --formula in place of A b c n")
+                            : options.returnPeriods ? "A b c n T r"
+                                                    : "A b c n P T r";
         return "expected " + std::to_string(expected) + " parameters (" + names + "), got " +
                std::to_string(options.texts.size());
     }

@@ -10,6 +10,7 @@
 // the "--" spelling to use, since a parameter text can never be either.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,10 +23,13 @@
 
 namespace chicago {
 
+struct TFormulaChoice;
+
 struct TOptions {
     bool smooth = false;
     std::string directory;           // empty: the working directory
-    std::vector<std::string> texts;  // A b c n P T r, or A b c n T r with returnPeriods
+    std::vector<std::string> texts;  // A b c n P T r, or A b c n T r with returnPeriods; without A b c n
+                                     // with formulaPath
 
     std::optional<std::string> csvPath;
     std::optional<std::string> swmmPath;
@@ -49,12 +53,24 @@ struct TOptions {
     std::optional<std::string> reportPath;  // the design report, a PDF
     bool reportAllBlocks = false;
 
-    bool Exports() const { return csvPath || swmmPath || plotPath || idfTablePath || reportPath; }
+    // The formula file in place of A b c n, and its form; read by the run
+    // into formula before anything else (LoadFormulaOption).
+    std::optional<std::string> formulaPath;
+    std::optional<std::string> formName;
+    std::shared_ptr<const TFormulaChoice> formula;
+    // The design table as the formula reports print it, and its periods.
+    std::optional<std::string> tablePath;
+    std::optional<std::string> tablePeriods;
+
+    bool Exports() const { return ShapedExports() || tablePath; }
+    // The exports --step, --scale, --start and --pattern shape (not the
+    // design table, which is the formula reports').
+    bool ShapedExports() const { return csvPath || swmmPath || plotPath || idfTablePath || reportPath; }
     // Whether an export is written to standard output ("-", /dev/stdout,
     // /dev/fd/1): the summary then goes to standard error.
     bool WritesToStandardOutput() const
     {
-        for (const auto* p : {&csvPath, &swmmPath, &plotPath, &idfTablePath, &reportPath})
+        for (const auto* p : {&csvPath, &swmmPath, &plotPath, &idfTablePath, &reportPath, &tablePath})
             if (*p && StandardStreamOf(**p) == 1)
                 return true;
         return false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "cli/plot_renderer.h"
+#include "platform/own_font.h"
 #include "cli/report.h"
 #include "platform/errors.h"
 
@@ -18,6 +19,15 @@ void AppendTo(void* context, const char* data, std::size_t size)
     static_cast<std::string*>(context)->append(data, size);
 }
 
+// Raises the failure a renderer returned.
+void Rendered(int status)
+{
+    if (status == kChicagoRenderNoFont)
+        throw EException(TextCannotBeDrawn());
+    if (status != 0)
+        throw EOutOfMemory();
+}
+
 }  // namespace
 
 std::string RenderPlot(TPictureFormat format, std::span<const double> intensities, int width, int height, int step)
@@ -29,8 +39,7 @@ std::string RenderPlot(TPictureFormat format, std::span<const double> intensitie
     // Drawn in memory first, so that a file that cannot be written is
     // reported with its own error.
     std::string bytes;
-    if (render(&request, AppendTo, &bytes) != 0)
-        throw EOutOfMemory();
+    Rendered(render(&request, AppendTo, &bytes));
     return bytes;
 }
 
@@ -40,8 +49,7 @@ std::string RenderReportPdf(const TDesignReport& report)
 {
     const ChicagoRenderReport render = LoadReportRenderer();
     std::string bytes;
-    if (render(&report, AppendTo, &bytes) != 0)
-        throw EOutOfMemory();
+    Rendered(render(&report, AppendTo, &bytes));
     return bytes;
 }
 

@@ -69,11 +69,11 @@ void* LoadModuleFunction(const char* symbol)
             why = path + " is not the picture writer";
         }
         if (module == nullptr)
-            throw EException("Pictures are not available: " + why);
+            throw EException(TMessage("Pictures are not available: %1", {why}));
     }
     void* function = ::dlsym(module, symbol);
     if (function == nullptr)
-        throw EException(std::string("Pictures are not available: the picture writer has no ") + symbol);
+        throw EException(TMessage("Pictures are not available: the picture writer has no %1", {symbol}));
     return function;
 }
 

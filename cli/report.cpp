@@ -21,8 +21,7 @@ std::int64_t CheckReportSettings(const TExportSettings& settings, const std::str
     try {
         return CheckedReportStep(settings, T, tText, allBlocks);
     } catch (const EReportSetting& e) {
-        throw TUsageError(std::string(e.setting() == TReportSetting::Blocks ? "--report: " : "--report-all-blocks: ") +
-                          e.message());
+        throw TUsageError(e.text().About(e.setting() == TReportSetting::Blocks ? "--report" : "--report-all-blocks"));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "cli/return_periods.h"
 
+#include "cli/formula_option.h"
 #include "export/export_numbers.h"
 #include "platform/errors.h"
 #include "platform/file_checks.h"
@@ -9,16 +10,14 @@
 
 namespace chicago {
 
-TStormTexts StormTexts(const TOptions& options)
+TStormTexts StormTexts(const TOptions& options, const std::string& decimalSeparator)
 {
-    const std::vector<std::string>& t = options.texts;
-    return {.A = t[0], .b = t[1], .c = t[2], .n = t[3], .P = t[4], .T = t[5], .r = t[6]};
+    return StormTextsFor(options, options.texts[options.texts.size() - 3], decimalSeparator);
 }
 
-TStormTexts PeriodTexts(const TOptions& options, const std::string& period)
+TStormTexts PeriodTexts(const TOptions& options, const std::string& period, const std::string& decimalSeparator)
 {
-    const std::vector<std::string>& t = options.texts;
-    return {.A = t[0], .b = t[1], .c = t[2], .n = t[3], .P = period, .T = t[4], .r = t[5]};
+    return StormTextsFor(options, period, decimalSeparator);
 }
 
 std::vector<std::string> SplitPeriods(const std::string& list, const std::string& decimalSeparator)

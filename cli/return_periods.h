@@ -24,12 +24,13 @@ struct TReturnPeriod {
 // are P2, "2.50" is P2.5); the same on every system.
 std::string PeriodFolderName(double period, const std::string& decimalSeparator);
 
-// The seven parameter texts of a single run (A b c n P T r).
-TStormTexts StormTexts(const TOptions& options);
+// The seven parameter texts of a single run (A b c n P T r), the
+// formula file's A b c n for P with --formula (StormTextsFor).
+TStormTexts StormTexts(const TOptions& options, const std::string& decimalSeparator);
 
-// The seven parameter texts of one period's storm: the six texts of
-// --return-periods (A b c n T r) with the period as P.
-TStormTexts PeriodTexts(const TOptions& options, const std::string& period);
+// The seven parameter texts of one period's storm: the texts of
+// --return-periods (A b c n T r, or T r with --formula) with the period as P.
+TStormTexts PeriodTexts(const TOptions& options, const std::string& period, const std::string& decimalSeparator);
 
 // The periods of the list with their folders. TUsageError when two of
 // them are the same number, and so the same folder.

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "cli/export_settings.h"
+#include "cli/formula_option.h"
 #include "cli/plot.h"
 #include "cli/report.h"
 #include "cli/warnings.h"
@@ -72,6 +73,10 @@ void PlanStorm(TPlannedStorm& plan, const TOptions& options, const TExportSettin
     try {
         PrepareExportRows(plan.rows, plan.storm.parameters, plan.storm.series, idf ? &*idf : nullptr,
                           perHour ? &*perHour : nullptr);
+        if (const std::optional<std::string> table = path(options.tablePath))
+            AsNamedExport(*table, [&] {
+                plan.tableColumns = DesignTableColumns(options, plan.request.texts.P, decimalSeparator);
+            });
     } catch (const TUsageError&) {
         throw;
     } catch (...) {
@@ -105,6 +110,7 @@ TStormRun::TExportFiles TStormRun::ReserveExports(TFileSet& files, const std::st
         PrepareReportWriter();
         reserve(exports.report, options_.reportPath);
     }
+    reserve(exports.table, options_.tablePath);
     return exports;
 }
 
@@ -131,6 +137,11 @@ void TStormRun::WriteExports(const TExportFiles& exports, const TPlannedStorm& p
         AsNamedExport(report->Target(), [&] {
             report->Write(RenderReport(*reportRows, storm, planned.request.texts, summary, separator_,
                                        options_.reportAllBlocks));
+        });
+    if (TOutputFile* table = exports.table)
+        AsNamedExport(table->Target(), [&] {
+            for (const std::string& line : DesignTableLines(planned.tableColumns))
+                table->WriteLine(line);
         });
 }
 

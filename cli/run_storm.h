@@ -11,6 +11,7 @@
 #include "cli/options.h"
 #include "export/export_rows.h"
 #include "export/report_rows.h"
+#include "formula/design_table.h"
 #include "platform/output_file.h"
 #include "generate/commands.h"
 #include "storm/generated_storm.h"
@@ -37,6 +38,7 @@ struct TPlannedStorm {
     std::exception_ptr failure;         // the storm or its export rows could not be computed
     TGeneratedStorm storm;
     TExportRows rows{TExportSettings{}};  // views into storm: a plan stays where it is made
+    std::vector<TDesignTableColumn> tableColumns;  // --table's, one a period
 
     // Reports what reading the parameters showed and raises its failure,
     // if any.
@@ -64,7 +66,8 @@ public:
 private:
     // The run's exports, reserved in its set of files; null where not asked for.
     struct TExportFiles {
-        TOutputFile *csv = nullptr, *swmm = nullptr, *plot = nullptr, *idf = nullptr, *report = nullptr;
+        TOutputFile *csv = nullptr, *swmm = nullptr, *plot = nullptr, *idf = nullptr, *report = nullptr,
+                    *table = nullptr;
     };
     TExportFiles ReserveExports(TFileSet& files, const std::string& exportDirectory) const;
     void WriteExports(const TExportFiles& exports, const TPlannedStorm& planned, const TReportRows* reportRows,

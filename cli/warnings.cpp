@@ -1,8 +1,11 @@
 #include "cli/warnings.h"
 
+#include <string>
+
 #include <charconv>
 #include <ostream>
 
+#include "cli/cli_messages.h"
 #include "storm/four_decimals.h"
 #include "platform/errors.h"
 #include "storm/number_text.h"
@@ -11,7 +14,7 @@ namespace chicago {
 
 namespace {
 
-constexpr const char* kWarning = "chicago-storm-cli: warning: ";
+constexpr const char* kProgram = "chicago-storm-cli: ";
 
 std::string Trimmed(const std::string& text)
 {
@@ -44,9 +47,11 @@ void WarnOfMmPerMinuteA(const std::string& aText, const std::string& decimalSepa
     }
     if (!(A > 0 && A < 100))
         return;
-    err << kWarning << "A = " << Trimmed(aText)
-        << " is below 100: for a formula in mm/min, i = A1(1 + c lg P)/(t + b)^n, type A = 167 × A1 = "
-        << MmPerMinuteA(A, decimalSeparator) << " (--a-as-typed keeps A and drops this warning)\n";
+    err << CommandLineText({"warning: A = %1 is below 100: for a formula in mm/min, i = A1(1 + c lg P)/(t + b)^n, "
+                            "type A = 167 × A1 = %2 (--a-as-typed keeps A and drops this warning)",
+                            {Trimmed(aText), MmPerMinuteA(A, decimalSeparator)},
+                            kProgram})
+        << '\n';
 }
 
 void WarnOfNegativeRain(const TGeneratedStorm& storm, std::ostream& err)
@@ -59,12 +64,21 @@ void WarnOfNegativeRain(const TGeneratedStorm& storm, std::ostream& err)
         }
     if (count == 0)
         return;
-    err << kWarning << "the rain is negative at minute " << first;
-    if (count > 1)
-        err << " and " << count - 1 << " more of the " << storm.series.size() << " minutes";
-    if (storm.parameters.n > 1)
-        err << " (n > 1 takes the curve below zero away from the peak)";
-    err << "; models such as SWMM take negative rain without a word\n";
+    // Whole sentences, each of its own, for their translations.
+    const bool more = count > 1, steep = storm.parameters.n > 1;
+    const char* pattern =
+        more && steep ? "warning: the rain is negative at minute %1 and %2 more of the %3 minutes (n > 1 takes the "
+                        "curve below zero away from the peak); models such as SWMM take negative rain without a word"
+        : more        ? "warning: the rain is negative at minute %1 and %2 more of the %3 minutes; models such as "
+                        "SWMM take negative rain without a word"
+        : steep       ? "warning: the rain is negative at minute %1 (n > 1 takes the curve below zero away from the "
+                        "peak); models such as SWMM take negative rain without a word"
+                      : "warning: the rain is negative at minute %1; models such as SWMM take negative rain without a "
+                        "word";
+    err << CommandLineText({pattern,
+                            {std::to_string(first), std::to_string(count - 1), std::to_string(storm.series.size())},
+                            kProgram})
+        << '\n';
 }
 
 }  // namespace chicago

@@ -33,50 +33,59 @@ TExportSettings ParseExportSettings(const TExportSettingTexts& texts, const std:
         try {
             return ParseNumberText(text, decimalSeparator);
         } catch (const EConvertError& e) {
-            throw EExportSetting(setting, e.message());
+            throw EExportSetting(setting, e.text());
         }
     };
     if (texts.step) {
         const double step = number(*texts.step, TExportSetting::Step);
         // Whether T is a whole number of steps is known with T.
-        std::string problem = BlockStepProblem(step, step);
+        TMessage problem = BlockStepProblem(step, step);
         if (problem.empty() && step > static_cast<double>(kLongestStep))
-            problem = "the step must be at most " + std::to_string(kLongestStep) + " minutes";
+            problem = {"the step must be at most %1 minutes", {std::to_string(kLongestStep)}};
         if (!problem.empty())
             throw EExportSetting(TExportSetting::Step, problem);
         settings.step = static_cast<std::int64_t>(step);
     }
     if (texts.scale) {
         settings.scale = number(*texts.scale, TExportSetting::Scale);
-        const std::string problem = ScaleProblem(settings.scale);
+        const TMessage problem = ScaleProblem(settings.scale);
         if (!problem.empty())
             throw EExportSetting(TExportSetting::Scale, problem);
     }
     if (texts.start) {
         settings.start = ParseStormTime(*texts.start);
-        if (!settings.start)
-            throw EExportSetting(TExportSetting::Start,
-                                 "a date and time \"YYYY-MM-DD HH:MM\" is needed: '" + *texts.start + "'");
+        if (!settings.start) {
+            const std::string quoted = "'" + *texts.start + "'";
+            switch (StormTimeProblemOf(*texts.start)) {
+            case TStormTimeProblem::kNoSuchDate:
+                throw EExportSetting(TExportSetting::Start, {"no such date: %1", {quoted}});
+            case TStormTimeProblem::kNoSuchTime:
+                throw EExportSetting(TExportSetting::Start, {"no such time of day (00:00 to 23:59): %1", {quoted}});
+            default:
+                throw EExportSetting(TExportSetting::Start,
+                                     {"a date and time \"YYYY-MM-DD HH:MM\" is needed: %1", {quoted}});
+            }
+        }
     }
     if (texts.pattern) {
         const std::optional<TStormPattern> pattern = PatternNamed(*texts.pattern);
         if (!pattern)
-            throw EExportSetting(TExportSetting::Pattern, "the pattern is chicago, nested or same-frequency, not '" +
-                                                              *texts.pattern + "'");
+            throw EExportSetting(TExportSetting::Pattern,
+                                 TMessage("the pattern is chicago, nested or same-frequency, not '%1'", {*texts.pattern}));
         settings.pattern = *pattern;
     }
     if (settings.pattern == TStormPattern::SameFrequency) {
         if (!texts.templatePath)
-            throw EExportSetting(TExportSetting::Template, "the same-frequency pattern needs a template CSV");
+            throw EExportSetting(TExportSetting::Template, TMessage("the same-frequency pattern needs a template CSV"));
         try {
             settings.stormTemplate = std::make_shared<const TStormTemplate>(ReadStormTemplateFile(*texts.templatePath));
         } catch (const EOutOfMemory&) {
             throw;
         } catch (const EException& e) {
-            throw EExportSetting(TExportSetting::Template, e.message());
+            throw EExportSetting(TExportSetting::Template, e.text());
         }
     } else if (texts.templatePath) {
-        throw EExportSetting(TExportSetting::Template, "a template goes with the same-frequency pattern");
+        throw EExportSetting(TExportSetting::Template, TMessage("a template goes with the same-frequency pattern"));
     }
     if (settings.pattern != TStormPattern::Chicago && settings.step == 0)
         settings.step = 1;
@@ -88,25 +97,25 @@ void CheckExportSettingsForDuration(const TExportSettings& settings, double T)
     if (!std::isfinite(T))
         return;
     if (settings.step > 0) {
-        const std::string problem = BlockStepProblem(T, static_cast<double>(settings.step));
+        const TMessage problem = BlockStepProblem(T, static_cast<double>(settings.step));
         if (!problem.empty())
             throw EExportSetting(TExportSetting::Step, problem);
     }
     if (settings.start && T >= 0 && T < 1e12 && !AddMinutes(*settings.start, static_cast<std::int64_t>(T)))
-        throw EExportSetting(TExportSetting::Start, "the storm would end after the year 9999");
+        throw EExportSetting(TExportSetting::Start, TMessage("the storm would end after the year 9999"));
     if (settings.stormTemplate && BlockStepProblem(T, 1).empty()) {
         // A template holds fewer than 2^31 minutes.
         if (T > static_cast<double>(settings.stormTemplate->minutes.size()))
             throw EExportSetting(TExportSetting::Template,
-                                 settings.stormTemplate->name + ": the template lasts " +
-                                     std::to_string(settings.stormTemplate->minutes.size()) +
-                                     " minutes, shorter than the storm's " + MinutesText(T));
+                                 TMessage("the template lasts %1 minutes, shorter than the storm's %2",
+                                          {std::to_string(settings.stormTemplate->minutes.size()), MinutesText(T)},
+                                          settings.stormTemplate->name + ": "));
         try {
             CheckSameFrequencyTemplate(*settings.stormTemplate, static_cast<std::int64_t>(T));
         } catch (const EOutOfMemory&) {
             throw;
         } catch (const EException& e) {
-            throw EExportSetting(TExportSetting::Template, e.message());
+            throw EExportSetting(TExportSetting::Template, e.text());
         }
     }
 }

@@ -21,6 +21,7 @@ public:
         : EException(std::move(problem)), setting_(setting)
     {
     }
+    EExportSetting(TExportSetting setting, TMessage problem) : EException(std::move(problem)), setting_(setting) {}
     TExportSetting setting() const noexcept { return setting_; }
 
 private:

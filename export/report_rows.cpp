@@ -34,12 +34,13 @@ std::int64_t CheckedReportStep(const TExportSettings& settings, double T, std::s
 {
     const std::optional<std::int64_t> step = ReportStep(settings, T);
     if (!step)
-        throw EReportSetting(TReportSetting::Blocks, "the duration T = " + std::string(tText) +
-                                                         " is no whole number of minutes, which the report's blocks need");
+        throw EReportSetting(TReportSetting::Blocks,
+                             {"the duration T = %1 is no whole number of minutes, which the report's blocks need",
+                              {std::string(tText)}});
     if (allBlocks && T / static_cast<double>(*step) > static_cast<double>(kReportMostBlocks))
         throw EReportSetting(TReportSetting::AllBlocks,
-                             "a report lists at most " + std::to_string(kReportMostBlocks) + " blocks, and this storm has " +
-                                 std::to_string(static_cast<long long>(T) / *step));
+                             {"a report lists at most %1 blocks, and this storm has %2",
+                              {std::to_string(kReportMostBlocks), std::to_string(static_cast<long long>(T) / *step)}});
     return *step;
 }
 

@@ -35,7 +35,7 @@ enum class TReportSetting { Blocks, AllBlocks };
 // setting (each front end names it its own way).
 class EReportSetting : public EException {
 public:
-    EReportSetting(TReportSetting setting, std::string problem) : EException(std::move(problem)), setting_(setting) {}
+    EReportSetting(TReportSetting setting, TMessage problem) : EException(std::move(problem)), setting_(setting) {}
     TReportSetting setting() const noexcept { return setting_; }
 
 private:

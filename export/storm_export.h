@@ -41,7 +41,7 @@ void AsNamedExport(const std::string& path, Step&& step)
     } catch (const EInOutError& e) {
         throw EInOutError(e.code(), path + ": " + e.message());
     } catch (const EException& e) {
-        throw EException(path + ": " + e.message());
+        throw EException(e.text().About(path));
     } catch (const std::bad_alloc&) {
         throw EException(path + ": " + EOutOfMemory().message());
     }

@@ -53,15 +53,15 @@ TStormTemplate ReadStormTemplateFile(const std::string& path)
     std::error_code error;
     const auto status = std::filesystem::status(native, error);
     if (error || !std::filesystem::exists(status))
-        throw EException(path + ": cannot be read (no such file)");
+        throw EException(TMessage("cannot be read (no such file)", {}, path + ": "));
     if (std::filesystem::is_directory(status))
-        throw EException(path + ": cannot be read (a folder)");
+        throw EException(TMessage("cannot be read (a folder)", {}, path + ": "));
     const std::uintmax_t size = std::filesystem::file_size(native, error);
     if (!error && size > kMostTemplateBytes)
-        throw EException(path + ": cannot be read (a template is at most 64 MiB)");
+        throw EException(TMessage("cannot be read (a template is at most 64 MiB)", {}, path + ": "));
     std::ifstream in(native, std::ios::binary);
     if (!in)
-        throw EException(path + ": cannot be read (" + std::string(std::strerror(errno)) + ")");
+        throw EException(TMessage("cannot be read (%1)", {std::strerror(errno)}, path + ": "));
     std::string text;
     try {
         text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -69,7 +69,7 @@ TStormTemplate ReadStormTemplateFile(const std::string& path)
         throw EOutOfMemory();
     }
     if (in.bad())
-        throw EException(path + ": cannot be read (a read failed)");
+        throw EException(TMessage("cannot be read (a read failed)", {}, path + ": "));
     return ParseStormTemplate(text, path);
 }
 

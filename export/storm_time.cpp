@@ -55,19 +55,37 @@ bool Digits(std::string_view text, std::size_t at, std::size_t width, int& value
 
 }  // namespace
 
+namespace {
+
+TStormTimeProblem ReadStormTime(std::string_view text, TStormTime& t)
+{
+    if (text.size() != 16 || text[4] != '-' || text[7] != '-' || (text[10] != ' ' && text[10] != 'T') ||
+        text[13] != ':')
+        return TStormTimeProblem::kBadShape;
+    if (!Digits(text, 0, 4, t.year) || !Digits(text, 5, 2, t.month) || !Digits(text, 8, 2, t.day) ||
+        !Digits(text, 11, 2, t.hour) || !Digits(text, 14, 2, t.minute))
+        return TStormTimeProblem::kBadShape;
+    if (t.year < 1 || t.month < 1 || t.month > 12 || t.day < 1 || t.day > DaysInMonth(t.year, t.month))
+        return TStormTimeProblem::kNoSuchDate;
+    if (t.hour > 23 || t.minute > 59)
+        return TStormTimeProblem::kNoSuchTime;
+    return TStormTimeProblem::kNone;
+}
+
+}  // namespace
+
 std::optional<TStormTime> ParseStormTime(std::string_view text)
 {
     TStormTime t;
-    if (text.size() != 16 || text[4] != '-' || text[7] != '-' || (text[10] != ' ' && text[10] != 'T') ||
-        text[13] != ':')
-        return std::nullopt;
-    if (!Digits(text, 0, 4, t.year) || !Digits(text, 5, 2, t.month) || !Digits(text, 8, 2, t.day) ||
-        !Digits(text, 11, 2, t.hour) || !Digits(text, 14, 2, t.minute))
-        return std::nullopt;
-    if (t.year < 1 || t.month < 1 || t.month > 12 || t.day < 1 || t.day > DaysInMonth(t.year, t.month) ||
-        t.hour > 23 || t.minute > 59)
+    if (ReadStormTime(text, t) != TStormTimeProblem::kNone)
         return std::nullopt;
     return t;
+}
+
+TStormTimeProblem StormTimeProblemOf(std::string_view text)
+{
+    TStormTime t;
+    return ReadStormTime(text, t);
 }
 
 std::optional<TStormTime> AddMinutes(const TStormTime& start, std::int64_t minutes)

@@ -19,6 +19,13 @@ struct TStormTime {
 // a time from 00:00 to 23:59; nothing else.
 std::optional<TStormTime> ParseStormTime(std::string_view text);
 
+// Why ParseStormTime refuses text, as a phrase: the shape is not
+// "YYYY-MM-DD HH:MM" (kBadShape), or it is but names no minute of the
+// calendar (kNoSuchDate: the year 0, a month 13, 30 February; kNoSuchTime:
+// 24:00, a minute 60). kNone when it reads.
+enum class TStormTimeProblem { kNone, kBadShape, kNoSuchDate, kNoSuchTime };
+TStormTimeProblem StormTimeProblemOf(std::string_view text);
+
 // The time `minutes` after start; empty when that leaves the year 9999.
 std::optional<TStormTime> AddMinutes(const TStormTime& start, std::int64_t minutes);
 

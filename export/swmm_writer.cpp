@@ -24,20 +24,20 @@ std::string SwmmTime(long long minute)
     return std::string(text, SwmmTimeTo(text, minute));
 }
 
-std::string SwmmNameProblem(std::string_view name)
+TMessage SwmmNameProblem(std::string_view name)
 {
     // The engine reads every token into a 50-byte buffer: 50 characters or
     // more overrun it.
     if (name.empty())
-        return "the SWMM series name is empty";
+        return TMessage("the SWMM series name is empty");
     if (name.size() >= 50)
-        return "the SWMM series name must be shorter than 50 characters";
+        return TMessage("the SWMM series name must be shorter than 50 characters");
     for (const char ch : name) {
         const auto u = static_cast<unsigned char>(ch);
         if (u <= ' ' || u >= 0x7F)
-            return "the SWMM series name must be one word of printable ASCII characters";
+            return TMessage("the SWMM series name must be one word of printable ASCII characters");
         if (ch == ';' || ch == '"')
-            return "the SWMM series name must not hold ';' or '\"'";
+            return TMessage("the SWMM series name must not hold ';' or '\"'");
     }
     return {};
 }

@@ -8,6 +8,7 @@
 
 #include "export/export_rows.h"
 #include "platform/chunked_text.h"
+#include "platform/messages.h"
 #include "platform/output_file.h"
 #include "storm/generated_storm.h"
 
@@ -26,7 +27,7 @@ inline constexpr std::string_view kDefaultSwmmName = "ChicagoStorm";
 
 // Why a name cannot serve as a SWMM time-series name (one token of 1 to 49
 // printable ASCII characters without ';' or '"'); empty when it can.
-std::string SwmmNameProblem(std::string_view name);
+TMessage SwmmNameProblem(std::string_view name);
 
 enum class TSwmmLayout {
     ExternalFile,  // "H:MM value": a file that [TIMESERIES] names with FILE

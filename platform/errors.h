@@ -6,16 +6,25 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/messages.h"
+
 namespace chicago {
 
 class EException : public std::exception {
 public:
     explicit EException(std::string message) : message_(std::move(message)) {}
+    // A message that can be shown in the user's language (messages.h);
+    // message() is its English.
+    explicit EException(TMessage text) : message_(text.English()), text_(std::move(text)) {}
     const std::string& message() const noexcept { return message_; }
     const char* what() const noexcept override { return message_.c_str(); }
+    // The message as a pattern and its arguments; a message given as plain
+    // text is a pattern of its own, without arguments.
+    TMessage text() const { return text_.pattern.empty() ? TMessage{message_, {}, {}} : text_; }
 
 private:
     std::string message_;
+    TMessage text_;
 };
 
 // A number text that breaks the reading rule.

@@ -1,5 +1,7 @@
 #include "report/design_report.h"
 
+#include "chart/fonts.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -503,6 +505,9 @@ private:
 
 std::string DesignReportPdf(const TDesignReport& report, std::int64_t creationTime)
 {
+    // Pages whose text is missing are no report.
+    if (const std::optional<TMessage> problem = TextFontProblem())
+        throw EException(*problem);
     TReportDocument doc;
     TReportWriter writer(report);
     writer.Build(doc);

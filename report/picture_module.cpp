@@ -15,6 +15,7 @@
 #include <QPointF>
 
 #include "chart/chart_pictures.h"
+#include "chart/fonts.h"
 #include "report/design_report.h"
 #include "report/report_document.h"
 
@@ -73,6 +74,8 @@ extern "C" CHICAGO_PLOT_EXPORT int chicago_render_plot(const ChicagoPlotRequest*
 {
     try {
         EnsureApplication();
+        if (chicago::TextFontProblem())
+            return kChicagoRenderNoFont;
         chicago::TChartBlocks blocks;
         if (request->step > 0)
             blocks.step = request->step;
@@ -99,6 +102,8 @@ extern "C" CHICAGO_PLOT_EXPORT int chicago_render_report(const chicago::TDesignR
 {
     try {
         EnsureApplication();
+        if (chicago::TextFontProblem())
+            return kChicagoRenderNoFont;
         const std::string bytes = chicago::DesignReportPdf(*report, chicago::ReportCreationTime());
         if (bytes.empty())
             throw std::bad_alloc();

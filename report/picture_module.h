@@ -39,6 +39,12 @@ typedef int (*ChicagoRenderReport)(const chicago::TDesignReport* report, Chicago
 
 }
 
+// What a renderer returns: 0 when it has handed its bytes to the sink,
+// kChicagoRenderNoFont when there is no face to draw its text with (the
+// program's own is missing and the system has no Chinese one), anything
+// else when it ran out of memory.
+inline constexpr int kChicagoRenderNoFont = 2;
+
 // The name the module exports its ChicagoRenderReport under.
 inline constexpr const char* kChicagoRenderReportSymbol = "chicago_render_report";
 // The name the module exports its ChicagoRenderPlot under.

@@ -67,6 +67,8 @@ notices() {
   section "Boost.Math (chicago-storm-fit.exe): BSL-1.0"
   awk '/^License: BSL-1.0$/{p=1; buf=$0 "\n"; next} p && /^ /{buf=buf $0 "\n"; next}
        p{ if (length(buf)>500) {printf "%s", buf; exit} p=0; buf=""}' /usr/share/doc/libboost1.74-dev/copyright
+  section "WenQuanYi Micro Hei: Debian's copyright file"; cat /usr/share/doc/fonts-wqy-microhei/copyright
+  section "WenQuanYi Micro Hei: the Apache License 2.0"; cat /usr/share/common-licenses/Apache-2.0
 }
 
 # --- the zip -------------------------------------------------------------------
@@ -140,3 +142,11 @@ xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" bash -c '
   exit $status
 '
 wineserver -k 2>/dev/null || true
+
+# The pictures, the report and the windows from the zip, in the same fresh
+# prefix (Wine's own fonts only): the report's text read back, the picture's
+# title inked, and the windows saved as pictures into docs/ to be looked at.
+cd "$root"
+CHICAGO_BUILD_DIR=build scripts/build.sh >/dev/null
+cmake --build build --target grab_screen picture_ink >/dev/null
+scripts/check-zip-wine.sh "$work/unpacked/$name" docs build/tests/windows/grab_screen build/tests/windows/picture_ink

@@ -5,7 +5,8 @@
 # with their title bars, the result window's context menu and export
 # dialog, and a chart saved from it as PNG and PDF (the PDF's page as a
 # PNG too); then the whole of a 1366 x 768 screen at a scale factor of 1.25
-# with the result window open. Needs xvfb, openbox and poppler-utils
+# with the result window open; and the formula files' menu and dialogs
+# (ui/formula_screenshots.cpp). Needs xvfb, openbox and poppler-utils
 # (installs them when missing, as root or through sudo).
 #
 #   scripts/screenshots.sh [BUILD_DIR]     (default: build)
@@ -16,13 +17,15 @@ build=${1:-build}
 scripts/install-missing.sh xvfb xauth openbox poppler-utils
 
 CHICAGO_BUILD_DIR=$build scripts/build.sh
-cmake --build "$build" --target chicago-storm-screenshots
+cmake --build "$build" --target chicago-storm-screenshots chicago-storm-formula-screenshots
 
 out=$PWD/docs
 mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 tool=$PWD/$build/ui/chicago-storm-screenshots
+formula_tool=$PWD/$build/ui/chicago-storm-formula-screenshots
+formula=examples/formulas/shenzhen-2024-west.toml
 
 cd "$work"
 shoot() {  # SCREEN SCALE [SCREEN-NAME]
@@ -37,6 +40,18 @@ shoot() {  # SCREEN SCALE [SCREEN-NAME]
   ' "$tool" "$2" "$out" "${3:-}"
 }
 shoot 1024x768 1
+# The formula files' dialogs, the file named as from the project's folder.
+mkdir -p "$(dirname "$formula")"
+cp "$OLDPWD/$formula" "$formula"
+xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" bash -c '
+  openbox >/dev/null 2>&1 &
+  wm=$!
+  sleep 1
+  QT_QPA_PLATFORM=xcb "$0" "$1" "$2"
+  status=$?
+  kill $wm 2>/dev/null || true
+  exit $status
+' "$formula_tool" "$out" "$formula"
 pdftoppm -png -r 96 -singlefile "$out/saved-chart.pdf" "$out/saved-chart-pdf"
 shoot 1366x768 1.25 1366x768-at-1.25
 echo "Saved the pictures in $out"

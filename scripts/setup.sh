@@ -9,10 +9,15 @@ packages=(
   libqt6opengl6-dev  # Qt Charts' CMake files need Qt6OpenGL, which qt6-charts-dev does not pull in
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-zenhei xvfb xauth
+  fonts-wqy-microhei     # the program's own Chinese face, carried beside it and in the Windows programs
+  qt6-l10n-tools         # lrelease: the programs' translations (.ts) into .qm
+  qt6-translations-l10n  # Qt's own Chinese (qtbase_zh_CN.qm), for its file dialogs and buttons
+  gettext                # msgfmt: the command line's messages in Chinese
   python3-pandas  # the test that reads the CSV export as pandas does
   poppler-utils   # the tests that read the design report back (pdftotext, pdffonts, pdfinfo)
   libeigen3-dev libboost-dev  # the fitting's Levenberg-Marquardt and distributions (header-only)
   python3-scipy   # the fitting tests' independent quantiles
+  libtomlplusplus-dev  # the formula files (header-only, so the Windows build uses the same headers)
 )
 
 # --list prints the list, for the package check of the tests.

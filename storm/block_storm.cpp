@@ -23,13 +23,12 @@ bool IsWhole(double x) { return std::isfinite(x) && std::trunc(x) == x; }
 
 }  // namespace
 
-std::string BlockStepProblem(double T, double step)
+TMessage BlockStepProblem(double T, double step)
 {
     if (!IsWhole(step) || step < 1)
-        return "the step must be a whole number of minutes, 1 or more, not " + Shortest(step);
+        return {"the step must be a whole number of minutes, 1 or more, not %1", {Shortest(step)}};
     if (!IsWhole(T) || T < step || std::fmod(T, step) != 0)
-        return "the duration T = " + Shortest(T) + " is not a whole number of " + Shortest(step) +
-               "-minute steps";
+        return {"the duration T = %1 is not a whole number of %2-minute steps", {Shortest(T), Shortest(step)}};
     return {};
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/messages.h"
 #include "storm/parameters.h"
 
 namespace chicago {
@@ -16,7 +17,7 @@ using TBlockSeries = std::vector<double>;
 // Why a step cannot cut a storm of T minutes into blocks, or an empty text
 // when it can: the step must be a whole number of minutes, at least 1, and
 // T a whole number of steps, at least one.
-std::string BlockStepProblem(double T, double step);
+TMessage BlockStepProblem(double T, double step);
 
 // The T/step block depths
 //   depth_k = H((k + 1)*step) - H(k*step)   mm,  k = 0 .. T/step - 1

@@ -49,8 +49,8 @@ TChosenWindows ChooseWindows(const TStormTemplate& storm, std::int64_t T, std::s
             throw ERangeError();
     const std::int64_t length = static_cast<std::int64_t>(storm.minutes.size());
     if (length < T)
-        throw EException(storm.name + ": the template lasts " + std::to_string(length) +
-                         " minutes, shorter than the storm's " + std::to_string(T));
+        throw EException(TMessage("the template lasts %1 minutes, shorter than the storm's %2",
+                                  {std::to_string(length), std::to_string(T)}, storm.name + ": "));
 
     TChosenWindows chosen;
     try {
@@ -85,15 +85,15 @@ TChosenWindows ChooseWindows(const TStormTemplate& storm, std::int64_t T, std::s
         const Extended ring = chosen.Rain(from, innerFrom) + chosen.Rain(innerTo, to);
         if (ring == 0) {
             if (j == 0)
-                throw EException(storm.name + ": no rain in the wettest " + std::to_string(d) +
-                                 " minutes of the template");
+                throw EException(TMessage("no rain in the wettest %1 minutes of the template", {std::to_string(d)},
+                                          storm.name + ": "));
             std::string where;
             if (from < innerFrom)
                 where = Minutes(storm, from, innerFrom);
             if (innerTo < to)
                 where += (where.empty() ? "" : " and ") + Minutes(storm, innerTo, to);
-            throw EException(storm.name + ": no rain between the " + std::to_string(durations[j - 1]) + "- and " +
-                             std::to_string(d) + "-minute windows (" + where + ")");
+            throw EException(TMessage("no rain between the %1- and %2-minute windows (%3)",
+                                      {std::to_string(durations[j - 1]), std::to_string(d), where}, storm.name + ": "));
         }
         chosen.ringRain.push_back(ring);
     }

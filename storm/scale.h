@@ -5,11 +5,13 @@
 #include <span>
 #include <string>
 
+#include "platform/messages.h"
+
 namespace chicago {
 
 // Why F cannot scale a storm, or an empty text when it can: F must be a
 // finite number above 0.
-std::string ScaleProblem(double F);
+TMessage ScaleProblem(double F);
 
 // Multiplies every value in place:
 //   v' = F*v

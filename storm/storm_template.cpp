@@ -58,7 +58,7 @@ public:
         }
         if (blankLine_ != 0) {
             lineNumber_ = blankLine_;
-            throw Fail("an empty line inside the table");
+            throw Fail(TMessage("an empty line inside the table"));
         }
         if (header_)
             Row(line);
@@ -70,9 +70,10 @@ public:
     TStormTemplate Finish();
 
 private:
-    EException Fail(const std::string& problem) const
+    EException Fail(TMessage problem) const
     {
-        return EException(storm_.name + ": line " + std::to_string(lineNumber_) + ": " + problem);
+        problem.where = storm_.name + ": line " + std::to_string(lineNumber_) + ": ";
+        return EException(std::move(problem));
     }
     void Header(std::string_view line);
     void Row(std::string_view line);
@@ -90,8 +91,8 @@ void TTemplateReader::Header(std::string_view line)
 {
     std::string_view one, two;
     if (!FirstTwoFields(line, one, two) || one != "minute")
-        throw Fail("the first line must name the columns: minute,depth_mm (or intensity_mm_per_min, "
-                   "intensity_mm_per_h)");
+        throw Fail(TMessage("the first line must name the columns: minute,depth_mm (or intensity_mm_per_min, "
+                            "intensity_mm_per_h)"));
     if (two == "depth_mm")
         kind_ = TValueKind::Depth;
     else if (two == "intensity_mm_per_min")
@@ -99,8 +100,8 @@ void TTemplateReader::Header(std::string_view line)
     else if (two == "intensity_mm_per_h")
         kind_ = TValueKind::IntensityPerHour;
     else
-        throw Fail("the second column must be depth_mm, intensity_mm_per_min or intensity_mm_per_h, not '" +
-                   std::string(two) + "'");
+        throw Fail(TMessage("the second column must be depth_mm, intensity_mm_per_min or intensity_mm_per_h, not '%1'",
+                            {std::string(two)}));
     header_ = true;
 }
 
@@ -108,31 +109,31 @@ void TTemplateReader::Row(std::string_view line)
 {
     std::string_view one, two;
     if (!FirstTwoFields(line, one, two))
-        throw Fail("a row needs a minute and a value");
+        throw Fail(TMessage("a row needs a minute and a value"));
     std::int64_t minute = 0;
     const auto parsed = std::from_chars(one.data(), one.data() + one.size(), minute);
     if (parsed.ec != std::errc() || parsed.ptr != one.data() + one.size() || minute < 0)
-        throw Fail("the minute '" + std::string(one) + "' is not a whole number of minutes, 0 or more");
+        throw Fail(TMessage("the minute '%1' is not a whole number of minutes, 0 or more", {std::string(one)}));
     double value = 0;
     try {
         value = ParseNumberText(two, ".");
     } catch (const EException&) {
-        throw Fail("'" + std::string(two) + "' is not a number");
+        throw Fail(TMessage("'%1' is not a number", {std::string(two)}));
     }
     if (value < 0)
-        throw Fail("negative rain " + Shortest(value) + " at minute " + std::to_string(minute));
+        throw Fail(TMessage("negative rain %1 at minute %2", {Shortest(value), std::to_string(minute)}));
     if (values_.empty()) {
         storm_.firstMinute = minute;
     } else {
         const std::int64_t spacing = minute - previousMinute_;
         if (spacing < 1)
-            throw Fail("minute " + std::to_string(minute) + " does not follow minute " +
-                       std::to_string(previousMinute_));
+            throw Fail(TMessage("minute %1 does not follow minute %2",
+                                {std::to_string(minute), std::to_string(previousMinute_)}));
         if (values_.size() == 1)
             storm_.spacing = spacing;
         else if (spacing != storm_.spacing)
-            throw Fail("minute " + std::to_string(minute) + " breaks the spacing of " +
-                       std::to_string(storm_.spacing) + " minutes");
+            throw Fail(TMessage("minute %1 breaks the spacing of %2 minutes",
+                                {std::to_string(minute), std::to_string(storm_.spacing)}));
     }
     previousMinute_ = minute;
     try {
@@ -146,10 +147,10 @@ TStormTemplate TTemplateReader::Finish()
 {
     if (!header_) {
         lineNumber_ = 1;
-        throw Fail("the file is empty; the first line must name the columns: minute,depth_mm");
+        throw Fail(TMessage("the file is empty; the first line must name the columns: minute,depth_mm"));
     }
     if (values_.empty())
-        throw EException(storm_.name + ": no rows of rain below the column names");
+        throw EException(TMessage("no rows of rain below the column names", {}, storm_.name + ": "));
     if (values_.size() == 1)
         storm_.spacing = 1;
 
@@ -157,7 +158,7 @@ TStormTemplate TTemplateReader::Finish()
     const std::int64_t s = storm_.spacing;
     const auto rows = static_cast<std::int64_t>(values_.size());
     if (rows > (std::int64_t{1} << 31) / s)
-        throw EException(storm_.name + ": the template is too long");
+        throw EException(TMessage("the template is too long", {}, storm_.name + ": "));
     try {
         storm_.minutes.reserve(static_cast<std::size_t>(rows * s));
     } catch (const std::bad_alloc&) {

@@ -26,6 +26,9 @@ chicago_test(test_storm
           storm/test_parameters.cpp storm/test_series.cpp storm/test_smoothing.cpp storm/test_nested_storm.cpp
           storm/test_same_frequency.cpp storm/test_storm_template.cpp
   LIBS chicago_storm)
+chicago_test(test_formula
+  SOURCES formula/test_formula.cpp formula/test_design_table.cpp
+  LIBS chicago_formula)
 chicago_test(test_generate
   SOURCES generate/test_commands.cpp generate/test_data_file_lines.cpp
   LIBS chicago_generate)
@@ -53,6 +56,9 @@ if(TARGET chicago_plot)
 endif()
 chicago_test(test_design_storm
   SOURCES cli/test_design_storm.cpp
+  LIBS chicago_cli)
+chicago_test(test_formula_cli
+  SOURCES cli/test_formula_cli.cpp
   LIBS chicago_cli)
 chicago_test(test_patterns
   SOURCES cli/test_patterns.cpp

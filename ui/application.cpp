@@ -10,7 +10,11 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 
+#include "chart/fonts.h"
+#include "ui/display_check.h"
 #include "ui/main_form.h"
+#include "ui/system_faces.h"
+#include "ui/translations.h"
 #include "ui/result_form.h"
 
 // The icon lives in this library's resources, which a static library has to
@@ -49,6 +53,51 @@ public:
     }
 };
 
+// The chosen face for the application and for each kind of widget the
+// platform gives a font of its own (Qt's names for the system's menu,
+// message, status bar, ... fonts), each at the size the system gave it.
+void UseOwnFontEverywhere()
+{
+    static const char* const kClasses[] = {
+        "QMenu",        "QMenuBar",        "QMenuItem",         "QMessageBox",     "QLabel",
+        "QTipLabel",    "QStatusBar",      "QMdiSubWindowTitleBar", "QDockWidgetTitle", "QPushButton",
+        "QCheckBox",    "QRadioButton",    "QToolButton",       "QAbstractItemView", "QListView",
+        "QHeaderView",  "QListBox",        "QComboMenuItem",    "QComboLineEdit",  "QSmallFont",
+        "QMiniFont"};
+    const QString family = SansFont(12).family();
+    QFont font = QApplication::font();
+    font.setFamily(family);
+    QApplication::setFont(font);
+    for (const char* name : kClasses) {
+        QFont classFont = QApplication::font(name);
+        if (classFont.family() == family)
+            continue;
+        classFont.setFamily(family);
+        QApplication::setFont(classFont, name);
+    }
+}
+
+// Windows gives the application its fonts again when the system's change
+// (as when a face is added); the program's face is put back each time.
+class TOwnFontKeeper : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == qApp && event->type() == QEvent::ApplicationFontChange && !applying_) {
+            applying_ = true;
+            UseOwnFontEverywhere();
+            applying_ = false;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool applying_ = false;
+};
+
 }  // namespace
 
 void SetUpApplication(QApplication& app)
@@ -59,6 +108,19 @@ void SetUpApplication(QApplication& app)
     QApplication::setStyle(new TFormStyle);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/chicago-storm.png")));
     app.setQuitOnLastWindowClosed(false);
+    InstallTranslations(app);
+    // Without the preferred faces, the face chosen in their place (the
+    // program's own where the system has no Chinese face) for every text,
+    // Qt's menus and dialogs included: the system's would lack Chinese.
+#ifdef _WIN32
+    const bool lacking = !SystemHasPreferredFace();
+#else
+    const bool lacking = UsingOwnFont();
+#endif
+    if (lacking) {
+        UseOwnFontEverywhere();
+        app.installEventFilter(new TOwnFontKeeper(&app));
+    }
 }
 
 TApplicationForms::TApplicationForms()
@@ -87,20 +149,28 @@ std::string NoDisplayProblem()
 #ifdef _WIN32
     return {};
 #else
-    const auto given = [](const char* name) {
+    const auto given = [](const char* name) -> const char* {
         const char* value = std::getenv(name);
-        return value != nullptr && *value != '\0';
+        return value != nullptr && *value != '\0' ? value : nullptr;
     };
     // A platform named outright (offscreen, vnc, ...) needs no display;
     // -platform on the command line is Qt's other way to name one.
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform != nullptr && *platform != '\0' && std::strncmp(platform, "xcb", 3) != 0 &&
-        std::strncmp(platform, "wayland", 7) != 0)
+    const char* platform = given("QT_QPA_PLATFORM");
+    const bool x11 = platform == nullptr || std::strncmp(platform, "xcb", 3) == 0;
+    const bool wayland = platform == nullptr || std::strncmp(platform, "wayland", 7) == 0;
+    if (!x11 && !wayland)
         return {};
-    if (given("DISPLAY") || given("WAYLAND_DISPLAY"))
+    // A display named but not there would make Qt abort: look first.
+    const char* x = given("DISPLAY");
+    const char* w = given("WAYLAND_DISPLAY");
+    if ((x11 && x != nullptr && CanOpenXDisplay(x)) || (wayland && w != nullptr && CanOpenWaylandDisplay(w)))
         return {};
-    return "chicago-storm: no display found: DISPLAY (or WAYLAND_DISPLAY) must name one; "
-           "chicago-storm-cli computes the same storm without one";
+    // Said before Qt starts: in the user's language, from the shared catalog.
+    const TMessage problem{"no display found: DISPLAY (or WAYLAND_DISPLAY) must name one; "
+                           "chicago-storm-cli computes the same storm without one",
+                           {},
+                           "chicago-storm: "};
+    return UserPrefersChinese() ? Translate(ChineseCatalog(), problem) : problem.English();
 #endif
 }
 
@@ -125,6 +195,12 @@ int RunApplication(int argc, char** argv)
             std::fprintf(stderr, "%s\n", problem.c_str());
             return 1;
         }
+#ifdef _WIN32
+        // Without the faces the layouts were drawn for, the program's own,
+        // smoothed by Qt's FreeType engine at every size (system_faces.h).
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !SystemHasPreferredFace())
+            qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
+#endif
     }
     QApplication app(argc, argv);
     SetUpApplication(app);

@@ -33,8 +33,8 @@ public:
 int RunForms(QApplication& app);
 
 // Why the windows cannot open, one line: no display is named (on Linux,
-// neither DISPLAY nor WAYLAND_DISPLAY, and no platform that needs none);
-// empty when they can.
+// neither DISPLAY nor WAYLAND_DISPLAY, and no platform that needs none), or
+// the one named cannot be opened; empty when they can.
 std::string NoDisplayProblem();
 
 // The whole program. Without a display it says so on standard error and

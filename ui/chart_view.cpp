@@ -93,7 +93,44 @@ void TChartView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (ZoomByKey(event->key())) {
+        event->accept();
+        return;
+    }
     QChartView::keyPressEvent(event);
+}
+
+bool TChartView::ZoomByKey(int key)
+{
+    const QRectF plot = chart_->plotArea();
+    switch (key) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:  // the + key unshifted
+        chart_->ZoomAround(plot.center(), kWheelZoom);
+        return true;
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore:
+        chart_->ZoomAround(plot.center(), 1 / kWheelZoom);
+        return true;
+    case Qt::Key_0:
+        chart_->ResetZoom();
+        return true;
+    default:
+        break;
+    }
+    // The arrows move the view, as a drag of the line would, a tenth of the
+    // plot a press; the whole storm has nowhere to go.
+    if (!chart_->IsZoomed())
+        return false;
+    const double across = plot.width() * kArrowStep;
+    const double up = plot.height() * kArrowStep;
+    switch (key) {
+    case Qt::Key_Left: chart_->ScrollByPixels(QPointF(across, 0)); return true;
+    case Qt::Key_Right: chart_->ScrollByPixels(QPointF(-across, 0)); return true;
+    case Qt::Key_Up: chart_->ScrollByPixels(QPointF(0, up)); return true;
+    case Qt::Key_Down: chart_->ScrollByPixels(QPointF(0, -up)); return true;
+    default: return false;
+    }
 }
 
 void TChartView::contextMenuEvent(QContextMenuEvent* event)

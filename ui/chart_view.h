@@ -3,7 +3,9 @@
 // the left button to zoom into it; drag with the left button up or to the
 // left, or double-click, to go back to the whole storm; drag with the right
 // button to scroll. The wheel zooms in and out around the pointer, out as
-// far as the whole storm. Resting near the line shows the minute and the
+// far as the whole storm. The keys do the same: + and - zoom around the
+// plot's centre by a notch, 0 goes back to the whole storm, and once zoomed
+// the arrow keys scroll. Resting near the line shows the minute and the
 // intensity there. A right click (without a drag), the Menu key and
 // Shift+F10 ask for the context menu.
 #pragma once
@@ -31,6 +33,8 @@ public:
     // The factor of one wheel notch up (the view's span times it); a notch
     // down divides by it.
     static constexpr double kWheelZoom = 0.8;
+    // What an arrow key scrolls, as a share of the plot.
+    static constexpr double kArrowStep = 0.1;
     // How near the line, in pixels, the pointer shows a point's values.
     static constexpr double kHoverReach = 8;
 
@@ -60,6 +64,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // +, -, 0 and, once zoomed, the arrows; false for any other key.
+    bool ZoomByKey(int key);
+
     TStormChart* chart_;
     QRubberBand* band_;
     QPoint zoomFrom_;

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QScreen>
 
 #include "platform/errors.h"
+#include "ui/translations.h"
 
 namespace chicago {
 
@@ -153,13 +155,13 @@ void RunUserCommand(const std::function<void()>& command) noexcept
     } catch (const EAbort&) {
         return;
     } catch (const EException& e) {
-        message = e.message();
+        message = WindowText(e.text()).toStdString();
     } catch (const std::bad_alloc&) {
         message = EOutOfMemory().message();
     } catch (const std::exception& e) {
         message = e.what();
     } catch (...) {
-        message = "Unknown error";
+        message = QCoreApplication::translate("chicago", "Unknown error").toStdString();
     }
     try {
         ShowErrorBox(message);

@@ -6,8 +6,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,18 +21,28 @@
 #include "export/export_settings.h"
 #include "export/export_numbers.h"
 #include "export/report_rows.h"
+#include "platform/file_checks.h"
 #include "ui/dialogs.h"
+#include "ui/translations.h"
+#include "ui/window_settings.h"
 
 namespace chicago {
 
 namespace {
 
+constexpr const char* kFileCaption = "文件";
 constexpr const char* kStepCaption = "分块步长(min)";
 constexpr const char* kScaleCaption = "缩放系数";
 constexpr const char* kStartCaption = "起始时间";
 constexpr const char* kNameCaption = "SWMM 序列名";
 constexpr const char* kPatternCaption = "雨型";
 constexpr const char* kTemplateCaption = "典型暴雨";
+
+// A field's problem as the error box shows it: "缩放系数: ...".
+EException FieldProblem(const char* caption, const QString& problem)
+{
+    return EException(std::string(caption) + ": " + problem.toStdString());
+}
 
 QString DefaultName(TWindowExport kind)
 {
@@ -60,6 +73,22 @@ std::optional<std::string> Given(const QLineEdit* field)
     if (field == nullptr || field->text().trimmed().isEmpty())
         return std::nullopt;
     return field->text().toStdString();
+}
+
+// The folder a file is to be saved into must be there: the missing folder
+// is named, not the file.
+void CheckSaveFolder(const std::string& path)
+{
+    if (KindOfPath(path) == TPathKind::Device)
+        return;
+    const std::string folder = FolderOf(path);
+    switch (KindOfPath(folder)) {
+    case TPathKind::Missing:
+        throw EException(QCoreApplication::translate("chicago", "'%1': no such folder").arg(QString::fromStdString(folder)).toStdString());
+    case TPathKind::File:
+        throw EException(QCoreApplication::translate("chicago", "'%1' is not a folder").arg(QString::fromStdString(folder)).toStdString());
+    default: break;
+    }
 }
 
 QSpinBox* SideBox(int value, const char* name)
@@ -103,7 +132,7 @@ TExportDialog::TExportDialog(TWindowExport kind, double durationT, std::string d
     auto* pathRow = new QHBoxLayout;
     pathRow->addWidget(PathField, 1);
     pathRow->addWidget(browse);
-    form->addRow(QStringLiteral("文件"), pathRow);
+    form->addRow(QString::fromUtf8(kFileCaption), pathRow);
 
     if (kind == TWindowExport::Picture)
         AddPictureRows(*form);
@@ -116,6 +145,7 @@ TExportDialog::TExportDialog(TWindowExport kind, double durationT, std::string d
     connect(buttons, &QDialogButtonBox::accepted, this, &TExportDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &TExportDialog::reject);
     form->addRow(buttons);
+    Restore();
 }
 
 void TExportDialog::AddPictureRows(QFormLayout& form)
@@ -195,7 +225,10 @@ QSize TExportDialog::PictureSize() const
 
 void TExportDialog::Browse()
 {
-    const QString chosen = QFileDialog::getSaveFileName(this, Title(kind_), PathField->text(), Filter(kind_));
+    // Qt's own dialog, in Chinese as the rest of the program, on every
+    // system (Windows' own would speak the system's language).
+    const QString chosen = QFileDialog::getSaveFileName(this, Title(kind_), PathField->text(), Filter(kind_),
+                                                        nullptr, QFileDialog::DontUseNativeDialog);
     if (!chosen.isEmpty())
         PathField->setText(chosen);
 }
@@ -203,7 +236,8 @@ void TExportDialog::Browse()
 void TExportDialog::BrowseTemplate()
 {
     const QString chosen = QFileDialog::getOpenFileName(this, QString::fromUtf8(kTemplateCaption),
-                                                        TemplateField->text(), QStringLiteral("CSV 表格 (*.csv)"));
+                                                        TemplateField->text(), QStringLiteral("CSV 表格 (*.csv)"),
+                                                        nullptr, QFileDialog::DontUseNativeDialog);
     if (!chosen.isEmpty())
         TemplateField->setText(chosen);
 }
@@ -223,16 +257,16 @@ void TExportDialog::PatternChosen()
 void TExportDialog::ReadFields()
 {
     if (PathField->text().isEmpty())
-        throw EException("文件: a file name is needed");
+        throw FieldProblem(kFileCaption, QCoreApplication::translate("chicago", "a file name is needed"));
     if (kind_ == TWindowExport::Picture) {
         const std::optional<TPictureFormat> format = PictureFormatForPath(Path());
         if (!format)
-            throw EException("文件: the picture's name must end in .png, .svg or .pdf");
+            throw FieldProblem(kFileCaption, QCoreApplication::translate("chicago", "the picture's name must end in .png, .svg or .pdf"));
         pictureFormat_ = *format;
         return;
     }
     if (kind_ == TWindowExport::Report && PictureFormatForPath(Path()) != TPictureFormat::Pdf)
-        throw EException("文件: the report's name must end in .pdf");
+        throw FieldProblem(kFileCaption, QCoreApplication::translate("chicago", "the report's name must end in .pdf"));
     TStormExport request;
     request.kind = kind_ == TWindowExport::Csv ? TExportKind::Csv
                    : kind_ == TWindowExport::Swmm ? TExportKind::Swmm
@@ -249,20 +283,20 @@ void TExportDialog::ReadFields()
         if (kind_ == TWindowExport::Report)
             CheckedReportStep(request.settings, durationT_, DurationText(), AllBlocks());
     } catch (const EReportSetting& e) {
-        throw EException(std::string(kStepCaption) + ": " + e.message());
+        throw FieldProblem(kStepCaption, WindowText(e.text()));
     } catch (const EExportSetting& e) {
         const char* caption = e.setting() == TExportSetting::Step       ? kStepCaption
                               : e.setting() == TExportSetting::Scale    ? kScaleCaption
                               : e.setting() == TExportSetting::Start    ? kStartCaption
                               : e.setting() == TExportSetting::Template ? kTemplateCaption
                                                                         : kPatternCaption;
-        throw EException(std::string(caption) + ": " + e.message());
+        throw FieldProblem(caption, WindowText(e.text()));
     }
     if (NameField) {
         request.swmmName = NameField->text().toStdString();
-        const std::string problem = SwmmNameProblem(request.swmmName);
+        const TMessage problem = SwmmNameProblem(request.swmmName);
         if (!problem.empty())
-            throw EException(std::string(kNameCaption) + ": " + problem);
+            throw FieldProblem(kNameCaption, WindowText(problem));
         request.swmmLayout = InlineBox->isChecked() ? TSwmmLayout::Inline : TSwmmLayout::ExternalFile;
     }
     export_ = request;
@@ -278,13 +312,106 @@ std::string TExportDialog::DurationText() const
 
 void TExportDialog::accept()
 {
-    bool valid = false;
+    bool done = false;
     RunUserCommand([&] {
         ReadFields();
-        valid = true;
+        if (save_) {
+            CheckSaveFolder(Path());
+            save_();
+        }
+        done = true;
     });
-    if (valid)
-        QDialog::accept();
+    if (!done)
+        return;
+    if (save_)
+        Remember();
+    QDialog::accept();
+}
+
+QString TExportDialog::ShownPath() const
+{
+    return QDir::toNativeSeparators(QFileInfo(PathField->text()).absoluteFilePath());
+}
+
+QString TExportDialog::SettingsGroup(TWindowExport kind)
+{
+    switch (kind) {
+    case TWindowExport::Picture: return QStringLiteral("picture");
+    case TWindowExport::Csv: return QStringLiteral("csv");
+    case TWindowExport::Swmm: return QStringLiteral("swmm");
+    case TWindowExport::IdfTable: return QStringLiteral("idf-table");
+    case TWindowExport::Report: return QStringLiteral("report");
+    }
+    return {};
+}
+
+namespace {
+constexpr const char* kFolderKey = "exports/folder";
+}  // namespace
+
+void TExportDialog::Restore()
+{
+    const std::unique_ptr<QSettings> settings = OpenWindowSettings();
+    const QString folder = settings->value(QString::fromUtf8(kFolderKey)).toString();
+    settings->beginGroup(SettingsGroup(kind_));
+    const QString name = settings->value(QStringLiteral("file"), DefaultName(kind_)).toString();
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        PathField->setText(QDir::toNativeSeparators(QDir(folder).filePath(name)));
+    const auto text = [&](QLineEdit* field, const char* key) {
+        if (field && settings->contains(QString::fromUtf8(key)))
+            field->setText(settings->value(QString::fromUtf8(key)).toString());
+    };
+    text(StepField, "step");
+    text(ScaleField, "scale");
+    text(StartField, "start");
+    text(NameField, "swmm-name");
+    if (InlineBox)
+        InlineBox->setChecked(settings->value(QStringLiteral("swmm-inline"), false).toBool());
+    if (AllBlocksBox)
+        AllBlocksBox->setChecked(settings->value(QStringLiteral("all-blocks"), false).toBool());
+    text(TemplateField, "template");
+    if (PatternBox) {
+        const int pattern = PatternBox->findData(settings->value(QStringLiteral("pattern")));
+        if (pattern >= 0)
+            PatternBox->setCurrentIndex(pattern);
+    }
+    if (WidthBox) {
+        WidthBox->setValue(settings->value(QStringLiteral("width"), WidthBox->value()).toInt());
+        HeightBox->setValue(settings->value(QStringLiteral("height"), HeightBox->value()).toInt());
+    }
+}
+
+void TExportDialog::Remember() const
+{
+    const std::unique_ptr<QSettings> settings = OpenWindowSettings();
+    const QFileInfo file(PathField->text());
+    // A device (/dev/stdout, NUL) is no folder to come back to.
+    if (KindOfPath(Path()) != TPathKind::Device) {
+        settings->setValue(QString::fromUtf8(kFolderKey), file.absolutePath());
+        settings->setValue(SettingsGroup(kind_) + QStringLiteral("/file"), file.fileName());
+    }
+    settings->beginGroup(SettingsGroup(kind_));
+    const auto text = [&](const QLineEdit* field, const char* key) {
+        if (field)
+            settings->setValue(QString::fromUtf8(key), field->text());
+    };
+    text(StepField, "step");
+    text(ScaleField, "scale");
+    text(StartField, "start");
+    text(NameField, "swmm-name");
+    if (InlineBox)
+        settings->setValue(QStringLiteral("swmm-inline"), InlineBox->isChecked());
+    if (AllBlocksBox)
+        settings->setValue(QStringLiteral("all-blocks"), AllBlocksBox->isChecked());
+    text(TemplateField, "template");
+    if (PatternBox)
+        settings->setValue(QStringLiteral("pattern"), PatternBox->currentData());
+    if (WidthBox) {
+        settings->setValue(QStringLiteral("width"), WidthBox->value());
+        settings->setValue(QStringLiteral("height"), HeightBox->value());
+    }
+    settings->endGroup();
+    settings->sync();
 }
 
 }  // namespace chicago

@@ -4,6 +4,7 @@
 // and layout; a picture's size).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <QDialog>
@@ -41,6 +42,18 @@ public:
     // The dialog's title for each kind, which also names its menu entry.
     static QString Title(TWindowExport kind);
 
+    // What OK does once the fields are valid: writes the file. When it
+    // fails, the error box says why and the dialog stays open with all that
+    // was typed; when it succeeds, the fields are remembered (the folder of
+    // the file, its name, each setting) and the next dialog of the kind, in
+    // this run or the next, opens with them. Without one, OK only checks.
+    void SetSave(std::function<void()> save) { save_ = std::move(save); }
+    // The file as the user reads it in the success line: whole, with the
+    // system's separators.
+    QString ShownPath() const;
+    // The settings group of each kind's remembered fields.
+    static QString SettingsGroup(TWindowExport kind);
+
     QLineEdit* PathField = nullptr;
     QLineEdit* StepField = nullptr;   // empty: one row a minute
     QComboBox* PatternBox = nullptr;  // the blocks' pattern, beside the step
@@ -73,12 +86,16 @@ private:
     void PatternChosen();
     // The settings as typed; raises EException naming the field at fault.
     void ReadFields();
+    // The fields of the last dialog of the kind that saved, if any.
+    void Restore();
+    void Remember() const;
 
     TWindowExport kind_;
     double durationT_;
     std::string separator_;
     TStormExport export_;
     TPictureFormat pictureFormat_ = TPictureFormat::Png;
+    std::function<void()> save_;
 };
 
 }  // namespace chicago

@@ -19,6 +19,7 @@
 #include "ui/dialogs.h"
 #include "chart/fonts.h"
 #include "ui/form_canvas.h"
+#include "ui/parameter_menu.h"
 #include "ui/result_form.h"
 
 namespace chicago {
@@ -186,6 +187,8 @@ TMainForm::TMainForm(TResultView* results, QWidget* parent)
     resize(kClientSize);
     move(kPosition);
     Value_P->setFocus(Qt::OtherFocusReason);
+    // The context menu, beside the layout (ui/parameter_menu.h).
+    new TParameterMenu(*this);
 }
 
 std::string TMainForm::FieldText(TStormField field) const
@@ -209,7 +212,7 @@ TCommandEnvironment TMainForm::Environment()
 {
     TResultView* view = results_ ? results_ : ResultForm;
     if (!view)
-        throw EException("The result window is missing");
+        throw EException(QCoreApplication::translate("chicago", "The result window is missing").toStdString());
     return TCommandEnvironment{*this, *view, [](const std::string& text) { ShowMessageDialog(text); },
                                decimalSeparator_, std::string()};
 }

@@ -21,6 +21,7 @@
 #include "ui/form_canvas.h"
 #include "ui/main_form.h"
 #include "ui/string_grid.h"
+#include "ui/success_line.h"
 
 namespace chicago {
 
@@ -52,6 +53,7 @@ TResultForm::TResultForm(QWidget* parent)
     Series1->setObjectName(QStringLiteral("Series1"));
 
     setTabOrder(StringGrid1, Chart1);
+    SuccessLine = new TSuccessLine(this);
     MakeActions();
     connect(StringGrid1, &TStringGrid::MenuRequested, this, &TResultForm::OpenContextMenu);
     connect(Chart1, &TChartView::MenuRequested, this, &TResultForm::OpenContextMenu);
@@ -139,6 +141,7 @@ void TResultForm::MakeActions()
     ExportCsvAction = make("导出 CSV(&V)…", [this] { AskAndSave(TWindowExport::Csv); });
     ExportSwmmAction = make("导出 SWMM(&W)…", [this] { AskAndSave(TWindowExport::Swmm); });
     ExportIdfAction = make("导出 IDF 校核表(&D)…", [this] { AskAndSave(TWindowExport::IdfTable); });
+    DesignTableAction = make("导出设计雨型表(&T)…", [this] { AskAndSaveDesignTable(); });
     ReportAction = make("报告(&R)…", [this] { AskAndSave(TWindowExport::Report); });
     ReportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
 }
@@ -146,7 +149,7 @@ void TResultForm::MakeActions()
 void TResultForm::FillContextMenu(QMenu& menu)
 {
     const bool haveStorm = storm_.has_value();
-    for (QAction* exportAction : {ExportCsvAction, ExportSwmmAction, ExportIdfAction, ReportAction})
+    for (QAction* exportAction : {ExportCsvAction, ExportSwmmAction, ExportIdfAction, DesignTableAction, ReportAction})
         exportAction->setEnabled(haveStorm);
     menu.addAction(CopyAction);
     menu.addAction(SelectAllAction);
@@ -158,6 +161,7 @@ void TResultForm::FillContextMenu(QMenu& menu)
     menu.addAction(ExportCsvAction);
     menu.addAction(ExportSwmmAction);
     menu.addAction(ExportIdfAction);
+    menu.addAction(DesignTableAction);
     menu.addSeparator();
     menu.addAction(ReportAction);
 }
@@ -206,7 +210,7 @@ void TResultForm::SaveChartPicture(const std::string& path, TPictureFormat forma
 void TResultForm::SaveStormExport(const std::string& path, const TStormExport& request)
 {
     if (!storm_)
-        throw EException("No storm has been generated yet");
+        throw EException(QCoreApplication::translate("chicago", "No storm has been generated yet").toStdString());
     TOutputFile file;
     AsNamedExport(path, [&] {
         file.Create(path);
@@ -218,7 +222,7 @@ void TResultForm::SaveStormExport(const std::string& path, const TStormExport& r
 void TResultForm::SaveReport(const std::string& path, const TExportSettings& settings, bool allBlocks)
 {
     if (!storm_)
-        throw EException("No storm has been generated yet");
+        throw EException(QCoreApplication::translate("chicago", "No storm has been generated yet").toStdString());
     TOutputFile file;
     AsNamedExport(path, [&] {
         file.Create(path);
@@ -241,9 +245,7 @@ void TResultForm::AskAndSave(TWindowExport kind)
         return;
     const double T = storm_ ? storm_->parameters.T : 0;
     TExportDialog dialog(kind, T, RegionalDecimalSeparator(), this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    RunUserCommand([&] {
+    dialog.SetSave([&] {
         if (kind == TWindowExport::Picture)
             SaveChartPicture(dialog.Path(), dialog.PictureFormat(), dialog.PictureSize());
         else if (kind == TWindowExport::Report)
@@ -251,6 +253,12 @@ void TResultForm::AskAndSave(TWindowExport kind)
         else
             SaveStormExport(dialog.Path(), dialog.Export());
     });
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString done = kind == TWindowExport::Picture  ? QCoreApplication::translate("chicago", "Saved: %1")
+                         : kind == TWindowExport::Report ? QCoreApplication::translate("chicago", "Report written: %1")
+                                                         : QCoreApplication::translate("chicago", "Exported: %1");
+    SuccessLine->Show(done.arg(dialog.ShownPath()));
 }
 
 void TResultForm::FormClose()

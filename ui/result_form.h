@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QMainWindow>
 #include <QPoint>
@@ -25,6 +26,7 @@ namespace chicago {
 
 class TChartView;
 class TStringGrid;
+class TSuccessLine;
 
 class TResultForm : public QMainWindow, public TResultView {
     Q_OBJECT
@@ -69,7 +71,9 @@ public:
     // The chart as a picture on the clipboard, as a saved PNG draws it.
     void CopyChartPicture();
     // Asks for the file and its settings, then saves or exports; a failure
-    // shows the error box naming the file, and leaves no file behind.
+    // shows the error box naming the file (or its missing folder), leaves no
+    // file behind and keeps the dialog open with what was typed; success
+    // shows the success line naming the file.
     void AskAndSave(TWindowExport kind);
     // The same without asking.
     void SaveChartPicture(const std::string& path, TPictureFormat format, QSize size);
@@ -77,6 +81,10 @@ public:
     // The design report of the storm, the same bytes as the command line's
     // --report with the same settings (creation date aside).
     void SaveReport(const std::string& path, const TExportSettings& settings, bool allBlocks);
+    // The design table as the formula reports print it, for every period
+    // asked (ui/design_table_export.cpp): the command line's --table bytes.
+    void AskAndSaveDesignTable();
+    void SaveDesignTable(const std::string& path, const std::vector<std::string>& periods);
 
     QAction* CopyAction = nullptr;         // 复制, Ctrl+C and Ctrl+Insert
     QAction* SelectAllAction = nullptr;    // 全选, Ctrl+A
@@ -87,8 +95,10 @@ public:
     QAction* ExportSwmmAction = nullptr;   // 导出 SWMM…
     QAction* ExportIdfAction = nullptr;    // 导出 IDF 校核表…
     QAction* ReportAction = nullptr;       // 报告…, Ctrl+P
+    QAction* DesignTableAction = nullptr;  // 导出设计雨型表…
 
     QLabel* AllValue = nullptr;
+    TSuccessLine* SuccessLine = nullptr;  // over the bottom edge, for a few seconds
     TStringGrid* StringGrid1 = nullptr;
     TChartView* Chart1 = nullptr;
     QLineSeries* Series1 = nullptr;

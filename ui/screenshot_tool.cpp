@@ -15,6 +15,8 @@
 #include <functional>
 
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -176,6 +178,9 @@ int main(int argc, char** argv)
     }
     const QString screenName = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString();
     const QDir out(QString::fromLocal8Bit(argv[1]));
+    // The dialogs as a first run shows them, whatever the user's settings.
+    const QTemporaryDir settings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     chicago::SetUpApplication(app);
     chicago::TApplicationForms forms;
     chicago::TMainForm& main = *chicago::MainForm;

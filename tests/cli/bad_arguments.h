@@ -40,6 +40,14 @@ inline void MakeArgumentFolder(const std::filesystem::path& dir)
     fs::create_directory(chinese);
     put(chinese / "raindata.txt", "old data\r\n");
     fs::create_hard_link(chinese / "raindata.txt", chinese / PathFromUtf8("链接.csv"));
+    // Formula files: one row for P = 2, and one without its n.
+    const char* source = "[source]\ncity = \"深圳市\"\nauthority = \"深圳市气象局\"\n"
+                         "document = \"深圳市暴雨强度公式及查算图表（2024）\"\nyear = 2024\n";
+    put(dir / "sz.toml", (std::string(source) +
+                          "[[single]]\nP = 2\nunit = \"L/(s·ha)\"\nA = 10533.525\nb = 30.983\nn = 0.926\n")
+                             .c_str());
+    put(dir / "bad.toml", (std::string(source) + "[[single]]\nP = 2\nunit = \"L/(s·ha)\"\nA = 10533.525\nb = 30.983\n")
+                              .c_str());
     // Templates of a same-frequency storm that cannot make one of 120 minutes.
     std::string shortTemplate = "minute,depth_mm\n", dry = "minute,depth_mm\n";
     for (int m = 0; m < 120; ++m) {
@@ -138,6 +146,19 @@ inline std::vector<TBadArguments> BadArguments()
          "--dir 'afile/new': 'afile' is not a folder"},
         {with({"--dir", "new", "--csv", "s.csv", "--swmm", "s.csv", "--return-periods", "2,5"}, sixTexts),
          "'s.csv' would overwrite another file of the run"},
+        // Formula files: their mistakes, the periods they do not hold.
+        {{"--formula", "bad.toml", "2", "120", "0.4"}, "--formula bad.toml: [single] 1, n: missing"},
+        {{"--formula", "missing.toml", "2", "120", "0.4"}, "--formula missing.toml: File not found"},
+        {{"--csv", "s.csv", "--formula", "sz.toml", "5", "120", "0.4"},
+         "--formula sz.toml: P = 5 is held by no [[single]] row (there is no interpolation between them); the file "
+         "covers single: P = 2"},
+        {{"--dir", "new", "--formula", "sz.toml", "--return-periods", "2,5", "120", "0.4"},
+         "--formula sz.toml: P = 5 is held by no [[single]] row (there is no interpolation between them); the file "
+         "covers single: P = 2"},
+        {{"--table", "t.csv", "--table-periods", "2,3", "--formula", "sz.toml", "2", "120", "0.4"},
+         "--formula sz.toml: P = 3 is held by no [[single]] row (there is no interpolation between them); the file "
+         "covers single: P = 2"},
+        {with({"--table", "raindata.txt"}, storm), "'raindata.txt' would overwrite another file of the run"},
         // Folders, named.
         {with({"--dir", "missing"}, storm), "--dir 'missing': no such folder"},
         {with({"--dir", "afile"}, storm), "--dir 'afile' is not a folder"},

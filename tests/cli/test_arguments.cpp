@@ -129,6 +129,18 @@ TEST_F(Arguments, WarningsChangeNothingElse)
          false},
         {"A below 0", {"--", "-1000", "10", "1", "0.5", "10", "10", "0.4"}, "C.UTF-8",
          negative + "10 more of the 11 minutes" + swmm, false},
+        // In a Chinese locale the same warnings in Chinese, the numbers as they are.
+        {"A of the mm/min form, Chinese", {"17.969", "18.415", "1.24", "0.785", "5", "180", "0.43"}, "zh_CN.UTF-8",
+         "chicago-storm-cli: 警告：A = 17.969 小于 100：若公式以 mm/min 给出，即 i = A1(1 + c lg P)/(t + b)^n，"
+         "应输入 A = 167 × A1 = 3000.823（--a-as-typed 保留所输入的 A，不再警告）\n",
+         true},
+        {"n above 1, Chinese", {"--step", "10", "--csv", "s.csv", "1000", "5", "1", "1.1", "10", "1440", "0.4"},
+         "zh_TW.UTF-8",
+         "chicago-storm-cli: 警告：第 0 分钟起雨强为负，1441 分钟中另有 1391 分钟亦为负（n > 1 使曲线在远离雨峰处"
+         "低于零）；SWMM 等模型会照单接受负降雨而不提示\n",
+         false},
+        {"one negative minute, Chinese", {"--", "-1000", "10", "1", "0.5", "10", "0", "0.4"}, "zh_CN.UTF-8",
+         "chicago-storm-cli: 警告：第 0 分钟雨强为负；SWMM 等模型会照单接受负降雨而不提示\n", false},
     };
     for (const TWarningCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "export/export_settings.h"
+#include "export/storm_time.h"
 
 namespace chicago {
 namespace {
@@ -62,6 +63,40 @@ TEST(ExportSettings, EachRefusalNamesItsSetting)
         }
     }
     EXPECT_EQ(ParseExportSettings({"2147483647", {}, {}}, ".").step, 2147483647);
+}
+
+TEST(ExportSettings, AStartOfTheRightShapeThatIsNoDateIsToldFromAWrongShape)
+{
+    const struct {
+        const char* text;
+        TStormTimeProblem problem;
+        const char* says;
+    } cases[] = {
+        {"2026-02-28 14:00", TStormTimeProblem::kNone, nullptr},
+        {"2024-02-29T14:00", TStormTimeProblem::kNone, nullptr},
+        {"2026-02-30 14:00", TStormTimeProblem::kNoSuchDate, "no such date: '2026-02-30 14:00'"},
+        {"2026-02-29 14:00", TStormTimeProblem::kNoSuchDate, "no such date: "},
+        {"1900-02-29 00:00", TStormTimeProblem::kNoSuchDate, "no such date: "},
+        {"2026-13-01 14:00", TStormTimeProblem::kNoSuchDate, "no such date: "},
+        {"0000-01-01 00:00", TStormTimeProblem::kNoSuchDate, "no such date: "},
+        {"2026-07-01 24:00", TStormTimeProblem::kNoSuchTime, "no such time of day (00:00 to 23:59): "},
+        {"2026-07-01 14:60", TStormTimeProblem::kNoSuchTime, "no such time of day (00:00 to 23:59): "},
+        {"01/07/2026 14:00", TStormTimeProblem::kBadShape, "a date and time \"YYYY-MM-DD HH:MM\" is needed: "},
+        {"2026-7-1 14:00", TStormTimeProblem::kBadShape, "a date and time \"YYYY-MM-DD HH:MM\" is needed: "},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StormTimeProblemOf(c.text), c.problem) << c.text;
+        if (c.says == nullptr) {
+            EXPECT_TRUE(ParseExportSettings({{}, {}, c.text}, ".").start.has_value()) << c.text;
+            continue;
+        }
+        try {
+            ParseExportSettings({{}, {}, c.text}, ".");
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const EExportSetting& e) {
+            EXPECT_EQ(e.message().rfind(c.says, 0), 0u) << e.message();
+        }
+    }
 }
 
 TEST(ExportSettings, TheDurationDecidesTheStepAndTheLastDate)

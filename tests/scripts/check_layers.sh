@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The layers depend one way only:
-#   platform < numeric < storm < export < generate < chart < report < {ui, cli}
+#   platform < numeric < storm < {formula, export} < generate < chart < report < {ui, cli}
 #   storm < fit < chart < report < {ui, fit_cli}
 # A source file may include headers of its own folder and of the folders
 # each folder's list below allows (those below it), never of a folder above
 # it or beside it (ui and cli do not know each other, nor cli and fit_cli;
-# fit/ takes only the storm's constants). platform/, numeric/, storm/, export/, generate/
-# and fit/ use no Qt: no <Q...> header, and their CMakeLists.txt link and
-# find no Qt.
+# fit/ takes only the storm's constants). platform/, numeric/, storm/,
+# formula/, export/, generate/ and fit/ use no Qt: no <Q...> header, and
+# their CMakeLists.txt link and find no Qt.
 #
 #   check_layers.sh SOURCE_DIR
 # prints every offending line as file:line: text and exits 1 if there is one.
@@ -15,13 +15,14 @@ set -euo pipefail
 root=${1:?usage: check_layers.sh SOURCE_DIR}
 cd "$root"
 
-below_chart="generate export storm numeric platform"
+below_chart="generate export formula storm numeric platform"
 declare -A allowed=(
   [platform]=""
   [numeric]="platform"
   [storm]="numeric platform"
+  [formula]="storm numeric platform"
   [export]="storm numeric platform"
-  [generate]="export storm numeric platform"
+  [generate]="export formula storm numeric platform"
   [fit]="storm numeric platform"
   [chart]="fit $below_chart"
   [report]="chart fit $below_chart"
@@ -29,7 +30,7 @@ declare -A allowed=(
   [cli]="report chart $below_chart"
   [fit_cli]="report chart fit platform"
 )
-qt_free=(platform numeric storm export generate fit)
+qt_free=(platform numeric storm formula export generate fit)
 bad=0
 
 report() {  # file line text reason

@@ -223,8 +223,8 @@ TEST(BlockStorm, StepProblems)
     };
     for (const Case& c : cases)
         EXPECT_EQ(BlockStepProblem(c.T, c.step).empty(), c.fine) << c.T << " / " << c.step;
-    EXPECT_EQ(BlockStepProblem(125, 10), "the duration T = 125 is not a whole number of 10-minute steps");
-    EXPECT_EQ(BlockStepProblem(120, 2.5), "the step must be a whole number of minutes, 1 or more, not 2.5");
+    EXPECT_EQ(BlockStepProblem(125, 10).English(), "the duration T = 125 is not a whole number of 10-minute steps");
+    EXPECT_EQ(BlockStepProblem(120, 2.5).English(), "the step must be a whole number of minutes, 1 or more, not 2.5");
 
     EXPECT_THROW(BuildBlockStorm(Read("1000", "10", "1", "0.5", "10", "125", "0.4"), 10), ERangeError);
     EXPECT_THROW(BuildBlockStorm(Read("1000", "10", "1", "0.5", "10", "120", "0.4"), 0), ERangeError);

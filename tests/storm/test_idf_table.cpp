@@ -279,9 +279,9 @@ TEST(Scale, ValuesAndProblems)
     EXPECT_EQ(v, (std::vector<double>{10, 1e308, 3}));
 
     for (const double F : {1.0, 0.8, 1e-300, 1e300})
-        EXPECT_EQ(ScaleProblem(F), "") << F;
+        EXPECT_TRUE(ScaleProblem(F).empty()) << F;
     for (const double F : {0.0, -0.0, -1.0, double(INFINITY), double(NAN)})
-        EXPECT_NE(ScaleProblem(F), "") << F;
+        EXPECT_FALSE(ScaleProblem(F).empty()) << F;
 }
 
 TEST(IdfTable, StormWithoutRainHasNoRatio)

@@ -4,7 +4,12 @@
 // program that finds no display says so.
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <optional>
+#include <utility>
+#include <vector>
 #include <fstream>
 #include <string>
 
@@ -96,7 +101,11 @@ TEST(FormPlacement, OnSmallScreensAndScaleFactorsEachFormLiesWhollyOnTheScreen)
         int width, height;
         const char* scale;
     };
-    const TScreen screens[] = {{1366, 768, "1.25"}, {1600, 1000, "2"}, {1920, 1080, "1"}, {800, 500, "1"}};
+    // The common laptop and desktop screens at the scales a desktop offers,
+    // and one too small for either form even at 1.
+    const TScreen screens[] = {{1366, 768, "1"},   {1366, 768, "1.25"},  {1366, 768, "1.5"},
+                               {1366, 768, "2"},   {1920, 1080, "1"},    {1920, 1080, "1.25"},
+                               {1920, 1080, "1.5"}, {1920, 1080, "2"},   {800, 500, "1"}};
     const fs::path dir = fs::temp_directory_path() / ("chicago-placement-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     for (const TScreen& s : screens) {
@@ -117,20 +126,61 @@ TEST(FormPlacement, OnSmallScreensAndScaleFactorsEachFormLiesWhollyOnTheScreen)
     fs::remove_all(dir);
 }
 
-TEST(NoDisplay, SaysSoInOneLineAndEndsWithStatusOne)
+// A display number no X server of this machine listens at.
+std::string AbsentDisplay()
 {
-    testing::TChildOptions options;
-    options.environment = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt},
-                           {"QT_QPA_PLATFORM", std::nullopt}};
-    const testing::TChildRun run = testing::RunChild(CHICAGO_GUI_PATH, {}, options);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err,
-              "chicago-storm: no display found: DISPLAY (or WAYLAND_DISPLAY) must name one; chicago-storm-cli "
-              "computes the same storm without one\n");
-    EXPECT_EQ(run.out, "");
-    // An empty DISPLAY names none either.
-    options.environment[0].second = "";
-    EXPECT_EQ(testing::RunChild(CHICAGO_GUI_PATH, {}, options).status, 1);
+    for (int n = 99;; ++n) {
+        const std::string number = std::to_string(n);
+        const fs::path socket = fs::path("/tmp/.X11-unix") / ("X" + number);
+        const fs::path lock = fs::path("/tmp") / (".X" + number + "-lock");
+        if (!fs::exists(socket) && !fs::exists(lock))
+            return ":" + number;
+    }
+}
+
+TEST(NoDisplay, NoneOrOneThatCannotBeOpenedSaysSoInOneLineAndEndsWithStatusOne)
+{
+    using TEnvironment = std::vector<std::pair<std::string, std::optional<std::string>>>;
+    const std::string absent = AbsentDisplay();
+    const struct {
+        const char* what;
+        TEnvironment environment;
+    } cases[] = {
+        {"no display", {}},
+        {"an empty DISPLAY", {{"DISPLAY", ""}}},
+        {"a display that is not there", {{"DISPLAY", absent}}},
+        {"the X platform named, its display not there", {{"DISPLAY", absent}, {"QT_QPA_PLATFORM", "xcb"}}},
+        {"a Wayland socket that is not there",
+         {{"WAYLAND_DISPLAY", "chicago-no-such-wayland"}, {"XDG_RUNTIME_DIR", fs::temp_directory_path().string()}}},
+        {"an English locale", {{"DISPLAY", absent}, {"LANG", "en_US.UTF-8"}}},
+        {"a Chinese locale", {{"DISPLAY", absent}, {"LANG", "zh_CN.UTF-8"}}},
+        {"Chinese by LANGUAGE", {{"LANG", "en_GB.UTF-8"}, {"LANGUAGE", "zh_CN:en"}}},
+    };
+    for (const auto& c : cases) {
+        testing::TChildOptions options;
+        options.environment = {{"DISPLAY", std::nullopt},     {"WAYLAND_DISPLAY", std::nullopt},
+                               {"QT_QPA_PLATFORM", std::nullopt}, {"LANGUAGE", std::nullopt},
+                               {"LC_ALL", std::nullopt},          {"LC_MESSAGES", std::nullopt},
+                               {"LANG", std::nullopt}};
+        for (const auto& [name, value] : c.environment) {
+            const auto it = std::find_if(options.environment.begin(), options.environment.end(),
+                                         [&](const auto& e) { return e.first == name; });
+            if (it != options.environment.end())
+                it->second = value;
+            else
+                options.environment.emplace_back(name, value);
+        }
+        const testing::TChildRun run = testing::RunChild(CHICAGO_GUI_PATH, {}, options);
+        EXPECT_EQ(run.status, 1) << c.what << "\n" << run.err;
+        // In the user's language, English where it is not Chinese.
+        const bool chinese = std::strstr(c.what, "Chinese") != nullptr;
+        EXPECT_EQ(run.err, chinese ? "chicago-storm: 找不到显示器：DISPLAY（或 WAYLAND_DISPLAY）须指明一个可打开的"
+                                     "显示器；chicago-storm-cli 无需显示器即可算出同样的雨型\n"
+                                   : "chicago-storm: no display found: DISPLAY (or WAYLAND_DISPLAY) must name one; "
+                                     "chicago-storm-cli computes the same storm without one\n")
+            << c.what;
+        EXPECT_EQ(run.out, "") << c.what;
+    }
 }
 
 }  // namespace

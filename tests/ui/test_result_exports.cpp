@@ -20,7 +20,9 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -38,6 +40,10 @@
 #include "ui/main_form.h"
 #include "ui/result_form.h"
 #include "ui/string_grid.h"
+#include "ui/success_line.h"
+#include "ui/window_settings.h"
+#include "ui/translations.h"
+#include "platform/own_font.h"
 #include "ui_test_support.h"
 // After the window helpers, whose testing:: is GoogleTest's.
 #include "tests/support/child_process.h"
@@ -73,6 +79,11 @@ protected:
     void SetUp() override
     {
         test::TInTempDirectory::SetUp();
+        Start();
+    }
+    // The program's start and its run of the storm, again after a restart.
+    void Start()
+    {
         forms_ = std::make_unique<TApplicationForms>();
         QLineEdit* fields[] = {MainForm->Value_A, MainForm->Value_b, MainForm->Value_c, MainForm->Value_n,
                                MainForm->Value_P, MainForm->Value_T, MainForm->Value_r};
@@ -91,6 +102,11 @@ protected:
     }
 
     fs::path Here() const { return fs::current_path(); }
+    void Restart()
+    {
+        forms_.reset();
+        Start();
+    }
 
     // The command line's file for the same storm and options, made in a
     // folder of its own.
@@ -111,7 +127,10 @@ protected:
     // Opens the context menu over `source`, picks the entry whose text
     // starts with `entry` with the mouse, and lets `fill` fill the dialog
     // that opens before pressing OK (or, when it returns false, Cancel).
-    void PickWithDialog(QWidget* source, const QString& entry, const std::function<bool(TExportDialog&)>& fill)
+    // A dialog that OK leaves open (its save failed) is handed to `stayed`,
+    // when given, and then cancelled.
+    void PickWithDialog(QWidget* source, const QString& entry, const std::function<bool(TExportDialog&)>& fill,
+                        const std::function<void(TExportDialog&)>& stayed = {})
     {
         ResultForm->OpenContextMenu(source->mapToGlobal(source->rect().center()));
         QMenu* menu = ResultForm->OpenMenu();
@@ -130,10 +149,16 @@ protected:
             if (dialog == nullptr || filled)
                 return;
             filled = true;
-            if (fill(*dialog))
-                dialog->accept();
-            else
+            if (!fill(*dialog)) {
                 dialog->reject();
+                return;
+            }
+            dialog->accept();
+            if (dialog->isVisible()) {
+                if (stayed)
+                    stayed(*dialog);
+                dialog->reject();
+            }
         });
         poll.start();
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(picked).center());
@@ -209,7 +234,7 @@ TEST_F(ResultWindowGivesOut, TheMenuOpensFromTheMouseAndTheKeysOnTableAndChart)
 {
     const QStringList entries = {"复制(&C)",          "全选(&A)",      "复制雨量摘要(&M)",    "复制图表为图片(&I)", "",
                                  "保存图表为图片(&S)…", "",              "导出 CSV(&V)…", "导出 SWMM(&W)…",
-                                 "导出 IDF 校核表(&D)…", QString(), "报告(&R)…"};
+                                 "导出 IDF 校核表(&D)…", "导出设计雨型表(&T)…", QString(), "报告(&R)…"};
     const auto menuTexts = [] {
         QStringList texts;
         for (QAction* action : ResultForm->OpenMenu()->actions())
@@ -302,8 +327,9 @@ TEST_F(ResultWindowGivesOut, EachExportFromTheMenuIsTheCommandLinesFileByteForBy
                 d.ScaleField->setText(QString::fromUtf8(c.scale));
             if (d.StartField)
                 d.StartField->setText(QString::fromUtf8(c.start));
-            if (d.NameField && c.swmmName)
-                d.NameField->setText(QString::fromUtf8(c.swmmName));
+            // The dialog remembers the last name: the default is typed back.
+            if (d.NameField)
+                d.NameField->setText(c.swmmName ? QString::fromUtf8(c.swmmName) : QStringLiteral("ChicagoStorm"));
             if (d.InlineBox)
                 d.InlineBox->setChecked(c.swmmInline);
             if (d.WidthBox) {
@@ -384,7 +410,7 @@ TEST_F(ResultWindowGivesOut, APdfPageOfTheSizeAsked)
     EXPECT_NE(pdf.find("/MediaBox [0 0 900.000000 600.000000]"), std::string::npos) << "1200 x 800 px at 96 to the inch";
 }
 
-TEST_F(ResultWindowGivesOut, AFailedExportShowsItsNameAndLeavesNoFile)
+TEST_F(ResultWindowGivesOut, AFailedExportNamesWhatFailedKeepsTheDialogAsTypedAndLeavesNoFile)
 {
     std::ofstream(Here() / "blocker") << "a file, not a folder";
     const std::vector<std::string> before = Entries(Here());
@@ -393,21 +419,170 @@ TEST_F(ResultWindowGivesOut, AFailedExportShowsItsNameAndLeavesNoFile)
         const char* message;
     };
     const TFailure failures[] = {
-        {"missing/storm.csv", "missing/storm.csv: "},
-        {"blocker/storm.csv", "blocker/storm.csv: "},
+        // The folder that is not there is named, not the file.
+        {"missing/storm.csv", "文件夹不存在：'missing'"},
+        {"missing/deeper/storm.csv", "文件夹不存在：'missing/deeper'"},
+        {"blocker/storm.csv", "'blocker' 不是文件夹."},
         {"/dev/full", "/dev/full: Disk full."},
     };
     for (const TFailure& f : failures) {
         TDialogCatcher catcher;
-        PickWithDialog(ResultForm->StringGrid1, QStringLiteral("导出 CSV"), [&](TExportDialog& d) {
-            d.PathField->setText(QString::fromUtf8(f.path));
-            return true;
-        });
+        bool stayed = false;
+        PickWithDialog(
+            ResultForm->StringGrid1, QStringLiteral("导出 CSV"),
+            [&](TExportDialog& d) {
+                d.PathField->setText(QString::fromUtf8(f.path));
+                d.StepField->setText(QStringLiteral("5"));
+                d.ScaleField->setText(QStringLiteral("1.5"));
+                d.StartField->setText(QStringLiteral("2026-07-01 14:00"));
+                return true;
+            },
+            [&](TExportDialog& d) {
+                stayed = true;
+                // Everything typed is still there to be put right.
+                EXPECT_EQ(d.PathField->text(), QString::fromUtf8(f.path));
+                EXPECT_EQ(d.StepField->text(), QStringLiteral("5"));
+                EXPECT_EQ(d.ScaleField->text(), QStringLiteral("1.5"));
+                EXPECT_EQ(d.StartField->text(), QStringLiteral("2026-07-01 14:00"));
+            });
+        EXPECT_TRUE(stayed) << f.path;
         ASSERT_EQ(catcher.Shown().size(), 1u) << f.path;
         EXPECT_TRUE(catcher.Shown()[0].text.startsWith(QString::fromUtf8(f.message)))
-            << catcher.Shown()[0].text.toStdString();
+            << catcher.Shown()[0].text.toStdString() << "\n";
         EXPECT_EQ(Entries(Here()), before) << f.path << ": nothing left behind";
+        EXPECT_FALSE(ResultForm->SuccessLine->isVisible()) << f.path;
     }
+    // A failed save is not remembered: the next dialog opens as before.
+    PickWithDialog(ResultForm->StringGrid1, QStringLiteral("导出 CSV"), [&](TExportDialog& d) {
+        EXPECT_EQ(d.PathField->text(), QStringLiteral("storm.csv"));
+        EXPECT_EQ(d.StepField->text(), QString());
+        return false;
+    });
+}
+
+TEST_F(ResultWindowGivesOut, EachDialogOpensWithWhatItsLastSaveTookAfterARestart)
+{
+    fs::create_directories(Here() / "设计");
+    const QString folder = QString::fromStdString((Here() / "设计").string());
+    TDialogCatcher catcher;
+    PickWithDialog(ResultForm->StringGrid1, QStringLiteral("导出 SWMM"), [&](TExportDialog& d) {
+        d.PathField->setText(folder + QStringLiteral("/暴雨.dat"));
+        d.StepField->setText(QStringLiteral("10"));
+        d.ScaleField->setText(QStringLiteral("0.8"));
+        d.StartField->setText(QStringLiteral("2026-07-01 14:00"));
+        d.NameField->setText(QStringLiteral("Storm10"));
+        d.InlineBox->setChecked(true);
+        d.PatternBox->setCurrentIndex(1);  // nested blocks
+        return true;
+    });
+    PickWithDialog(ResultForm->Chart1, QStringLiteral("保存图表为图片"), [&](TExportDialog& d) {
+        d.PathField->setText(folder + QStringLiteral("/图.svg"));
+        d.WidthBox->setValue(640);
+        d.HeightBox->setValue(480);
+        return true;
+    });
+    PickWithDialog(ResultForm->Chart1, QStringLiteral("报告"), [&](TExportDialog& d) {
+        d.PathField->setText(folder + QStringLiteral("/计算书.pdf"));
+        d.StepField->setText(QStringLiteral("1"));
+        d.AllBlocksBox->setChecked(true);
+        return true;
+    });
+    // A cancelled dialog changes nothing that is remembered.
+    PickWithDialog(ResultForm->StringGrid1, QStringLiteral("导出 SWMM"), [&](TExportDialog& d) {
+        d.StepField->setText(QStringLiteral("20"));
+        return false;
+    });
+    ASSERT_TRUE(catcher.Shown().empty()) << catcher.Shown()[0].text.toStdString();
+    // On disk, in the settings file, not only in this process's memory.
+    QFile ini(OpenWindowSettings()->fileName());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly)) << ini.fileName().toStdString();
+    const QString stored = QString::fromUtf8(ini.readAll());
+    EXPECT_TRUE(stored.contains(QStringLiteral("Storm10"))) << stored.toStdString();
+
+    Restart();
+    // The folder is shared; each kind keeps its own name and settings.
+    PickWithDialog(ResultForm->StringGrid1, QStringLiteral("导出 SWMM"), [&](TExportDialog& d) {
+        EXPECT_EQ(d.PathField->text(), QDir::toNativeSeparators(folder + QStringLiteral("/暴雨.dat")));
+        EXPECT_EQ(d.StepField->text(), QStringLiteral("10"));
+        EXPECT_EQ(d.ScaleField->text(), QStringLiteral("0.8"));
+        EXPECT_EQ(d.StartField->text(), QStringLiteral("2026-07-01 14:00"));
+        EXPECT_EQ(d.NameField->text(), QStringLiteral("Storm10"));
+        EXPECT_TRUE(d.InlineBox->isChecked());
+        EXPECT_EQ(d.PatternBox->currentIndex(), 1);
+        return false;
+    });
+    PickWithDialog(ResultForm->Chart1, QStringLiteral("保存图表为图片"), [&](TExportDialog& d) {
+        EXPECT_EQ(d.PathField->text(), QDir::toNativeSeparators(folder + QStringLiteral("/图.svg")));
+        EXPECT_EQ(d.PictureSize(), QSize(640, 480));
+        return false;
+    });
+    PickWithDialog(ResultForm->Chart1, QStringLiteral("报告"), [&](TExportDialog& d) {
+        EXPECT_EQ(d.PathField->text(), QDir::toNativeSeparators(folder + QStringLiteral("/计算书.pdf")));
+        EXPECT_EQ(d.StepField->text(), QStringLiteral("1"));
+        EXPECT_TRUE(d.AllBlocksBox->isChecked());
+        return false;
+    });
+    // A kind never saved takes the shared folder and its own default name
+    // and settings.
+    PickWithDialog(ResultForm->StringGrid1, QStringLiteral("导出 CSV"), [&](TExportDialog& d) {
+        EXPECT_EQ(d.PathField->text(), QDir::toNativeSeparators(folder + QStringLiteral("/storm.csv")));
+        EXPECT_EQ(d.StepField->text(), QString());
+        EXPECT_EQ(d.StartField->text(), QString());
+        return false;
+    });
+    // A remembered folder that has gone leaves the plain default.
+    Restart();
+    fs::remove_all(Here() / "设计");
+    PickWithDialog(ResultForm->StringGrid1, QStringLiteral("导出 SWMM"), [&](TExportDialog& d) {
+        EXPECT_EQ(d.PathField->text(), QStringLiteral("storm.dat"));
+        EXPECT_EQ(d.StepField->text(), QStringLiteral("10"));
+        return false;
+    });
+}
+
+TEST_F(ResultWindowGivesOut, ASaveEndsWithALineNamingTheFileThatGoesAwayByItself)
+{
+    fs::create_directories(Here() / "设计");
+    const struct {
+        QString entry;
+        const char* file;
+        const char* says;
+    } cases[] = {
+        {QStringLiteral("导出 CSV"), "设计/暴雨.csv", "已导出："},
+        {QStringLiteral("保存图表为图片"), "设计/暴雨.png", "已保存："},
+        {QStringLiteral("报告"), "设计/暴雨.pdf", "已生成计算书："},
+    };
+    TSuccessLine& line = *ResultForm->SuccessLine;
+    for (const auto& c : cases) {
+        TDialogCatcher catcher;
+        PickWithDialog(ResultForm->Chart1, c.entry, [&](TExportDialog& d) {
+            d.PathField->setText(QString::fromUtf8(c.file));
+            return true;
+        });
+        EXPECT_TRUE(catcher.Shown().empty()) << c.file << ": no box to close";
+        const QString whole = QDir::toNativeSeparators(QString::fromStdString((Here() / c.file).string()));
+        EXPECT_EQ(line.Text(), QString::fromUtf8(c.says) + whole);
+        EXPECT_TRUE(line.isVisible()) << c.file;
+        // Along the bottom of the result window, over its summary line.
+        EXPECT_EQ(line.parentWidget(), ResultForm);
+        EXPECT_EQ(line.geometry().bottom(), ResultForm->rect().bottom());
+        const QLabel& summary = *ResultForm->AllValue;
+        EXPECT_TRUE(line.geometry().intersects(QRect(summary.mapTo(ResultForm, QPoint()), summary.size())));
+        EXPECT_TRUE(line.HideTimer().isActive());
+        EXPECT_EQ(line.HideTimer().interval(), TSuccessLine::kShownMs);
+    }
+    // Its time up, it has gone, and the window's layout is as it was.
+    line.HideTimer().start(0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !line.isVisible(); }));
+    EXPECT_EQ(ResultForm->AllValue->geometry().topLeft(), QPoint(40, 424));
+
+    // A path too long for the window is cut short in the middle, its
+    // ends (the file's name) still shown.
+    const QString longPath = QStringLiteral("/") + QString(300, QLatin1Char('d')) + QStringLiteral("/暴雨.csv");
+    line.Show(QStringLiteral("已导出：") + longPath);
+    EXPECT_LE(line.fontMetrics().horizontalAdvance(line.text()), line.width());
+    EXPECT_TRUE(line.text().startsWith(QStringLiteral("已导出：/dd")));
+    EXPECT_TRUE(line.text().endsWith(QStringLiteral("暴雨.csv")));
 }
 
 TEST_F(ResultWindowGivesOut, ASettingThatCannotBeUsedKeepsTheDialogOpen)
@@ -423,7 +598,7 @@ TEST_F(ResultWindowGivesOut, ASettingThatCannotBeUsedKeepsTheDialogOpen)
         {"7", "", "", "ChicagoStorm", "分块步长(min): "},  // 120 is no whole number of 7-minute blocks
         {"", "0", "", "ChicagoStorm", "缩放系数: "},
         {"", "1,2x", "", "ChicagoStorm", "缩放系数: "},
-        {"", "", "2026-02-30 14:00", "ChicagoStorm", "起始时间: "},
+        {"", "", "2026-02-30 14:00", "ChicagoStorm", "起始时间: 日期不存在：'2026-02-30 14:00'"},
         {"", "", "9999-12-31 23:00", "ChicagoStorm", "起始时间: "},  // ends after the year 9999
         {"", "", "", "two words", "SWMM 序列名: "},
     };
@@ -443,9 +618,91 @@ TEST_F(ResultWindowGivesOut, ASettingThatCannotBeUsedKeepsTheDialogOpen)
         EXPECT_TRUE(stayed) << b.says;
         ASSERT_EQ(catcher.Shown().size(), 1u) << b.says;
         EXPECT_TRUE(catcher.Shown()[0].text.startsWith(QString::fromUtf8(b.says)))
-            << catcher.Shown()[0].text.toStdString();
+            << catcher.Shown()[0].text.toStdString() << "\n";
         EXPECT_FALSE(FileExists("storm.dat"));
     }
+}
+
+// Whether a text holds a Chinese character (the CJK ideographs and the
+// full-width punctuation of a Chinese sentence).
+bool HasChinese(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        return (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF) || (c.unicode() >= 0xFF00 && c.unicode() <= 0xFFEF);
+    });
+}
+
+// Every message the export dialogs can give, each from the fields that
+// give it: Chinese after the field's caption, apart from the texts the
+// program's behaviour fixes word for word (the number-reading failure, the
+// system's file errors), which stay as they are.
+TEST_F(ResultWindowGivesOut, EveryMessageOfTheDialogsIsChineseButTheFixedOnes)
+{
+    std::ofstream(Here() / "blocker") << "a file, not a folder";
+    const std::string longName(60, 'x');
+    struct TField {
+        QLineEdit* TExportDialog::*field;
+        const char* text;
+    };
+    const struct {
+        const char* entry;
+        std::vector<TField> fields;
+        const char* fixed;  // the fixed English text the message holds, or nullptr: Chinese
+        int pattern = -1;   // the pattern chosen, where one is
+    } cases[] = {
+        {"导出 SWMM", {{&TExportDialog::PathField, ""}}, nullptr},
+        {"导出 SWMM", {{&TExportDialog::PathField, "missing/storm.dat"}}, nullptr},
+        {"导出 SWMM", {{&TExportDialog::PathField, "blocker/storm.dat"}}, nullptr},
+        {"导出 SWMM", {{&TExportDialog::PathField, "/dev/full"}}, "/dev/full: Disk full"},
+        {"导出 SWMM", {{&TExportDialog::StepField, "T"}}, "'T' is not a valid floating point value"},
+        {"导出 SWMM", {{&TExportDialog::StepField, "0"}}, nullptr},
+        {"导出 SWMM", {{&TExportDialog::StepField, "2.5"}}, nullptr},
+        {"导出 SWMM", {{&TExportDialog::StepField, "7"}}, nullptr},
+        {"导出 SWMM", {{&TExportDialog::StepField, "3000000000"}}, nullptr},
+        {"导出 SWMM", {{&TExportDialog::ScaleField, "-1"}}, nullptr},
+        {"导出 SWMM", {{&TExportDialog::ScaleField, "1,2x"}}, "'1,2x' is not a valid floating point value"},
+        {"导出 SWMM", {{&TExportDialog::StartField, "2026-02-30 14:00"}}, nullptr},
+        {"导出 SWMM", {{&TExportDialog::StartField, "2026-07-01 24:00"}}, nullptr},
+        {"导出 SWMM", {{&TExportDialog::StartField, "01/07/2026 14:00"}}, nullptr},
+        {"导出 SWMM", {{&TExportDialog::StartField, "9999-12-31 23:00"}}, nullptr},
+        {"导出 SWMM", {{&TExportDialog::NameField, ""}}, nullptr},
+        {"导出 SWMM", {{&TExportDialog::NameField, longName.c_str()}}, nullptr},
+        {"导出 SWMM", {{&TExportDialog::NameField, "two words"}}, nullptr},
+        {"导出 SWMM", {{&TExportDialog::NameField, "a;b"}}, nullptr},
+        {"导出 CSV", {{&TExportDialog::ScaleField, "0"}}, nullptr},
+        {"导出 IDF", {{&TExportDialog::StepField, "7"}}, nullptr},
+        {"保存图表为图片", {{&TExportDialog::PathField, "storm.jpg"}}, nullptr},
+        {"保存图表为图片", {{&TExportDialog::PathField, "missing/storm.png"}}, nullptr},
+        {"报告", {{&TExportDialog::PathField, "report.txt"}}, nullptr},
+        {"报告", {{&TExportDialog::StepField, "7"}}, nullptr},
+        // The same-frequency pattern (the third choice) and its template.
+        {"导出 CSV", {}, nullptr, 2},
+        {"导出 CSV", {{&TExportDialog::TemplateField, "missing.csv"}}, nullptr, 2},
+        {"导出 CSV", {{&TExportDialog::TemplateField, "blocker"}}, nullptr, 2},
+    };
+    for (const auto& c : cases) {
+        TDialogCatcher catcher;
+        std::string typed;
+        PickWithDialog(ResultForm->StringGrid1, QString::fromUtf8(c.entry), [&](TExportDialog& d) {
+            if (c.pattern >= 0)
+                d.PatternBox->setCurrentIndex(c.pattern);
+            for (const TField& f : c.fields) {
+                (d.*f.field)->setText(QString::fromUtf8(f.text));
+                typed += f.text;
+            }
+            return true;
+        });
+        ASSERT_EQ(catcher.Shown().size(), 1u) << c.entry << " " << typed;
+        const QString shown = catcher.Shown()[0].text;
+        // After "caption: " (the caption is Chinese in any case).
+        const QString message = shown.mid(shown.indexOf(QStringLiteral(": ")) + 2);
+        if (c.fixed)
+            EXPECT_TRUE(shown.contains(QString::fromUtf8(c.fixed))) << shown.toStdString();
+        else
+            EXPECT_TRUE(HasChinese(message)) << c.entry << " " << typed << ": " << shown.toStdString();
+    }
+    // The table's own: what a picture or report without any face says.
+    EXPECT_TRUE(HasChinese(WindowText(TextCannotBeDrawn())));
 }
 
 // The pattern is a choice beside the step in every export dialog but the
@@ -527,10 +784,10 @@ TEST_F(ResultWindowGivesOut, APatternThatCannotBeMadeKeepsTheDialogOpen)
         const char* says;
     };
     const TBad bad[] = {
-        {"7", 1, "", "分块步长(min): the duration T = 120 is not a whole number of 7-minute steps"},
-        {"", 2, "", "典型暴雨: the same-frequency pattern needs a template CSV"},
-        {"", 2, "missing.csv", "典型暴雨: missing.csv: cannot be read (no such file)"},
-        {"", 2, "short.csv", "典型暴雨: short.csv: the template lasts 20 minutes, shorter than the storm's 120"},
+        {"7", 1, "", "分块步长(min): 降雨历时 T = 120 不是 7 分钟步长的整数倍"},
+        {"", 2, "", "典型暴雨: 同频率雨型需要一个典型暴雨 CSV"},
+        {"", 2, "missing.csv", "典型暴雨: missing.csv: 无法读取（文件不存在）"},
+        {"", 2, "short.csv", "典型暴雨: short.csv: 典型暴雨历时 20 分钟，短于暴雨的 120 分钟"},
     };
     for (const TBad& b : bad) {
         TDialogCatcher catcher;
@@ -603,6 +860,68 @@ TEST_F(ResultWindowGivesOut, TheWheelZoomsAroundThePointerAndBack)
     EXPECT_EQ(QPoint(view.horizontalScrollBar()->value(), view.verticalScrollBar()->value()), scrollBefore)
         << "the scene does not scroll";
     EXPECT_EQ(view.mapFromScene(plot.topLeft()), view.mapFromScene(chart.plotArea().topLeft()));
+}
+
+TEST_F(ResultWindowGivesOut, TheKeysZoomAroundTheCentreScrollOnceZoomedAndGoBack)
+{
+    TChartView& view = *ResultForm->Chart1;
+    TStormChart& chart = *view.Chart();
+    view.setFocus();
+    const auto range = [&] {
+        return QRectF(QPointF(chart.AxisX()->min(), chart.AxisY()->min()),
+                      QPointF(chart.AxisX()->max(), chart.AxisY()->max()));
+    };
+    const QRectF whole = range();
+    const QPointF centre = chart.mapToValue(chart.plotArea().center(), chart.Series());
+
+    // Arrows do nothing to the whole storm.
+    for (const Qt::Key arrow : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down})
+        QTest::keyClick(&view, arrow);
+    EXPECT_FALSE(chart.IsZoomed());
+    EXPECT_EQ(range(), whole);
+
+    // + (shifted or not) zooms by a wheel notch around the plot's centre.
+    QTest::keyClick(&view, Qt::Key_Plus, Qt::ShiftModifier);
+    QTest::keyClick(&view, Qt::Key_Equal);
+    ASSERT_TRUE(chart.IsZoomed());
+    const QRectF zoomed = range();
+    const double factor = TChartView::kWheelZoom * TChartView::kWheelZoom;
+    EXPECT_NEAR(zoomed.width(), whole.width() * factor, 1e-9 * whole.width());
+    EXPECT_NEAR(zoomed.height(), whole.height() * factor, 1e-9 * whole.height());
+    EXPECT_NEAR(zoomed.center().x(), centre.x(), 1e-6 * whole.width());
+
+    // Once zoomed, each arrow moves the view a tenth of the span its way.
+    struct TArrow {
+        Qt::Key key;
+        double dx, dy;  // in tenths of the span
+    };
+    for (const TArrow& a : {TArrow{Qt::Key_Right, 1, 0}, TArrow{Qt::Key_Left, -1, 0}, TArrow{Qt::Key_Up, 0, 1},
+                            TArrow{Qt::Key_Down, 0, -1}}) {
+        const QRectF before = range();
+        QTest::keyClick(&view, a.key);
+        EXPECT_NEAR(range().left() - before.left(), a.dx * before.width() * TChartView::kArrowStep,
+                    1e-3 * before.width())
+            << a.key;
+        EXPECT_NEAR(range().top() - before.top(), a.dy * before.height() * TChartView::kArrowStep,
+                    1e-3 * before.height())
+            << a.key;
+        EXPECT_NEAR(range().width(), before.width(), 1e-9 * before.width()) << a.key;
+    }
+
+    // - zooms out a notch, and no further than the whole storm.
+    QTest::keyClick(&view, Qt::Key_Minus);
+    EXPECT_NEAR(range().width(), whole.width() * TChartView::kWheelZoom, 1e-9 * whole.width());
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(&view, Qt::Key_Minus);
+    EXPECT_FALSE(chart.IsZoomed());
+    EXPECT_EQ(range(), whole);
+
+    // 0 goes back to the whole storm from anywhere.
+    QTest::keyClick(&view, Qt::Key_Plus);
+    QTest::keyClick(&view, Qt::Key_Right);
+    QTest::keyClick(&view, Qt::Key_0);
+    EXPECT_FALSE(chart.IsZoomed());
+    EXPECT_EQ(range(), whole);
 }
 
 TEST_F(ResultWindowGivesOut, HoveringNearTheLineShowsTheMinuteAndIntensityAsTheTableDoes)

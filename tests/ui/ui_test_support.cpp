@@ -1,5 +1,7 @@
 #include "ui_test_support.h"
 
+#include "ui/window_settings.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDateTime>
@@ -53,6 +55,8 @@ void TDialogCatcher::Poll()
 void TInTempDirectory::SetUp()
 {
     ASSERT_TRUE(dir_.isValid());
+    // Each test starts with dialogs that remember nothing.
+    OpenWindowSettings()->clear();
     previous_ = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir_.path()));
 }

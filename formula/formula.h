@@ -1,0 +1,150 @@
+// A city's storm-intensity formula as its formula report publishes it, read
+// from a formula file, and the four coefficients a storm is computed from.
+//
+// A report gives up to three forms:
+//   overall   q = A(1 + c lg P)/(t + b)^n, one set of A, b, c, n for every P
+//   single    q = A_P/(t + b_P)^(n_P), one row for each return period P
+//   banded    q = 167·A1/(t + b)^n with each of A1, b, n = p1 + p2·log(P − p3)
+//             for the P of a band, log being ln or lg as the report has it
+// each in L/(s·ha) (q and A in the thousands) or in mm/min (i = q/167, A1
+// = A/167). Whatever the form, the storm of return period P is that of the
+// overall formula with
+//   A = A(P) in L/(s·ha) (167·A1(P) for a formula in mm/min), b = b(P),
+//   c = 0, n = n(P);
+// the overall form keeps its own c (and A = 167·A1 in mm/min).
+//
+// The file is TOML, one per report (or zone of one):
+//   [source]    city, zone, authority, document, year, address (optional)
+//   [overall]   unit, A, b, c, n
+//   [[single]]  P, unit, A, b, n              (one table per return period)
+//   [[banded]]  P_min, P_max, log, unit, A, b, n (each [p1, p2, p3]),
+//               includes_P_max (optional)
+// A band holds P_min <= P < P_max; the last band, and one with
+// includes_P_max = true, also holds its P_max. On the edge between two bands
+// P belongs to the band that starts there, unless the lower one includes its
+// P_max.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/errors.h"
+
+namespace chicago {
+
+// A mistake in a formula file, or a P or form that it does not hold. The
+// message names the file, the table and the key:
+//   "FILE: [banded] 2, P_min: ..." (the second [[banded]] table)
+class TFormulaError : public EException {
+public:
+    using EException::EException;
+};
+
+enum class TFormulaForm { Overall, Single, Banded };
+enum class TFormulaUnit { LitresPerSecondHectare, MillimetresPerMinute };
+enum class TBandLog { Ln, Lg };
+
+// "overall", "single", "banded": the names of --form and of the tables.
+std::string_view FormName(TFormulaForm form);
+std::optional<TFormulaForm> FormForName(std::string_view name);
+// "总公式", "单一重现期", "区间参数": the forms as the reports name them.
+std::string_view FormChineseName(TFormulaForm form);
+// "L/(s·ha)" or "mm/min".
+std::string_view UnitName(TFormulaUnit unit);
+
+// Who published the formula, in which document.
+struct TFormulaFileSource {
+    std::string city;
+    std::string zone;  // may be empty: a report for the whole city
+    std::string authority;
+    std::string document;
+    std::int64_t year = 0;
+    std::string address;  // optional: where the document is found
+};
+
+struct TOverallFormula {
+    TFormulaUnit unit = TFormulaUnit::LitresPerSecondHectare;
+    double A = 0, b = 0, c = 0, n = 0;
+};
+
+struct TSingleFormula {
+    double P = 0;
+    TFormulaUnit unit = TFormulaUnit::LitresPerSecondHectare;
+    double A = 0, b = 0, n = 0;
+};
+
+// p1 + p2·log(P − p3)
+using TBandCoefficients = std::array<double, 3>;
+
+struct TBandFormula {
+    double P_min = 0, P_max = 0;
+    bool includesPMax = false;  // as given; the last band holds its P_max anyway
+    TBandLog log = TBandLog::Ln;
+    TFormulaUnit unit = TFormulaUnit::LitresPerSecondHectare;
+    TBandCoefficients A{}, b{}, n{};
+};
+
+struct TFormulaFile {
+    std::string path;  // as given, for the messages
+    TFormulaFileSource source;
+    std::optional<TOverallFormula> overall;
+    std::vector<TSingleFormula> single;  // in the order of the file
+    std::vector<TBandFormula> banded;    // sorted by P_min
+
+    std::vector<TFormulaForm> Forms() const;
+    // What the file covers, one line: "overall: every P; single: P = 1, 2,
+    // 5; banded: 1 <= P < 10, 10 <= P <= 100".
+    std::string Coverage() const;
+};
+
+// Reads a formula file; TFormulaError for a file that cannot be read, is no
+// TOML, or does not follow the layout, naming the file, table and key.
+TFormulaFile ReadFormulaFile(const std::string& path);
+
+// The same for a file's text; path only names it in the messages.
+TFormulaFile ParseFormulaText(std::string_view text, const std::string& path);
+
+// The four coefficients of the storm of return period P, and where they
+// come from.
+struct TResolvedFormula {
+    TFormulaForm form = TFormulaForm::Overall;
+    TFormulaUnit unit = TFormulaUnit::LitresPerSecondHectare;
+    TFormulaFileSource source;
+    double A = 0, b = 0, c = 0, n = 0;  // the program's A, in L/(s·ha)
+    // The form as a report names it, with the row or band taken and the
+    // unit: "总公式（mm/min）", "单一重现期 P = 2（L/(s·ha)）",
+    // "区间参数 10 ≤ P ≤ 100，lg（mm/min）".
+    std::string formText;
+};
+
+// A formula file and the form chosen from it: what a run takes its A b c n
+// from, for every return period.
+struct TFormulaChoice {
+    TFormulaFile file;
+    TFormulaForm form = TFormulaForm::Overall;
+};
+
+// The form to use: the one named, or the only one of the file.
+// TFormulaError when the file does not hold the form named, or holds
+// several and none is named (listing them).
+TFormulaForm ChooseForm(const TFormulaFile& file, std::optional<TFormulaForm> form);
+
+// The coefficients for P in the form chosen. TFormulaError when no single
+// row or no band holds P, listing what the file covers.
+TResolvedFormula ResolveFormula(const TFormulaFile& file, TFormulaForm form, double P);
+
+// A b c n as the fields take them: each number in the fewest digits that
+// read back as it (plain up to 24 characters, with an exponent beyond),
+// with the regional decimal separator, so that a storm typed with them is
+// the one of these numbers.
+std::array<std::string, 4> CoefficientTexts(const TResolvedFormula& formula, std::string_view decimalSeparator);
+std::string NumberFieldText(double v, std::string_view decimalSeparator);
+
+// "深圳市 西部, 深圳市气象局, 深圳市暴雨强度公式及查算图表（2024）, 2024": the
+// source on one line.
+std::string SourceLine(const TFormulaFileSource& source);
+
+}  // namespace chicago

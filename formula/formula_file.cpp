@@ -1,0 +1,336 @@
+// Reading a formula file: the TOML document, then its tables checked one
+// key at a time, so that every mistake names the file, the table and the key.
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <sstream>
+
+#include <toml++/toml.h>
+
+#include "formula/formula.h"
+#include "formula/read_whole_file.h"
+
+namespace chicago {
+
+namespace {
+
+// Where a value stands: the table ("source", "single" with its place among
+// the [[single]] tables, ...) of one file.
+class TPlace {
+public:
+    TPlace(const std::string& path, std::string table, int index = 0)
+        : path_(path), table_(std::move(table)), index_(index)
+    {
+    }
+
+    [[noreturn]] void Fail(std::string_view key, const std::string& problem) const
+    {
+        std::string where = path_ + ": [" + table_ + "]";
+        if (index_ > 0)
+            where += " " + std::to_string(index_);
+        if (!key.empty()) {
+            where += index_ > 0 ? ", " : " ";
+            where += key;
+        }
+        throw TFormulaError(where + ": " + problem);
+    }
+
+private:
+    const std::string& path_;
+    std::string table_;
+    int index_;
+};
+
+// The keys of a table, each taken once; what is left over is no key of the
+// layout.
+class TTableReader {
+public:
+    TTableReader(const toml::table& table, TPlace place) : table_(table), place_(std::move(place)) {}
+
+    const TPlace& place() const { return place_; }
+
+    const toml::node* Find(std::string_view key)
+    {
+        taken_.insert(std::string(key));
+        return table_.get(key);
+    }
+
+    const toml::node& Required(std::string_view key)
+    {
+        const toml::node* node = Find(key);
+        if (!node)
+            place_.Fail(key, "missing");
+        return *node;
+    }
+
+    double Number(std::string_view key) { return NumberOf(Required(key), key); }
+
+    double NumberOf(const toml::node& node, std::string_view key) const
+    {
+        double value = 0;
+        if (const auto* i = node.as_integer())
+            value = static_cast<double>(i->get());
+        else if (const auto* f = node.as_floating_point())
+            value = f->get();
+        else
+            place_.Fail(key, TextOf(node) + " is no number");
+        if (!std::isfinite(value))
+            place_.Fail(key, TextOf(node) + " is no finite number");
+        return value;
+    }
+
+    std::string String(std::string_view key)
+    {
+        const toml::node& node = Required(key);
+        return StringOf(node, key);
+    }
+
+    std::string OptionalString(std::string_view key)
+    {
+        const toml::node* node = Find(key);
+        return node ? StringOf(*node, key) : std::string();
+    }
+
+    std::string StringOf(const toml::node& node, std::string_view key) const
+    {
+        const auto* s = node.as_string();
+        if (!s)
+            place_.Fail(key, TextOf(node) + " is no text: write it in double quotes");
+        return s->get();
+    }
+
+    TFormulaUnit Unit()
+    {
+        const std::string unit = String("unit");
+        if (unit == "L/(s·ha)" || unit == "L/(s*ha)")
+            return TFormulaUnit::LitresPerSecondHectare;
+        if (unit == "mm/min")
+            return TFormulaUnit::MillimetresPerMinute;
+        place_.Fail("unit", "'" + unit + "' is neither \"L/(s·ha)\" nor \"mm/min\"");
+    }
+
+    TBandCoefficients Coefficients(std::string_view key)
+    {
+        const toml::node& node = Required(key);
+        const toml::array* array = node.as_array();
+        if (!array || array->size() != 3)
+            place_.Fail(key, "takes three numbers [p1, p2, p3] for p1 + p2·log(P − p3), not " + TextOf(node));
+        TBandCoefficients c{};
+        for (std::size_t i = 0; i < 3; ++i)
+            c[i] = NumberOf(*array->get(i), key);
+        return c;
+    }
+
+    // Every key of the table must be one of the layout's.
+    void CheckNoOtherKeys() const
+    {
+        for (auto&& [key, node] : table_)
+            if (!taken_.count(std::string(key.str())))
+                place_.Fail(key.str(), "is no key of this table");
+    }
+
+    static std::string TextOf(const toml::node& node)
+    {
+        std::ostringstream out;
+        node.visit([&](auto&& value) { out << value; });
+        return out.str();
+    }
+
+private:
+    const toml::table& table_;
+    TPlace place_;
+    std::set<std::string> taken_;
+};
+
+TFormulaFileSource ReadSource(TTableReader reader)
+{
+    TFormulaFileSource source;
+    source.city = reader.String("city");
+    source.zone = reader.OptionalString("zone");
+    source.authority = reader.String("authority");
+    source.document = reader.String("document");
+    const toml::node& year = reader.Required("year");
+    const auto* y = year.as_integer();
+    if (!y)
+        reader.place().Fail("year", TTableReader::TextOf(year) + " is no year: a whole number");
+    source.year = y->get();
+    source.address = reader.OptionalString("address");
+    reader.CheckNoOtherKeys();
+    return source;
+}
+
+TOverallFormula ReadOverall(TTableReader reader)
+{
+    TOverallFormula f;
+    f.unit = reader.Unit();
+    f.A = reader.Number("A");
+    f.b = reader.Number("b");
+    f.c = reader.Number("c");
+    f.n = reader.Number("n");
+    reader.CheckNoOtherKeys();
+    return f;
+}
+
+TSingleFormula ReadSingle(TTableReader reader)
+{
+    TSingleFormula f;
+    f.P = reader.Number("P");
+    if (!(f.P > 0))
+        reader.place().Fail("P", "a return period is above 0 years");
+    f.unit = reader.Unit();
+    f.A = reader.Number("A");
+    f.b = reader.Number("b");
+    f.n = reader.Number("n");
+    reader.CheckNoOtherKeys();
+    return f;
+}
+
+TBandFormula ReadBand(TTableReader reader)
+{
+    TBandFormula f;
+    f.P_min = reader.Number("P_min");
+    f.P_max = reader.Number("P_max");
+    if (f.P_min > f.P_max)
+        reader.place().Fail("P_max", "P_min is above P_max");
+    if (f.P_min == f.P_max)
+        reader.place().Fail("P_max", "the band holds no return period: P_min = P_max");
+    if (const toml::node* includes = reader.Find("includes_P_max")) {
+        const auto* flag = includes->as_boolean();
+        if (!flag)
+            reader.place().Fail("includes_P_max", "takes true or false, not " + TTableReader::TextOf(*includes));
+        f.includesPMax = flag->get();
+    }
+    const std::string log = reader.String("log");
+    if (log == "ln")
+        f.log = TBandLog::Ln;
+    else if (log == "lg")
+        f.log = TBandLog::Lg;
+    else
+        reader.place().Fail("log", "'" + log + "' is neither \"ln\" nor \"lg\"");
+    f.unit = reader.Unit();
+    f.A = reader.Coefficients("A");
+    f.b = reader.Coefficients("b");
+    f.n = reader.Coefficients("n");
+    reader.CheckNoOtherKeys();
+    return f;
+}
+
+// A band's P − p3 must stay above 0 for every P the band holds.
+void CheckBandLogs(const TBandFormula& band, bool lowerEdgeHeld, const TPlace& place)
+{
+    const std::pair<const char*, const TBandCoefficients*> parameters[] = {
+        {"A", &band.A}, {"b", &band.b}, {"n", &band.n}};
+    for (const auto& [key, c] : parameters) {
+        const double p3 = (*c)[2];
+        if (lowerEdgeHeld ? !(band.P_min - p3 > 0) : !(band.P_min - p3 >= 0)) {
+            std::ostringstream problem;
+            problem << "P − p3 is not above 0 at P = " << band.P_min << " (p3 = " << p3 << ")";
+            place.Fail(key, problem.str());
+        }
+    }
+}
+
+std::string NumberText(double v)
+{
+    std::ostringstream out;
+    out.precision(15);
+    out << v;
+    return out.str();
+}
+
+}  // namespace
+
+TFormulaFile ParseFormulaText(std::string_view text, const std::string& path)
+{
+    toml::table document;
+    try {
+        document = toml::parse(text, path);
+    } catch (const toml::parse_error& e) {
+        std::ostringstream message;
+        message << path << ":" << e.source().begin.line << ":" << e.source().begin.column
+                << ": not a TOML file: " << e.description();
+        throw TFormulaError(message.str());
+    }
+
+    TFormulaFile file;
+    file.path = path;
+    bool hasSource = false;
+    // The [[banded]] tables in the order of the file, for the messages.
+    std::vector<int> bandPlaces;
+    for (auto&& [key, node] : document) {
+        const std::string_view name = key.str();
+        if (name == "source" && node.is_table()) {
+            file.source = ReadSource(TTableReader(*node.as_table(), TPlace(path, "source")));
+            hasSource = true;
+        } else if (name == "overall" && node.is_table()) {
+            file.overall = ReadOverall(TTableReader(*node.as_table(), TPlace(path, "overall")));
+        } else if ((name == "single" || name == "banded") && node.is_array_of_tables()) {
+            const toml::array& tables = *node.as_array();
+            for (std::size_t i = 0; i < tables.size(); ++i) {
+                TTableReader reader(*tables.get(i)->as_table(), TPlace(path, std::string(name), int(i) + 1));
+                if (name == "single")
+                    file.single.push_back(ReadSingle(std::move(reader)));
+                else
+                    file.banded.push_back(ReadBand(std::move(reader)));
+            }
+        } else {
+            const bool known = name == "source" || name == "overall" || name == "single" || name == "banded";
+            const char* layout = name == "single" || name == "banded" ? "[[" : "[";
+            const char* close = name == "single" || name == "banded" ? "]]" : "]";
+            if (known)
+                throw TFormulaError(path + ": " + std::string(name) + ": write it as the table " + layout +
+                                    std::string(name) + close);
+            throw TFormulaError(path + ": '" + std::string(name) +
+                                "' is no table of a formula file ([source], [overall], [[single]], [[banded]])");
+        }
+    }
+    if (!hasSource)
+        TPlace(path, "source").Fail("", "missing: a formula file names its source");
+    if (!file.overall && file.single.empty() && file.banded.empty())
+        throw TFormulaError(path + ": no formula: the file holds none of [overall], [[single]], [[banded]]");
+
+    for (std::size_t i = 0; i < file.single.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (file.single[i].P == file.single[j].P)
+                TPlace(path, "single", int(i) + 1)
+                    .Fail("P", "P = " + NumberText(file.single[i].P) + " is given in [[single]] " +
+                                   std::to_string(j + 1) + " too");
+
+    // The bands in order of P, each starting where the one below it ends.
+    std::vector<std::size_t> order(file.banded.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t x, std::size_t y) { return file.banded[x].P_min < file.banded[y].P_min; });
+    std::vector<TBandFormula> sorted;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const TBandFormula& band = file.banded[order[k]];
+        const TPlace place(path, "banded", int(order[k]) + 1);
+        bool lowerEdgeHeld = true;
+        if (k > 0) {
+            const TBandFormula& below = file.banded[order[k - 1]];
+            const std::string edges = NumberText(below.P_min) + "—" + NumberText(below.P_max) + " and " +
+                                      NumberText(band.P_min) + "—" + NumberText(band.P_max);
+            if (band.P_min < below.P_max)
+                place.Fail("P_min", "the bands " + edges + " overlap");
+            if (band.P_min > below.P_max)
+                place.Fail("P_min", "the bands " + edges + " leave a gap");
+            lowerEdgeHeld = !below.includesPMax;
+        }
+        CheckBandLogs(band, lowerEdgeHeld, place);
+        sorted.push_back(band);
+    }
+    file.banded = std::move(sorted);
+    return file;
+}
+
+TFormulaFile ReadFormulaFile(const std::string& path)
+{
+    std::string text;
+    std::string problem;
+    if (!ReadWholeFile(path, text, problem))
+        throw TFormulaError(path + ": " + problem);
+    return ParseFormulaText(text, path);
+}
+
+}  // namespace chicago

@@ -1,0 +1,256 @@
+// The coefficients of one return period's storm from the forms of a file.
+#include <charconv>
+#include <sstream>
+
+#include "formula/formula.h"
+#include "numeric/extended.h"
+#include "storm/parameters.h"
+
+namespace chicago {
+
+namespace {
+
+// L/(s·ha) in one mm/min: the reports' own constant, not 10000/60.
+constexpr Extended kLitresPerMillimetre = kLitresPerHectareSecondInMmPerMinute;
+
+std::string NumberText(double v)
+{
+    std::ostringstream out;
+    out.precision(15);
+    out << v;
+    return out.str();
+}
+
+std::string FormText(TFormulaForm form, const std::string& detail, TFormulaUnit unit)
+{
+    std::string text(FormChineseName(form));
+    if (!detail.empty())
+        text += " " + detail;
+    text += "（";
+    text += UnitName(unit);
+    text += "）";
+    return text;
+}
+
+// The program's A of a formula constant in its unit.
+double ProgramA(Extended value, TFormulaUnit unit)
+{
+    if (unit == TFormulaUnit::MillimetresPerMinute)
+        return ext::StoreDouble(ext::Mul(kLitresPerMillimetre, value));
+    return ext::StoreDouble(value);
+}
+
+Extended BandValue(const TBandCoefficients& c, TBandLog log, double P)
+{
+    using namespace ext;
+    const Extended x = Sub(static_cast<Extended>(P), c[2]);
+    const Extended l = log == TBandLog::Ln ? Ln(x) : Lg(x);
+    return Add(c[0], Mul(c[1], l));
+}
+
+// Whether band k of the sorted bands holds P, by the edge rule.
+bool BandHolds(const std::vector<TBandFormula>& bands, std::size_t k, double P)
+{
+    const TBandFormula& band = bands[k];
+    const bool lowerHeld = k == 0 || !bands[k - 1].includesPMax;
+    const bool upperHeld = k + 1 == bands.size() || band.includesPMax;
+    const bool aboveLower = P > band.P_min || (P == band.P_min && lowerHeld);
+    const bool belowUpper = P < band.P_max || (P == band.P_max && upperHeld);
+    return aboveLower && belowUpper;
+}
+
+std::string FormList(const std::vector<TFormulaForm>& forms)
+{
+    std::string list;
+    for (const TFormulaForm f : forms) {
+        if (!list.empty())
+            list += ", ";
+        list += FormName(f);
+    }
+    return list;
+}
+
+}  // namespace
+
+std::string_view FormName(TFormulaForm form)
+{
+    switch (form) {
+    case TFormulaForm::Overall:
+        return "overall";
+    case TFormulaForm::Single:
+        return "single";
+    case TFormulaForm::Banded:
+        return "banded";
+    }
+    return {};
+}
+
+std::optional<TFormulaForm> FormForName(std::string_view name)
+{
+    for (const TFormulaForm f : {TFormulaForm::Overall, TFormulaForm::Single, TFormulaForm::Banded})
+        if (name == FormName(f))
+            return f;
+    return std::nullopt;
+}
+
+std::string_view FormChineseName(TFormulaForm form)
+{
+    switch (form) {
+    case TFormulaForm::Overall:
+        return "总公式";
+    case TFormulaForm::Single:
+        return "单一重现期";
+    case TFormulaForm::Banded:
+        return "区间参数";
+    }
+    return {};
+}
+
+std::string_view UnitName(TFormulaUnit unit)
+{
+    return unit == TFormulaUnit::MillimetresPerMinute ? "mm/min" : "L/(s·ha)";
+}
+
+std::vector<TFormulaForm> TFormulaFile::Forms() const
+{
+    std::vector<TFormulaForm> forms;
+    if (overall)
+        forms.push_back(TFormulaForm::Overall);
+    if (!single.empty())
+        forms.push_back(TFormulaForm::Single);
+    if (!banded.empty())
+        forms.push_back(TFormulaForm::Banded);
+    return forms;
+}
+
+std::string TFormulaFile::Coverage() const
+{
+    std::string text;
+    const auto part = [&](const std::string& s) {
+        if (!text.empty())
+            text += "; ";
+        text += s;
+    };
+    if (overall)
+        part("overall: every P");
+    if (!single.empty()) {
+        std::string s = "single: P = ";
+        for (std::size_t i = 0; i < single.size(); ++i)
+            s += (i ? ", " : "") + NumberText(single[i].P);
+        part(s);
+    }
+    if (!banded.empty()) {
+        std::string s = "banded: ";
+        for (std::size_t k = 0; k < banded.size(); ++k) {
+            const bool lowerHeld = k == 0 || !banded[k - 1].includesPMax;
+            const bool upperHeld = k + 1 == banded.size() || banded[k].includesPMax;
+            s += (k ? ", " : "") + NumberText(banded[k].P_min) + (lowerHeld ? " <= P " : " < P ") +
+                 (upperHeld ? "<= " : "< ") + NumberText(banded[k].P_max);
+        }
+        part(s);
+    }
+    return text;
+}
+
+TFormulaForm ChooseForm(const TFormulaFile& file, std::optional<TFormulaForm> form)
+{
+    const std::vector<TFormulaForm> forms = file.Forms();
+    if (form) {
+        for (const TFormulaForm f : forms)
+            if (f == *form)
+                return f;
+        throw TFormulaError(file.path + ": no [" + std::string(FormName(*form)) + "] form: the file holds " +
+                            FormList(forms));
+    }
+    if (forms.size() == 1)
+        return forms.front();
+    throw TFormulaError(file.path + ": the file holds several forms (" + FormList(forms) +
+                        "): choose one with --form");
+}
+
+TResolvedFormula ResolveFormula(const TFormulaFile& file, TFormulaForm form, double P)
+{
+    TResolvedFormula r;
+    r.form = form;
+    r.source = file.source;
+    switch (form) {
+    case TFormulaForm::Overall: {
+        const TOverallFormula& f = *file.overall;
+        r.unit = f.unit;
+        r.A = ProgramA(f.A, f.unit);
+        r.b = f.b;
+        r.c = f.c;
+        r.n = f.n;
+        r.formText = FormText(form, "", f.unit);
+        return r;
+    }
+    case TFormulaForm::Single:
+        for (const TSingleFormula& f : file.single)
+            if (f.P == P) {
+                r.unit = f.unit;
+                r.A = ProgramA(f.A, f.unit);
+                r.b = f.b;
+                r.n = f.n;
+                r.formText = FormText(form, "P = " + NumberText(f.P), f.unit);
+                return r;
+            }
+        break;
+    case TFormulaForm::Banded:
+        for (std::size_t k = 0; k < file.banded.size(); ++k)
+            if (BandHolds(file.banded, k, P)) {
+                const TBandFormula& f = file.banded[k];
+                r.unit = f.unit;
+                r.A = ProgramA(BandValue(f.A, f.log, P), f.unit);
+                r.b = ext::StoreDouble(BandValue(f.b, f.log, P));
+                r.n = ext::StoreDouble(BandValue(f.n, f.log, P));
+                const bool lowerHeld = k == 0 || !file.banded[k - 1].includesPMax;
+                const bool upperHeld = k + 1 == file.banded.size() || f.includesPMax;
+                r.formText = FormText(form,
+                                      NumberText(f.P_min) + (lowerHeld ? " ≤ P " : " < P ") + (upperHeld ? "≤ " : "< ") +
+                                          NumberText(f.P_max) + "，" + (f.log == TBandLog::Ln ? "ln" : "lg"),
+                                      f.unit);
+                return r;
+            }
+        break;
+    }
+    throw TFormulaError(file.path + ": P = " + NumberText(P) + " is held by no " +
+                        (form == TFormulaForm::Single ? "[[single]] row" : "[[banded]] band") +
+                        " (there is no interpolation between them); the file covers " + file.Coverage());
+}
+
+std::string NumberFieldText(double v, std::string_view decimalSeparator)
+{
+    if (v == 0)
+        v = 0;  // no "-0"
+    char text[64];
+    constexpr std::ptrdiff_t kPlainLimit = 24;
+    std::to_chars_result written = std::to_chars(text, text + kPlainLimit, v, std::chars_format::fixed);
+    if (written.ec != std::errc())
+        written = std::to_chars(text, text + sizeof text, v);
+    std::string out(text, written.ptr);
+    const std::size_t point = out.find('.');
+    if (point != std::string::npos)
+        out.replace(point, 1, decimalSeparator);
+    return out;
+}
+
+std::array<std::string, 4> CoefficientTexts(const TResolvedFormula& f, std::string_view decimalSeparator)
+{
+    return {NumberFieldText(f.A, decimalSeparator), NumberFieldText(f.b, decimalSeparator),
+            NumberFieldText(f.c, decimalSeparator), NumberFieldText(f.n, decimalSeparator)};
+}
+
+std::string SourceLine(const TFormulaFileSource& source)
+{
+    std::string line = source.city;
+    if (!source.zone.empty())
+        line += " " + source.zone;
+    for (const std::string* part : {&source.authority, &source.document})
+        if (!part->empty())
+            line += ", " + *part;
+    if (source.year != 0)
+        line += ", " + std::to_string(source.year);
+    return line;
+}
+
+}  // namespace chicago

@@ -1,0 +1,176 @@
+// The result window's 导出设计雨型表…: the command line's --table bytes for
+// the storm shown, typed or filled from a formula file.
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+#include "ui/application.h"
+#include "ui/design_table_dialog.h"
+#include "ui/formula_dialog.h"
+#include "ui/main_form.h"
+#include "ui/parameter_menu.h"
+#include "ui/result_form.h"
+#include "ui/string_grid.h"
+#include "ui_test_support.h"
+// After the window helpers, whose testing:: is GoogleTest's.
+#include "tests/support/child_process.h"
+
+namespace chicago {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TDialogCatcher;
+
+std::string Slurp(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Presses OK on the first modal D that shows up while `open` runs, after
+// `fill`; true when there was one.
+template <typename D>
+bool Accepting(const std::function<void()>& open, const std::function<void(D&)>& fill)
+{
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || seen)
+            return;
+        seen = true;
+        fill(*dialog);
+        dialog->accept();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    poll.start();
+    open();
+    poll.stop();
+    return seen;
+}
+
+class DesignTableWindow : public test::TInTempDirectory {
+protected:
+    void SetUp() override
+    {
+        test::TInTempDirectory::SetUp();
+        forms_ = std::make_unique<TApplicationForms>();
+        MainForm->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm));
+    }
+    void TearDown() override
+    {
+        forms_.reset();
+        test::TInTempDirectory::TearDown();
+    }
+
+    void Type(const std::vector<const char*>& texts)
+    {
+        QLineEdit* fields[] = {MainForm->Value_A, MainForm->Value_b, MainForm->Value_c, MainForm->Value_n,
+                               MainForm->Value_P, MainForm->Value_T, MainForm->Value_r};
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            if (texts[i])
+                fields[i]->setText(QString::fromUtf8(texts[i]));
+    }
+
+    // 导出设计雨型表… from the menu over the table, with these periods.
+    void ExportTable(const char* file, const char* periods)
+    {
+        QTest::qWait(1);  // the menu of an earlier pick is gone
+        ResultForm->OpenContextMenu(ResultForm->StringGrid1->mapToGlobal(QPoint(60, 60)));
+        QMenu* menu = ResultForm->OpenMenu();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        QAction* entry = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text().startsWith(QStringLiteral("导出设计雨型表")))
+                entry = action;
+        ASSERT_NE(entry, nullptr);
+        EXPECT_TRUE(Accepting<TDesignTableDialog>(
+            [&] { QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center()); },
+            [&](TDesignTableDialog& d) {
+                EXPECT_EQ(d.PeriodsField->text(), MainForm->Value_P->text()) << "the storm's P at first";
+                d.PathField->setText(QString::fromUtf8(file));
+                d.PeriodsField->setText(QString::fromUtf8(periods));
+            }));
+    }
+
+    std::string CliTable(std::vector<std::string> args)
+    {
+        const fs::path dir = fs::current_path() / "cli-run";
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        testing::TChildOptions child;
+        child.workingDirectory = dir;
+        const testing::TChildRun run = testing::RunChild(CHICAGO_CLI_PATH, args, child);
+        EXPECT_EQ(run.status, 0) << run.err;
+        return Slurp(dir / "t.csv");
+    }
+
+private:
+    std::unique_ptr<TApplicationForms> forms_;
+};
+
+TEST_F(DesignTableWindow, TheTableOfATypedStormIsTheCommandLines)
+{
+    Type({"3000.823", "18.415", "1.24", "0.785", "5", "180", "0.43"});
+    MainForm->Button1Click();
+    ASSERT_NE(ResultForm->Storm(), nullptr);
+    TDialogCatcher catcher;
+    ExportTable("t.csv", "1,2,5,10,100");
+    EXPECT_TRUE(catcher.Shown().empty());
+    const std::string written = Slurp("t.csv");
+    ASSERT_FALSE(written.empty());
+    EXPECT_TRUE(written == CliTable({"--table", "t.csv", "--table-periods", "1,2,5,10,100", "3000.823", "18.415",
+                                     "1.24", "0.785", "5", "180", "0.43"}));
+}
+
+TEST_F(DesignTableWindow, TheTableOfAStormFromAFormulaFileTakesEachPeriodFromTheFile)
+{
+    const fs::path formula = fs::current_path() / "sz.toml";
+    std::ofstream(formula, std::ios::binary)
+        << "[source]\ncity = \"深圳市\"\nzone = \"西部\"\nauthority = \"深圳市气象局\"\n"
+           "document = \"深圳市暴雨强度公式及查算图表（2024）\"\nyear = 2024\n"
+           "[[single]]\nP = 2\nunit = \"L/(s·ha)\"\nA = 10533.525\nb = 30.983\nn = 0.926\n"
+           "[[single]]\nP = 5\nunit = \"L/(s·ha)\"\nA = 11000\nb = 31\nn = 0.9\n";
+    Type({nullptr, nullptr, nullptr, nullptr, nullptr, "60", "0.5"});
+    ASSERT_TRUE(Accepting<TFormulaDialog>([&] { ParameterMenuOf(*MainForm)->OpenFormulaFile(formula.string()); },
+                                          [](TFormulaDialog& d) { d.PField->setText(QStringLiteral("2")); }));
+    MainForm->Button1Click();
+    ASSERT_NE(ResultForm->Storm(), nullptr);
+    TDialogCatcher catcher;
+    ExportTable("t.csv", "2,5");
+    EXPECT_TRUE(catcher.Shown().empty());
+    EXPECT_TRUE(Slurp("t.csv") == CliTable({"--table", "t.csv", "--table-periods", "2,5", "--formula",
+                                            formula.string(), "2", "60", "0.5"}));
+    // A period the file does not hold: the error box names the file, and
+    // nothing is written.
+    fs::remove("t.csv");
+    ExportTable("t.csv", "2,3");
+    ASSERT_EQ(catcher.Shown().size(), 1u);
+    EXPECT_TRUE(catcher.Shown()[0].text.startsWith(QStringLiteral("t.csv: ") + QString::fromStdString(formula.string()) +
+                                                   QStringLiteral(": P = 3 is held by no [[single]] row")))
+        << catcher.Shown()[0].text.toStdString();
+    EXPECT_FALSE(fs::exists("t.csv"));
+}
+
+}  // namespace
+}  // namespace chicago

@@ -1,0 +1,158 @@
+#include "ui/parameter_menu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+
+#include "storm/number_text.h"
+#include "ui/dialogs.h"
+#include "ui/formula_dialog.h"
+#include "ui/main_form.h"
+#include "platform/regional.h"
+
+namespace chicago {
+
+TParameterMenu::TParameterMenu(TMainForm& form) : QObject(&form), form_(form)
+{
+    setObjectName(QStringLiteral("ParameterMenu"));
+    OpenFormulaAction = new QAction(QStringLiteral("打开公式文件(&O)…"), &form);
+    OpenFormulaAction->setObjectName(QStringLiteral("OpenFormulaAction"));
+    OpenFormulaAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    OpenFormulaAction->setShortcutContext(Qt::WindowShortcut);
+    connect(OpenFormulaAction, &QAction::triggered, this, &TParameterMenu::AskAndOpenFormula);
+    form.addAction(OpenFormulaAction);
+
+    // The right button anywhere on the window but in a field (whose own
+    // edit menu stays), and the keys wherever the focus is.
+    form.installEventFilter(this);
+    for (QWidget* child : form.findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
+TParameterMenu* ParameterMenuOf(const TMainForm& form)
+{
+    return form.findChild<TParameterMenu*>(QStringLiteral("ParameterMenu"), Qt::FindDirectChildrenOnly);
+}
+
+bool TParameterMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr)
+        return false;
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if (key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
+            QWidget* at = QApplication::focusWidget();
+            if (at == nullptr || at->window() != &form_)
+                at = widget;
+            OpenContextMenu(at->mapToGlobal(at->rect().center()));
+            return true;
+        }
+        return false;
+    }
+    if (event->type() == QEvent::ContextMenu) {
+        const auto* menu = static_cast<QContextMenuEvent*>(event);
+        if (qobject_cast<QLineEdit*>(widget) != nullptr && menu->reason() == QContextMenuEvent::Mouse)
+            return false;  // the field's own edit menu
+        OpenContextMenu(menu->reason() == QContextMenuEvent::Mouse ? menu->globalPos()
+                                                                   : widget->mapToGlobal(widget->rect().center()));
+        return true;
+    }
+    return false;
+}
+
+void TParameterMenu::FillContextMenu(QMenu& menu) { menu.addAction(OpenFormulaAction); }
+
+void TParameterMenu::OpenContextMenu(QPoint globalPos)
+{
+    // One menu at a time: a window system that turns the Menu key into a
+    // menu request as well as a key asks twice.
+    if (menu_ != nullptr)
+        return;
+    menu_ = new QMenu(&form_);
+    menu_->setObjectName(QStringLiteral("ParameterMenuPopup"));
+    menu_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(menu_, &QObject::destroyed, this, [this] { menu_ = nullptr; });
+    FillContextMenu(*menu_);
+    menu_->popup(globalPos);
+}
+
+void TParameterMenu::AskAndOpenFormula()
+{
+    const QString chosen = QFileDialog::getOpenFileName(&form_, QStringLiteral("打开公式文件"), QString(),
+                                                        QStringLiteral("公式文件 (*.toml);;所有文件 (*)"));
+    if (!chosen.isEmpty())
+        OpenFormulaFile(chosen.toStdString());
+}
+
+void TParameterMenu::OpenFormulaFile(const std::string& path)
+{
+    std::optional<TFormulaFile> file;
+    RunUserCommand([&] { file = ReadFormulaFile(path); });
+    if (!file)
+        return;
+    const std::string separator = RegionalDecimalSeparator();
+    std::string pText = form_.FieldText(TStormField::P);
+    if (pText.empty() && file->Forms() == std::vector<TFormulaForm>{TFormulaForm::Single} && file->single.size() == 1)
+        pText = NumberFieldText(file->single.front().P, separator);
+    TFormulaDialog dialog(std::move(*file), pText, separator, &form_);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const std::array<std::string, 4> c = CoefficientTexts(dialog.Resolved(), separator);
+    QLineEdit* fields[] = {form_.Value_A, form_.Value_b, form_.Value_c, form_.Value_n, form_.Value_P};
+    for (std::size_t i = 0; i < 4; ++i)
+        filled_[i] = c[i];
+    filled_[4] = dialog.PText();
+    for (std::size_t i = 0; i < 5; ++i)
+        fields[i]->setText(QString::fromStdString(filled_[i]));
+    auto choice = std::make_shared<TFormulaChoice>();
+    choice->file = dialog.File();
+    choice->form = dialog.Form();
+    formula_ = std::move(choice);
+}
+
+const TFormulaChoice* TParameterMenu::FormulaOfFields() const
+{
+    if (!formula_)
+        return nullptr;
+    const TStormField fields[] = {TStormField::A, TStormField::b, TStormField::c, TStormField::n, TStormField::P};
+    for (std::size_t i = 0; i < 5; ++i)
+        if (form_.FieldText(fields[i]) != filled_[i])
+            return nullptr;
+    return formula_.get();
+}
+
+const TFormulaChoice* TParameterMenu::FormulaOfStorm(const TStormTexts& texts) const
+{
+    if (!formula_)
+        return nullptr;
+    const std::string* shown[] = {&texts.A, &texts.b, &texts.c, &texts.n, &texts.P};
+    for (std::size_t i = 0; i < 5; ++i)
+        if (*shown[i] != filled_[i])
+            return nullptr;
+    return formula_.get();
+}
+
+TStormTexts TParameterMenu::TextsForPeriod(const TStormTexts& texts, const std::string& P,
+                                           const std::string& decimalSeparator) const
+{
+    TStormTexts t = texts;
+    t.P = P;
+    const TFormulaChoice* formula = FormulaOfStorm(texts);
+    if (!formula)
+        return t;
+    const TResolvedFormula f = ResolveFormula(formula->file, formula->form, ParseNumberText(P, decimalSeparator));
+    const std::array<std::string, 4> c = CoefficientTexts(f, decimalSeparator);
+    t.A = c[0];
+    t.b = c[1];
+    t.c = c[2];
+    t.n = c[3];
+    return t;
+}
+
+}  // namespace chicago

@@ -1,0 +1,72 @@
+// The parameter window's context menu (right button on the window, the
+// Menu key, Shift+F10), which leaves the window's layout as it is. Its
+// entries are built in one place, FillContextMenu, so that more can join.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QObject>
+#include <QPoint>
+
+#include "formula/formula.h"
+#include "storm/parameters.h"
+
+class QAction;
+class QMenu;
+
+namespace chicago {
+
+class TMainForm;
+
+class TParameterMenu : public QObject {
+    Q_OBJECT
+public:
+    // Made by the window as its child; the menu opens over it.
+    explicit TParameterMenu(TMainForm& form);
+
+    void OpenContextMenu(QPoint globalPos);
+    void FillContextMenu(QMenu& menu);
+    QMenu* OpenMenu() const { return menu_; }
+
+    // 打开公式文件…: asks for the file, then OpenFormulaFile.
+    void AskAndOpenFormula();
+    // Reads the file (a failure shows the error box, naming the file, the
+    // table and the key), shows its source and forms, asks for the form
+    // and P and fills A b c n and P with the values the run would use.
+    void OpenFormulaFile(const std::string& path);
+
+    // The formula the fields were filled from, as long as A b c n and P
+    // hold what it filled; otherwise none (the user typed over them).
+    const TFormulaChoice* FormulaOfFields() const;
+
+    // The formula file a storm of these seven texts was made from: the
+    // one the fields were last filled from, when its A b c n P are those
+    // filled; otherwise none (typed by hand). For the report's source.
+    const TFormulaChoice* FormulaOfStorm(const TStormTexts& texts) const;
+
+    // The seven texts of the storm of return period P beside the storm of
+    // `texts`: its A b c n with P replaced, or, for a storm made from the
+    // formula file's values, the file's A b c n for P. TFormulaError for a
+    // P the file does not hold.
+    TStormTexts TextsForPeriod(const TStormTexts& texts, const std::string& P,
+                               const std::string& decimalSeparator) const;
+
+    QAction* OpenFormulaAction = nullptr;  // 打开公式文件(&O)…, Ctrl+O
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TMainForm& form_;
+    QMenu* menu_ = nullptr;
+    std::shared_ptr<const TFormulaChoice> formula_;
+    std::array<std::string, 5> filled_;  // A b c n P as filled
+};
+
+// The parameter window's menu; null before the window has one.
+TParameterMenu* ParameterMenuOf(const TMainForm& form);
+
+}  // namespace chicago
