@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the Windows download and its corresponding source, in dist/:
-#   chicago-storm-VERSION-windows-x64.zip   both programs (stripped), a
+#   chicago-storm-VERSION-windows-x64.zip   the three programs (stripped), a
 #       README in Chinese and English, the GPL-3.0 text and the notices of
 #       the third-party parts the static build contains
 #   chicago-storm-VERSION-source.tar.xz     the project at the commit built,
@@ -19,7 +19,7 @@ scripts/install-missing.sh zip unzip xz-utils
 if [[ -n $(git status --porcelain --untracked-files=no) ]]; then
   echo "package-windows: the work tree has uncommitted changes; the source archive holds the last commit" >&2
 fi
-scripts/build-windows.sh --target chicago-storm chicago-storm-cli
+scripts/build-windows.sh --target chicago-storm chicago-storm-cli chicago-storm-fit
 qt_sources=$(scripts/build-qt-windows.sh --sources)
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)
 [[ -n $version ]] || { echo "package-windows: no version in build-windows/CMakeCache.txt" >&2; exit 1; }
@@ -60,6 +60,13 @@ notices() {
   section "TinyCBOR"; qt_file qt6-base_ src/3rdparty/tinycbor/LICENSE
   section "BLAKE2"; qt_file qt6-base_ src/3rdparty/blake2/COPYING
   section "MinGW-w64 winpthreads"; cat packaging/windows/winpthreads-COPYING.txt
+  # chicago-storm-fit.exe: Eigen (MPL-2.0, its source is Debian's
+  # libeigen3-dev, in the source archive's build recipe) and Boost.Math
+  # (BSL-1.0), header-only.
+  section "Eigen (chicago-storm-fit.exe): MPL-2.0"; cat /usr/share/doc/libeigen3-dev/copyright
+  section "Boost.Math (chicago-storm-fit.exe): BSL-1.0"
+  awk '/^License: BSL-1.0$/{p=1; buf=$0 "\n"; next} p && /^ /{buf=buf $0 "\n"; next}
+       p{ if (length(buf)>500) {printf "%s", buf; exit} p=0; buf=""}' /usr/share/doc/libboost1.74-dev/copyright
   section "WenQuanYi Micro Hei: Debian's copyright file"; cat /usr/share/doc/fonts-wqy-microhei/copyright
   section "WenQuanYi Micro Hei: the Apache License 2.0"; cat /usr/share/common-licenses/Apache-2.0
 }
@@ -67,7 +74,7 @@ notices() {
 # --- the zip -------------------------------------------------------------------
 stage=$work/$name
 mkdir -p "$stage"
-for exe in ui/chicago-storm.exe cli/chicago-storm-cli.exe; do
+for exe in ui/chicago-storm.exe cli/chicago-storm-cli.exe fit_cli/chicago-storm-fit.exe; do
   x86_64-w64-mingw32-strip -o "$stage/$(basename $exe)" "build-windows/$exe"
 done
 windows_text packaging/windows/README-Windows.txt "$stage/README-Windows.txt"
@@ -109,6 +116,8 @@ cd "$work/unpacked/$name"
 out=$(wine ./chicago-storm-cli.exe --version </dev/null 2>&1)
 echo "package-windows: from the zip, chicago-storm-cli.exe --version: $out"
 wine ./chicago-storm-cli.exe 1000 10 1 0.5 10 10 0.4 </dev/null >/dev/null
+out=$(wine ./chicago-storm-fit.exe --version </dev/null 2>&1)
+echo "package-windows: from the zip, chicago-storm-fit.exe --version: $out"
 [[ -s raindata.txt ]] || { echo "package-windows: the command line from the zip wrote no raindata.txt" >&2; exit 1; }
 # The window program in a session of its own, started on the display.
 wineserver -w

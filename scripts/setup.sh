@@ -15,6 +15,8 @@ packages=(
   gettext                # msgfmt: the command line's messages in Chinese
   python3-pandas  # the test that reads the CSV export as pandas does
   poppler-utils   # the tests that read the design report back (pdftotext, pdffonts, pdfinfo)
+  libeigen3-dev libboost-dev  # the fitting's Levenberg-Marquardt and distributions (header-only)
+  python3-scipy   # the fitting tests' independent quantiles
   libtomlplusplus-dev  # the formula files (header-only, so the Windows build uses the same headers)
 )
 

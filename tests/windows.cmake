@@ -68,6 +68,26 @@ chicago_test(test_cli_windows
   SOURCES cli/test_cli_windows.cpp
   LIBS chicago_cli)
 add_dependencies(test_cli_windows chicago-storm-cli)
+# The formula fitting, and chicago-storm-fit's options and run in this
+# process; then the program itself on the example table.
+chicago_test(test_fit
+  SOURCES fit/test_fit_round_trip.cpp fit/test_frequency.cpp fit/test_fit_program.cpp
+  LIBS chicago_fit_cli)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(test_fit PRIVATE -Wno-restrict)  # GCC bug 105651, as on Linux
+endif()
+add_test(NAME FitProgram.FitsTheExampleTableUnderWine
+         COMMAND chicago-storm-fit ${PROJECT_SOURCE_DIR}/examples/fit/suzhou-2025-mm-per-min.csv --unit mm/min)
+set_tests_properties(FitProgram.FitsTheExampleTableUnderWine PROPERTIES LABELS "windows;fit"
+  PASS_REGULAR_EXPRESSION "\\[overall\\].*A = 2999\\.225218.*#   overall: mean absolute error 0\\.0003 mm/min")
+# ... and its report page, drawn by the static Qt on the offscreen platform
+# (the status is 0 only when the PDF is written).
+add_test(NAME FitProgram.WritesTheReportPageUnderWine
+         COMMAND chicago-storm-fit ${PROJECT_SOURCE_DIR}/examples/fit/suzhou-2025-mm-per-min.csv --unit mm/min
+                 --out fit-under-wine.toml --report fit-under-wine.pdf
+         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+set_tests_properties(FitProgram.WritesTheReportPageUnderWine PROPERTIES LABELS "windows;fit"
+  PASS_REGULAR_EXPRESSION "overall: mean absolute error 0\\.0003 mm/min")
 
 # Every test program that links Qt gets its offscreen platform, none of the
 # windows platform: the tests need no display.

@@ -10,6 +10,7 @@
 
 #include "storm/number_text.h"
 #include "ui/dialogs.h"
+#include "ui/fit_dialog.h"
 #include "ui/formula_dialog.h"
 #include "ui/main_form.h"
 #include "platform/regional.h"
@@ -25,6 +26,9 @@ TParameterMenu::TParameterMenu(TMainForm& form) : QObject(&form), form_(form)
     OpenFormulaAction->setShortcutContext(Qt::WindowShortcut);
     connect(OpenFormulaAction, &QAction::triggered, this, &TParameterMenu::AskAndOpenFormula);
     form.addAction(OpenFormulaAction);
+    FitFormulaAction = new QAction(QStringLiteral("拟合公式(&F)…"), &form);
+    FitFormulaAction->setObjectName(QStringLiteral("FitFormulaAction"));
+    connect(FitFormulaAction, &QAction::triggered, this, [this] { OpenFitDialog(form_); });
 
     // The right button anywhere on the window but in a field (whose own
     // edit menu stays), and the keys wherever the focus is.
@@ -66,7 +70,11 @@ bool TParameterMenu::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void TParameterMenu::FillContextMenu(QMenu& menu) { menu.addAction(OpenFormulaAction); }
+void TParameterMenu::FillContextMenu(QMenu& menu)
+{
+    menu.addAction(OpenFormulaAction);
+    menu.addAction(FitFormulaAction);
+}
 
 void TParameterMenu::OpenContextMenu(QPoint globalPos)
 {

@@ -55,6 +55,7 @@ public:
                                const std::string& decimalSeparator) const;
 
     QAction* OpenFormulaAction = nullptr;  // 打开公式文件(&O)…, Ctrl+O
+    QAction* FitFormulaAction = nullptr;   // 拟合公式(&F)…: the fit dialog
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The layers depend one way only:
 #   platform < numeric < storm < {formula, export} < generate < chart < report < {ui, cli}
+#   storm < fit < chart < report < {ui, fit_cli}
 # A source file may include headers of its own folder and of the folders
 # each folder's list below allows (those below it), never of a folder above
-# it or beside it (ui and cli do not know each other). platform/, numeric/,
-# storm/, formula/, export/ and generate/ use no Qt: no <Q...> header, and
+# it or beside it (ui and cli do not know each other, nor cli and fit_cli;
+# fit/ takes only the storm's constants). platform/, numeric/, storm/,
+# formula/, export/, generate/ and fit/ use no Qt: no <Q...> header, and
 # their CMakeLists.txt link and find no Qt.
 #
 #   check_layers.sh SOURCE_DIR
@@ -21,12 +23,14 @@ declare -A allowed=(
   [formula]="storm numeric platform"
   [export]="storm numeric platform"
   [generate]="export formula storm numeric platform"
-  [chart]="$below_chart"
-  [report]="chart $below_chart"
-  [ui]="report chart $below_chart"
+  [fit]="storm numeric platform"
+  [chart]="fit $below_chart"
+  [report]="chart fit $below_chart"
+  [ui]="report chart fit $below_chart"
   [cli]="report chart $below_chart"
+  [fit_cli]="report chart fit platform"
 )
-qt_free=(platform numeric storm formula export generate)
+qt_free=(platform numeric storm formula export generate fit)
 bad=0
 
 report() {  # file line text reason

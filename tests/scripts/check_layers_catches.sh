@@ -9,7 +9,7 @@ trap 'rm -rf "$work"' EXIT
 
 fresh_tree() {
   rm -rf "$work/tree"
-  for folder in platform numeric storm formula export generate chart report ui cli; do
+  for folder in platform numeric storm formula export generate fit chart report ui cli fit_cli; do
     mkdir -p "$work/tree/$folder"
     printf 'add_library(chicago_%s STATIC x.cpp)\n' "$folder" > "$work/tree/$folder/CMakeLists.txt"
   done
@@ -25,6 +25,9 @@ fresh_tree() {
   printf '#include "chart/storm_chart.h"\n#include "storm/series.h"\n' > "$work/tree/cli/run_storm.cpp"
   printf '#include "report/picture_module.h"\n#include "generate/commands.h"\n' >> "$work/tree/cli/run_storm.cpp"
   printf '#include "export/writers.h"\n' >> "$work/tree/ui/main_form.cpp"
+  printf '#include "storm/series.h"\n' > "$work/tree/fit/fitting.cpp"
+  printf '#include "fit/fitting.h"\n' > "$work/tree/chart/fit_chart.cpp"
+  printf '#include "report/fit_report.h"\n#include "fit/fitting.h"\n' > "$work/tree/fit_cli/fit_run.cpp"
 }
 
 fresh_tree
@@ -56,6 +59,11 @@ cases=(
   'generate/commands.h|#include <QString>|generate/ uses no Qt'
   'storm/CMakeLists.txt|target_link_libraries(chicago_storm PRIVATE Qt6::Core)|storm/ finds and links no Qt'
   'platform/CMakeLists.txt|find_package(Qt6 REQUIRED COMPONENTS Core)|platform/ finds and links no Qt'
+  'fit/fitting.cpp|#include <QVector>|fit/ uses no Qt'
+  'fit/fitting.cpp|#include "export/writers.h"|fit/ may not include export/'
+  'fit_cli/fit_run.cpp|#include "cli/options.h"|fit_cli/ may not include cli/'
+  'cli/run_storm.cpp|#include "fit_cli/fit_run.h"|cli/ may not include fit_cli/'
+  'fit/fitting.cpp|#include "chart/fit_chart.h"|fit/ may not include chart/'
 )
 failed=0
 for c in "${cases[@]}"; do

@@ -1,0 +1,246 @@
+#include "fit/table.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "fit/usage_error.h"
+
+namespace chicago::fit {
+
+namespace {
+
+std::string_view Trim(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+// The number after a one-letter prefix of a header cell: "d5" -> 5.
+std::optional<double> Prefixed(std::string_view cell, char prefix)
+{
+    if (cell.size() < 2 || (cell[0] != prefix && cell[0] != prefix - 'a' + 'A'))
+        return std::nullopt;
+    return ParseCell(cell.substr(1));
+}
+
+[[noreturn]] void Fail(const std::string& name, std::size_t row, std::size_t column, std::string_view header,
+                       const std::string& what)
+{
+    std::string message = name + ": row " + std::to_string(row);
+    if (column > 0) {
+        message += ", column " + std::to_string(column);
+        if (!header.empty())
+            message += " (" + std::string(header) + ")";
+    }
+    throw TUsageError(message + ": " + what);
+}
+
+}  // namespace
+
+std::optional<TUnit> ParseUnit(std::string_view text)
+{
+    if (text == "mm")
+        return TUnit::Depth;
+    if (text == "mm/min")
+        return TUnit::Intensity;
+    if (text == "L/(s·ha)" || text == "L/(s*ha)" || text == "L/(s.ha)")
+        return TUnit::Q;
+    return std::nullopt;
+}
+
+const char* UnitName(TUnit unit)
+{
+    switch (unit) {
+    case TUnit::Depth:
+        return "mm";
+    case TUnit::Intensity:
+        return "mm/min";
+    case TUnit::Q:
+        break;
+    }
+    return "L/(s·ha)";
+}
+
+std::vector<std::string_view> TextLines(std::string_view text)
+{
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        lines.push_back(line);
+        if (end == std::string_view::npos)
+            break;
+        text.remove_prefix(end + 1);
+    }
+    while (!lines.empty() && Trim(lines.back()).empty())
+        lines.pop_back();
+    return lines;
+}
+
+std::vector<std::string> SplitCsvLine(std::string_view line)
+{
+    std::vector<std::string> cells;
+    while (true) {
+        const std::size_t comma = line.find(',');
+        std::string_view cell = Trim(line.substr(0, comma));
+        if (cell.size() >= 2 && cell.front() == '"' && cell.back() == '"')
+            cell = Trim(cell.substr(1, cell.size() - 2));
+        cells.emplace_back(cell);
+        if (comma == std::string_view::npos)
+            break;
+        line.remove_prefix(comma + 1);
+    }
+    return cells;
+}
+
+std::optional<double> ParseCell(std::string_view text)
+{
+    text = Trim(text);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    if (text.empty() || (text.front() == '-' && text.size() == 1))
+        return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::string ShortNumber(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", value);
+    return text;
+}
+
+TTable ParseTable(std::string_view text, TUnit unit, const std::string& name)
+{
+    const std::vector<std::string_view> lines = TextLines(text);
+    if (lines.empty())
+        throw TUsageError(name + ": the table is empty");
+    const std::vector<std::string> header = SplitCsvLine(lines[0]);
+    bool rowsArePeriods = false;
+    if (EqualsNoCase(header[0], "P"))
+        rowsArePeriods = true;
+    else if (!EqualsNoCase(header[0], "duration_min"))
+        Fail(name, 1, 1, {},
+             "the header begins with '" + header[0] +
+                 "': a table begins with P (rows of return periods: P,d5,d10,...) or with duration_min "
+                 "(rows of durations: duration_min,P2,P3,...)");
+    const char prefix = rowsArePeriods ? 'd' : 'p';
+    const char* what = rowsArePeriods ? "duration" : "return period";
+
+    std::vector<double> columnKeys;  // the header's durations or periods
+    for (std::size_t c = 1; c < header.size(); ++c) {
+        const std::optional<double> key = Prefixed(header[c], prefix);
+        if (!key)
+            Fail(name, 1, c + 1, header[c],
+                 std::string("a ") + what + " header is " + (rowsArePeriods ? "d" : "P") +
+                     " and its number (" + (rowsArePeriods ? "d5" : "P2") + "), not '" + header[c] + "'");
+        if (*key <= 0)
+            Fail(name, 1, c + 1, header[c], std::string("the ") + what + " must be positive");
+        if (!columnKeys.empty() && *key <= columnKeys.back())
+            Fail(name, 1, c + 1, header[c],
+                 std::string("the ") + what + "s must increase: " + ShortNumber(*key) + " after " +
+                     ShortNumber(columnKeys.back()));
+        columnKeys.push_back(*key);
+    }
+    if (columnKeys.empty())
+        Fail(name, 1, 0, {}, "the header names no column of values");
+
+    std::vector<double> rowKeys;
+    std::vector<std::vector<double>> values;  // [row][column]
+    const char* rowWhat = rowsArePeriods ? "return period" : "duration";
+    for (std::size_t r = 1; r < lines.size(); ++r) {
+        const std::size_t row = r + 1;
+        const std::vector<std::string> cells = SplitCsvLine(lines[r]);
+        if (cells.size() == 1 && cells[0].empty())
+            Fail(name, row, 0, {}, "the row is empty");
+        if (cells.size() != header.size())
+            Fail(name, row, 0, {},
+                 "the row has " + std::to_string(cells.size()) + " cells, the header " +
+                     std::to_string(header.size()));
+        std::vector<double> rowValues;
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            const std::string& columnName = header[c];
+            const std::optional<double> value = ParseCell(cells[c]);
+            if (!value)
+                Fail(name, row, c + 1, columnName, "'" + cells[c] + "' is not a number");
+            if (*value <= 0)
+                Fail(name, row, c + 1, columnName, "'" + cells[c] + "' is not positive");
+            if (c == 0) {
+                if (!rowKeys.empty() && *value <= rowKeys.back())
+                    Fail(name, row, c + 1, columnName,
+                         std::string("the ") + rowWhat + "s must increase: " + ShortNumber(*value) + " after " +
+                             ShortNumber(rowKeys.back()));
+                rowKeys.push_back(*value);
+            } else {
+                rowValues.push_back(*value);
+            }
+        }
+        values.push_back(std::move(rowValues));
+    }
+    if (rowKeys.empty())
+        Fail(name, 2, 0, {}, "the table has no row of values");
+
+    TTable table;
+    table.periods = rowsArePeriods ? rowKeys : columnKeys;
+    table.durations = rowsArePeriods ? columnKeys : rowKeys;
+    if (table.durations.size() < 4 || table.periods.size() < 3)
+        throw TUsageError(name + ": the table has " + std::to_string(table.durations.size()) + " durations and " +
+                          std::to_string(table.periods.size()) +
+                          " return periods; a fit needs at least 4 durations and 3 return periods");
+    table.intensity.assign(table.periods.size(), std::vector<double>(table.durations.size()));
+    for (std::size_t p = 0; p < table.periods.size(); ++p)
+        for (std::size_t d = 0; d < table.durations.size(); ++d) {
+            const double value = rowsArePeriods ? values[p][d] : values[d][p];
+            double i = value;
+            if (unit == TUnit::Depth)
+                i = value / table.durations[d];
+            else if (unit == TUnit::Q)
+                i = value / kQPerIntensity;
+            table.intensity[p][d] = i;
+        }
+    return table;
+}
+
+std::string TableCsv(const TTable& table)
+{
+    std::string text = "duration_min";
+    for (const double p : table.periods)
+        text += ",P" + ShortNumber(p);
+    text += "\n";
+    char cell[40];
+    for (std::size_t d = 0; d < table.durations.size(); ++d) {
+        text += ShortNumber(table.durations[d]);
+        for (std::size_t p = 0; p < table.periods.size(); ++p) {
+            std::snprintf(cell, sizeof cell, ",%.6f", table.intensity[p][d]);
+            text += cell;
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+}  // namespace chicago::fit

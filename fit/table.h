@@ -1,0 +1,62 @@
+// A city's table of storm intensities: for every return period P (years)
+// and duration t (minutes), the intensity in mm/min. Read from CSV in either
+// layout, from depths, intensities or q.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "storm/parameters.h"
+
+namespace chicago::fit {
+
+// The official constant between q in L/(s·ha) and i in mm/min: i = q/167,
+// the storm's own.
+inline constexpr double kQPerIntensity = kLitresPerHectareSecondInMmPerMinute;
+
+enum class TUnit {
+    Depth,      // "mm": the depth D fallen in t minutes, i = D/t
+    Intensity,  // "mm/min"
+    Q,          // "L/(s·ha)": i = q/167
+};
+
+// "mm", "mm/min" or "L/(s·ha)" (also written L/(s*ha) or L/(s.ha)).
+std::optional<TUnit> ParseUnit(std::string_view text);
+const char* UnitName(TUnit unit);
+
+struct TTable {
+    std::vector<double> durations;  // minutes, increasing
+    std::vector<double> periods;    // years, increasing
+    std::vector<std::vector<double>> intensity;  // [period][duration], mm/min
+
+    double At(std::size_t period, std::size_t duration) const { return intensity[period][duration]; }
+};
+
+// Reads a table laid out as rows of return periods (header P,d5,d10,...) or
+// rows of durations (header duration_min,P2,P3,...). Every value must be a
+// positive number, the durations and the periods must increase, and there
+// must be at least 4 durations and 3 periods; a table that breaks a rule
+// is a TUsageError naming `name`, the row and the column.
+TTable ParseTable(std::string_view text, TUnit unit, const std::string& name);
+
+// The fields of one CSV line, split at commas, spaces and surrounding
+// double quotes trimmed.
+std::vector<std::string> SplitCsvLine(std::string_view line);
+
+// The lines of a text, without their CR LF or LF ends and without a UTF-8
+// byte-order mark; trailing empty lines dropped.
+std::vector<std::string_view> TextLines(std::string_view text);
+
+// A number text as a CSV cell holds it ("12.5", "1e3"), or nothing.
+std::optional<double> ParseCell(std::string_view text);
+
+// A number in shortest form for messages and headers ("5", "2.5").
+std::string ShortNumber(double value);
+
+// Writes the table as CSV, rows of durations (duration_min,P2,...), values
+// in mm/min with 6 decimals.
+std::string TableCsv(const TTable& table);
+
+}  // namespace chicago::fit

@@ -1,0 +1,204 @@
+#include "report/fit_report.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include <QPainter>
+#include <QPen>
+
+#include "chart/fit_chart.h"
+#include "report/report_document.h"
+#include "report/report_table.h"
+
+namespace chicago {
+
+namespace {
+
+// The report's texts keep to what its face has (no U+2212 minus sign in
+// WenQuanYi Zen Hei, say): a character from another face would embed that
+// face too, in an order that changes from run to run.
+
+constexpr double kTitleSize = 16;
+constexpr double kHeadingSize = 10.5;
+constexpr double kBodySize = 8;
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+QString Fixed(double value, int decimals)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return QString::fromLatin1(text);
+}
+
+// "+ 1.2" or "- 1.2" for a term after another.
+QString Signed(double value, int decimals)
+{
+    return (value < 0 ? QStringLiteral("- ") : QStringLiteral("+ ")) + Fixed(std::fabs(value), decimals);
+}
+
+void TextLine(TReportDocument& doc, const QString& text, double size, bool bold = false, double indent = 0,
+              bool keepWithNext = false)
+{
+    const QFont font = ReportFont(size, bold);
+    const double width = doc.page().ContentWidth();
+    const double height = size * 1.6;
+    doc.Add(
+        height,
+        [=](QPainter& painter, QPointF origin) {
+            UseFont(painter, font);
+            painter.setPen(Qt::black);
+            painter.drawText(QRectF(origin + QPointF(indent * kUnitsPerPoint, 0),
+                                    QSizeF((width - indent) * kUnitsPerPoint, height * kUnitsPerPoint)),
+                             Qt::AlignLeft | Qt::AlignVCenter, text);
+        },
+        {.keepWithNext = keepWithNext});
+}
+
+void Heading(TReportDocument& doc, const QString& text)
+{
+    doc.AddSpace(6);
+    TextLine(doc, text, kHeadingSize, false, 0, true);
+}
+
+QString Verdict(const fit::TPrecision& precision)
+{
+    if (!precision.meanAbsolute)
+        return QStringLiteral("无 2–20 年重现期，未检验");
+    return precision.Passes() ? QStringLiteral("满足") : QStringLiteral("不满足");
+}
+
+}  // namespace
+
+std::string FitReportPdf(const TFitReport& report, std::int64_t creationTime)
+{
+    const fit::TTable& table = *report.table;
+    const fit::TFittedForms& forms = *report.forms;
+    const fit::TFormsPrecision& precision = *report.precision;
+    TReportDocument doc;
+    const double width = doc.page().ContentWidth();
+
+    // Title.
+    {
+        const QFont title = ReportFont(kTitleSize, true);
+        const QFont line = ReportFont(kBodySize);
+        const QString program = QStringLiteral("芝加哥雨型生成器 chicago-storm-fit %1").arg(Q(report.version));
+        doc.Add(40, [=](QPainter& painter, QPointF origin) {
+            const double u = kUnitsPerPoint;
+            painter.setPen(Qt::black);
+            UseFont(painter, title);
+            painter.drawText(QRectF(origin, QSizeF(width * u, 24 * u)), Qt::AlignHCenter | Qt::AlignVCenter,
+                             QStringLiteral("暴雨强度公式拟合报告"));
+            UseFont(painter, line);
+            painter.drawText(QRectF(origin + QPointF(0, 24 * u), QSizeF(width * u, 12 * u)), Qt::AlignHCenter | Qt::AlignVCenter,
+                             program);
+            painter.setPen(QPen(Qt::black, 0.8 * u));
+            painter.drawLine(origin + QPointF(0, 38 * u), origin + QPointF(width * u, 38 * u));
+        });
+    }
+    QString given = QStringLiteral("资料：%1（%2），%3 个历时 × %4 个重现期")
+                        .arg(Q(report.tableName), Q(report.unit))
+                        .arg(table.durations.size())
+                        .arg(table.periods.size());
+    if (!report.source.empty())
+        given += QStringLiteral("；") + Q(report.source);
+    TextLine(doc, given, kBodySize);
+    TextLine(doc, QStringLiteral("方法：以暴雨强度的最小二乘拟合（固定 b、c 线性化搜索，再以 Levenberg–Marquardt 法精化）；"
+                                 "q = 167 i。"),
+             kBodySize);
+
+    // 1 The forms.
+    Heading(doc, QStringLiteral("1  公式与参数"));
+    const fit::TOverallForm& o = forms.overall;
+    TextLine(doc, QStringLiteral("总公式  q = A(1 + c lg P)/(t + b)^n：A = %1 L/(s·ha)（A1 = %2 mm/min），b = %3，c = %4，n = %5")
+                      .arg(Fixed(167 * o.a, 3), Fixed(o.a, 4), Fixed(o.b, 3), Fixed(o.c, 4), Fixed(o.n, 4)),
+             kBodySize, false, 6);
+    TextLine(doc, QStringLiteral("区间参数公式  q = 167·A1/(t + b)^n，A1、b、n = p1 + p2·ln(P - p3)："), kBodySize, false, 6,
+             true);
+    for (std::size_t k = 0; k < forms.banded.bands.size(); ++k) {
+        const fit::TBand& band = forms.banded.bands[k];
+        const bool last = k + 1 == forms.banded.bands.size();
+        const auto parameter = [](const char* name, const std::array<double, 3>& p) {
+            return QStringLiteral("%1 = %2 %3·ln(P %4)")
+                .arg(QLatin1String(name), Fixed(p[0], 4), Signed(p[1], 4), Signed(-p[2], 4));
+        };
+        TextLine(doc,
+                 QStringLiteral("%1 ≤ P %2 %3：")
+                     .arg(Q(fit::ShortNumber(band.pMin)), last ? QStringLiteral("≤") : QStringLiteral("<"),
+                          Q(fit::ShortNumber(band.pMax))),
+                 kBodySize, false, 18, true);
+        TextLine(doc, parameter("A1", band.a) + QStringLiteral("；  ") + parameter("b", band.b), kBodySize, false, 30,
+                 true);
+        TextLine(doc, parameter("n", band.n), kBodySize, false, 30);
+    }
+    TextLine(doc, QStringLiteral("单一重现期公式  q = A/(t + b)^n："), kBodySize, false, 6, true);
+    {
+        TReportTable singles({Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight});
+        singles.AddHeaderRow({{QStringLiteral("P（年）")}, {QStringLiteral("A（L/(s·ha)）")}, {QStringLiteral("b")},
+                              {QStringLiteral("n")}});
+        for (const fit::TSingleForm& s : forms.single)
+            singles.AddRow({Q(fit::ShortNumber(s.P)), Fixed(167 * s.a, 3), Fixed(s.b, 3), Fixed(s.n, 4)});
+        singles.AddTo(doc, ReportFont(kBodySize), {.fill = false});
+    }
+
+    // 2 The errors.
+    Heading(doc, QStringLiteral("2  精度检验（绝对均方差 mm/min，相对均方差 %）"));
+    {
+        TReportTable errors({Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight,
+                             Qt::AlignRight, Qt::AlignRight});
+        errors.AddHeaderRow({{QStringLiteral("")}, {QStringLiteral("单一重现期"), 2}, {QStringLiteral("区间参数"), 2},
+                             {QStringLiteral("总公式"), 2}});
+        errors.AddHeaderRow({{QStringLiteral("P（年）")}, {QStringLiteral("绝对")}, {QStringLiteral("相对")},
+                             {QStringLiteral("绝对")}, {QStringLiteral("相对")}, {QStringLiteral("绝对")},
+                             {QStringLiteral("相对")}});
+        const fit::TPrecision* columns[3] = {&precision.single, &precision.banded, &precision.overall};
+        for (std::size_t p = 0; p < table.periods.size(); ++p) {
+            std::vector<QString> row{Q(fit::ShortNumber(table.periods[p]))};
+            for (const fit::TPrecision* c : columns) {
+                row.push_back(Fixed(c->periods[p].absolute, 4));
+                row.push_back(Fixed(100 * c->periods[p].relative, 2));
+            }
+            errors.AddRow(row);
+        }
+        std::vector<QString> mean{QStringLiteral("2–20 平均")};
+        std::vector<QString> verdict{QStringLiteral("≤ 0.05 / 5 %")};
+        for (const fit::TPrecision* c : columns) {
+            mean.push_back(c->meanAbsolute ? Fixed(*c->meanAbsolute, 4) : QStringLiteral("—"));
+            mean.push_back(c->meanRelative ? Fixed(100 * *c->meanRelative, 2) : QStringLiteral("—"));
+            verdict.push_back(Verdict(*c));
+            verdict.push_back(QString());
+        }
+        errors.AddRow(mean);
+        errors.AddRow(verdict);
+        errors.AddTo(doc, ReportFont(kBodySize));
+    }
+
+    // 3 The chart.
+    Heading(doc, QStringLiteral("3  资料点与总公式曲线（双对数坐标）"));
+    {
+        const double height = 215;
+        auto tableCopy = std::make_shared<fit::TTable>(table);
+        const fit::TOverallForm overall = forms.overall;
+        const QFont labels = ReportFont(7.5);
+        doc.Add(height, [=](QPainter& painter, QPointF origin) {
+            const double u = kUnitsPerPoint;
+            PaintFitChart(painter, QRectF(origin, QSizeF(width * u, height * u)), *tableCopy,
+                          [overall](double t, double P) { return overall.Intensity(t, P); }, u, labels);
+        });
+    }
+
+    const QFont footer = ReportFont(kBodySize);
+    const QByteArray pdf = doc.Pdf(
+        QStringLiteral("暴雨强度公式拟合报告"), QStringLiteral("chicago-storm-fit ") + Q(report.version), creationTime,
+        [footer](QPainter& painter, const QRectF& box, int page, int pages) {
+            painter.setPen(QPen(QColor(80, 80, 80), 0.4 * kUnitsPerPoint));
+            painter.drawLine(box.topLeft(), box.topRight());
+            UseFont(painter, footer);
+            const QRectF text(box.left(), box.top() + 2 * kUnitsPerPoint, box.width(), kBodySize * 1.4 * kUnitsPerPoint);
+            painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("暴雨强度公式拟合报告"));
+            painter.drawText(text, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("第 %1 页 / 共 %2 页").arg(page).arg(pages));
+        });
+    return pdf.toStdString();
+}
+
+}  // namespace chicago

@@ -1,0 +1,133 @@
+// chicago-storm-fit --report, run as a user runs it and read back through
+// poppler-utils (skipped where they are not installed).
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "fit/forms.h"
+#include "fit_test_forms.h"
+#include "tests/support/child_process.h"
+#include "tests/support/test_support.h"
+
+namespace chicago::fit {
+namespace {
+
+namespace fs = std::filesystem;
+using chicago::testing::ReadAll;
+using chicago::testing::RunChild;
+
+bool HavePoppler() { return std::system("pdftotext -v >/dev/null 2>&1") == 0 && std::system("pdffonts -v >/dev/null 2>&1") == 0; }
+
+std::string Squeezed(const std::string& text)
+{
+    std::string out;
+    for (const char c : text)
+        if (c != ' ' && c != '\n' && c != '\t' && c != '\f')
+            out += c;
+    return out;
+}
+
+class FitReport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = fs::temp_directory_path() / ("chicago-fit-report-" + std::to_string(::getpid()) + "-" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        const TOverallForm suzhou{17.969, 18.415, 1.24, 0.785};
+        std::ofstream csv(folder_ / "suzhou.csv");
+        csv << "P";
+        for (const double t : testing::kDurations)
+            csv << ",d" << t;
+        for (const double P : testing::kPeriods) {
+            csv << "\n" << P;
+            for (const double t : testing::kDurations) {
+                char cell[32];
+                std::snprintf(cell, sizeof cell, ",%.3f", testing::Round3(suzhou.Intensity(t, P)));
+                csv << cell;
+            }
+        }
+        csv << "\n";
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    chicago::testing::TChildRun Fit(const std::vector<std::string>& arguments)
+    {
+        chicago::testing::TChildOptions options;
+        options.workingDirectory = folder_;
+        options.environment = {{"SOURCE_DATE_EPOCH", "1766275200"}};
+        return RunChild(CHICAGO_FIT_PATH, arguments, options);
+    }
+
+    std::string Poppler(const std::string& command)
+    {
+        const fs::path out = folder_ / "poppler.txt";
+        EXPECT_EQ(std::system(("cd '" + folder_.string() + "' && " + command + " > poppler.txt").c_str()), 0);
+        return ReadAll(out);
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(FitReport, ShowsTheThreeFormsTheirErrorsAndTheChartWithItsFontsEmbedded)
+{
+    const auto run = Fit({"suzhou.csv", "--unit", "mm/min", "--bands", "2-10,10-100", "--out", "f.toml", "--report",
+                          "r.pdf", "--city", "苏州市"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string pdf = ReadAll(folder_ / "r.pdf");
+    ASSERT_EQ(pdf.substr(0, 5), "%PDF-");
+    // The same report again gives the same bytes.
+    ASSERT_EQ(Fit({"suzhou.csv", "--unit", "mm/min", "--bands", "2-10,10-100", "--out", "f.toml", "--report", "r2.pdf",
+                   "--city", "苏州市"})
+                  .status,
+              0);
+    EXPECT_TRUE(ReadAll(folder_ / "r2.pdf") == pdf);
+    if (!HavePoppler())
+        GTEST_SKIP() << "poppler-utils (pdftotext, pdffonts) are not installed: the report's text is not read back";
+    const std::string text = Squeezed(Poppler("pdftotext -layout r.pdf -"));
+    for (const char* expected :
+         {"暴雨强度公式拟合报告", "资料：suzhou.csv（mm/min），11个历时×8个重现期；苏州市",
+          "总公式q=A(1+clgP)/(t+b)^n：A=2999.225L/(s·ha)", "区间参数公式", "2≤P<10：", "10≤P≤100：",
+          "单一重现期公式q=A/(t+b)^n：", "2–20平均", "满足满足满足", "P=100年", "历时t（分钟）", "第1页/共1页"})
+        EXPECT_NE(text.find(Squeezed(expected)), std::string::npos) << expected << "\n" << text;
+    // Every row of the single-return-period table, with its A.
+    const std::string toml = ReadAll(folder_ / "f.toml");
+    for (const double P : testing::kPeriods) {
+        const std::size_t at = toml.find("[[single]]           # q = A/(t + b)^n\nP = " + ShortNumber(P) + "\n");
+        ASSERT_NE(at, std::string::npos);
+        const double A = std::stod(toml.substr(toml.find("A = ", at) + 4));
+        char row[64];
+        std::snprintf(row, sizeof row, "%s%.3f", ShortNumber(P).c_str(), A);
+        EXPECT_NE(text.find(row), std::string::npos) << row;
+    }
+    const std::string fonts = Poppler("pdffonts r.pdf");
+    std::istringstream lines(fonts);
+    std::string line;
+    int embedded = 0;
+    for (int k = 0; std::getline(lines, line); ++k)
+        if (k >= 2) {
+            EXPECT_NE(line.find(" yes "), std::string::npos) << "not embedded: " << line;
+            ++embedded;
+        }
+    EXPECT_GT(embedded, 0);
+}
+
+TEST_F(FitReport, AFitThatFailsMakesNoReport)
+{
+    std::ofstream(folder_ / "rising.csv") << "P,d5,d10,d20,d40\n2,1,2,3,4\n5,2,3,4,5\n10,3,4,5,6\n";
+    const auto run = Fit({"rising.csv", "--unit", "mm/min", "--report", "r.pdf"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_FALSE(fs::exists(folder_ / "r.pdf"));
+}
+
+}  // namespace
+}  // namespace chicago::fit

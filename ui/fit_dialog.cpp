@@ -1,0 +1,321 @@
+#include "ui/fit_dialog.h"
+
+#include <charconv>
+#include <cmath>
+#include <ctime>
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include "chart/fit_chart.h"
+#include "fit/bands.h"
+#include "fit/formula_text.h"
+#include "fit/frequency.h"
+#include "fit/usage_error.h"
+#include "platform/errors.h"
+#include "ui/dialogs.h"
+#include "ui/main_form.h"
+#include "platform/regional.h"
+
+namespace chicago {
+
+namespace {
+
+enum { kOverall, kSingle, kBanded };
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+std::string S(const QString& text) { return text.toStdString(); }
+
+// The shortest text that reads back as v, with the regional separator.
+QString Shortest(double v, const std::string& separator)
+{
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
+    std::string text(buffer, end);
+    if (const std::size_t dot = text.find('.'); dot != std::string::npos)
+        text.replace(dot, 1, separator);
+    return Q(text);
+}
+
+long long ThisYear()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+#ifdef _WIN32
+    gmtime_s(&utc, &now);
+#else
+    gmtime_r(&now, &utc);
+#endif
+    return utc.tm_year + 1900LL;
+}
+
+}  // namespace
+
+TFitChartView::TFitChartView(QWidget* parent) : QWidget(parent)
+{
+    setMinimumSize(420, 300);
+}
+
+void TFitChartView::Show(const fit::TTable* table, std::function<double(double, double)> form)
+{
+    table_ = table;
+    form_ = std::move(form);
+    update();
+}
+
+void TFitChartView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    QFont labels = font();
+    labels.setPointSizeF(8);
+    if (table_ != nullptr && form_)
+        PaintFitChart(painter, QRectF(rect()), *table_, form_, logicalDpiY() / 72.0, labels);
+}
+
+TFitDialog::TFitDialog(std::string decimalSeparator, QWidget* parent)
+    : QDialog(parent), separator_(std::move(decimalSeparator))
+{
+    setWindowTitle(Title());
+    auto* layout = new QVBoxLayout(this);
+    auto* inputs = new QFormLayout;
+    auto* tableRow = new QHBoxLayout;
+    TableField = new QLineEdit(this);
+    TableField->setObjectName(QStringLiteral("TableField"));
+    auto* browse = new QPushButton(QStringLiteral("浏览…"), this);
+    tableRow->addWidget(TableField);
+    tableRow->addWidget(browse);
+    inputs->addRow(QStringLiteral("表格文件"), tableRow);
+    KindBox = new QComboBox(this);
+    KindBox->addItems({QStringLiteral("雨量 mm"), QStringLiteral("雨强 mm/min"), QStringLiteral("q L/(s·ha)"),
+                       QStringLiteral("年最大值雨量 mm（频率分析）")});
+    inputs->addRow(QStringLiteral("表格内容"), KindBox);
+    DistributionBox = new QComboBox(this);
+    DistributionBox->addItems(
+        {QStringLiteral("皮尔逊 III 型"), QStringLiteral("耿贝尔"), QStringLiteral("指数分布")});
+    inputs->addRow(QStringLiteral("频率分布"), DistributionBox);
+    BandsField = new QLineEdit(this);
+    BandsField->setPlaceholderText(QStringLiteral("如 1-10,10-100；空：一个区间"));
+    inputs->addRow(QStringLiteral("区间"), BandsField);
+    CityField = new QLineEdit(this);
+    inputs->addRow(QStringLiteral("城市"), CityField);
+    AuthorityField = new QLineEdit(this);
+    inputs->addRow(QStringLiteral("发布单位"), AuthorityField);
+    layout->addLayout(inputs);
+    FitButton = new QPushButton(QStringLiteral("拟合"), this);
+    layout->addWidget(FitButton, 0, Qt::AlignLeft);
+
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    ReportView = new QPlainTextEdit(this);
+    ReportView->setReadOnly(true);
+    ReportView->setLineWrapMode(QPlainTextEdit::NoWrap);
+    ReportView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    ChartView = new TFitChartView(this);
+    splitter->addWidget(ReportView);
+    splitter->addWidget(ChartView);
+    layout->addWidget(splitter, 1);
+
+    auto* choice = new QHBoxLayout;
+    FormBox = new QComboBox(this);
+    FormBox->addItems({QStringLiteral("总公式"), QStringLiteral("单一重现期"), QStringLiteral("区间参数")});
+    PeriodBox = new QComboBox(this);
+    choice->addWidget(new QLabel(QStringLiteral("公式"), this));
+    choice->addWidget(FormBox);
+    choice->addWidget(new QLabel(QStringLiteral("重现期 P"), this));
+    choice->addWidget(PeriodBox);
+    choice->addStretch();
+    SaveButton = new QPushButton(QStringLiteral("保存公式文件…"), this);
+    FillButton = new QPushButton(QStringLiteral("填入参数"), this);
+    auto* close = new QPushButton(QStringLiteral("关闭"), this);
+    choice->addWidget(SaveButton);
+    choice->addWidget(FillButton);
+    choice->addWidget(close);
+    layout->addLayout(choice);
+    SaveButton->setEnabled(false);
+    FillButton->setEnabled(false);
+    resize(1000, 640);
+
+    connect(browse, &QPushButton::clicked, this, [this] { Browse(); });
+    connect(FitButton, &QPushButton::clicked, this, [this] { RunUserCommand([this] { Fit(); }); });
+    connect(FormBox, &QComboBox::currentIndexChanged, this, [this] { ShowForm(); });
+    connect(SaveButton, &QPushButton::clicked, this, [this] {
+        RunUserCommand([this] {
+            const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("保存公式文件"), QString(),
+                                                              QStringLiteral("公式文件 (*.toml)"));
+            if (!path.isEmpty())
+                Save(path);
+        });
+    });
+    connect(FillButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFitDialog::Browse()
+{
+    const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("表格文件"), TableField->text(),
+                                                        QStringLiteral("CSV (*.csv);;所有文件 (*)"));
+    if (!chosen.isEmpty())
+        TableField->setText(chosen);
+}
+
+void TFitDialog::Fit()
+{
+    const QString path = TableField->text();
+    if (path.isEmpty())
+        throw EException("表格文件: a table file is needed");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EException("表格文件: '" + S(path) + "' cannot be read");
+    const QByteArray bytes = file.readAll();
+    const std::string text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    const std::string name = S(QFileInfo(path).fileName());
+    auto result = std::make_unique<TFit>();
+    result->tableName = name;
+    try {
+        std::vector<fit::TBandRange> bands;
+        if (!BandsField->text().trimmed().isEmpty())
+            bands = fit::ParseBands(S(BandsField->text().trimmed()));
+        std::string frequency;
+        if (KindBox->currentIndex() == 3) {
+            const fit::TAnnualMaxima maxima = fit::ParseAnnualMaxima(text, name);
+            const fit::TDistribution distribution = DistributionBox->currentIndex() == 0   ? fit::TDistribution::PearsonIII
+                                                    : DistributionBox->currentIndex() == 1 ? fit::TDistribution::Gumbel
+                                                                                           : fit::TDistribution::Exponential;
+            result->table = fit::TableFromMaxima(maxima, distribution, fit::ParsePeriods(fit::kDefaultPeriods));
+            frequency = fit::FrequencyText(maxima, distribution) + "\n";
+            if (maxima.years.size() < fit::kRecommendedYears)
+                frequency = "warning: " + std::to_string(maxima.years.size()) +
+                            " years of annual maxima; the guideline asks for at least 20\n" + frequency;
+        } else {
+            const fit::TUnit unit = KindBox->currentIndex() == 0   ? fit::TUnit::Depth
+                                    : KindBox->currentIndex() == 1 ? fit::TUnit::Intensity
+                                                                   : fit::TUnit::Q;
+            result->table = fit::ParseTable(text, unit, name);
+        }
+        result->forms = fit::FitAll(result->table, bands);
+        result->precision = fit::Precision(result->table, result->forms);
+        result->text = frequency + fit::PrecisionText(result->table, result->forms, result->precision);
+    } catch (const fit::TUsageError& e) {
+        throw EException(std::string("表格文件: ") + e.what());
+    } catch (const fit::TFitFailure& e) {
+        throw EException(std::string("拟合: ") + e.what());
+    }
+    fit_ = std::move(result);
+    ReportView->setPlainText(Q(fit_->text));
+    PeriodBox->clear();
+    for (const double P : fit_->table.periods)
+        PeriodBox->addItem(Q(fit::ShortNumber(P)));
+    SaveButton->setEnabled(true);
+    FillButton->setEnabled(true);
+    ShowForm();
+}
+
+std::function<double(double, double)> TFitDialog::FormFunction() const
+{
+    const fit::TFittedForms forms = fit_->forms;
+    switch (FormBox->currentIndex()) {
+    case kSingle:
+        return [forms](double t, double P) {
+            for (const fit::TSingleForm& s : forms.single)
+                if (s.P == P)
+                    return s.Intensity(t);
+            return std::nan("");
+        };
+    case kBanded:
+        return [forms](double t, double P) { return forms.banded.Intensity(t, P); };
+    default:
+        break;
+    }
+    return [forms](double t, double P) { return forms.overall.Intensity(t, P); };
+}
+
+void TFitDialog::ShowForm()
+{
+    if (fit_)
+        ChartView->Show(&fit_->table, FormFunction());
+}
+
+void TFitDialog::Save(const QString& path)
+{
+    if (!fit_)
+        throw EException("拟合: there is no fit to save");
+    fit::TSourceText source;
+    source.city = S(CityField->text());
+    source.authority = S(AuthorityField->text());
+    source.document = "fitted by chicago-storm-fit from " + fit_->tableName;
+    source.year = ThisYear();
+    const std::string toml = fit::FormulaToml(fit_->forms, source,
+                                              "Fitted by 芝加哥雨型生成器 from " + fit_->tableName + ".", fit_->text);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(toml.data(), static_cast<qint64>(toml.size())) != static_cast<qint64>(toml.size()) || !file.commit())
+        throw EException("文件: '" + S(path) + "' could not be written: " + S(file.errorString()));
+}
+
+std::optional<std::array<QString, 5>> TFitDialog::Fields() const
+{
+    if (!fit_ || PeriodBox->currentIndex() < 0)
+        return std::nullopt;
+    const std::size_t p = static_cast<std::size_t>(PeriodBox->currentIndex());
+    const double P = fit_->table.periods[p];
+    double A = 0, b = 0, c = 0, n = 0;
+    switch (FormBox->currentIndex()) {
+    case kSingle: {
+        const fit::TSingleForm& s = fit_->forms.single[p];
+        A = fit::AsWritten(fit::kQPerIntensity * s.a);
+        b = fit::AsWritten(s.b);
+        n = fit::AsWritten(s.n);
+        break;
+    }
+    case kBanded: {
+        const fit::TBand* band = fit_->forms.banded.BandOf(P);
+        if (band == nullptr)
+            return std::nullopt;
+        const auto written = [](const std::array<double, 3>& q) {
+            return std::array<double, 3>{fit::AsWritten(q[0]), fit::AsWritten(q[1]), fit::AsWritten(q[2])};
+        };
+        A = fit::kQPerIntensity * fit::TBand::Parameter(written(band->a), P);
+        b = fit::TBand::Parameter(written(band->b), P);
+        n = fit::TBand::Parameter(written(band->n), P);
+        break;
+    }
+    default: {
+        const fit::TOverallForm& o = fit_->forms.overall;
+        A = fit::AsWritten(fit::kQPerIntensity * o.a);
+        b = fit::AsWritten(o.b);
+        c = fit::AsWritten(o.c);
+        n = fit::AsWritten(o.n);
+        break;
+    }
+    }
+    return std::array<QString, 5>{Shortest(A, separator_), Shortest(b, separator_), Shortest(c, separator_),
+                                  Shortest(n, separator_), Shortest(P, separator_)};
+}
+
+void OpenFitDialog(TMainForm& form)
+{
+    TFitDialog dialog(RegionalDecimalSeparator(), &form);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const std::optional<std::array<QString, 5>> fields = dialog.Fields();
+    if (!fields)
+        return;
+    QLineEdit* targets[5] = {form.Value_A, form.Value_b, form.Value_c, form.Value_n, form.Value_P};
+    for (int k = 0; k < 5; ++k)
+        targets[k]->setText((*fields)[static_cast<std::size_t>(k)]);
+}
+
+}  // namespace chicago

@@ -1,0 +1,94 @@
+// 拟合公式…: the parameter window's dialog that fits the three forms to a
+// city's table (or to annual maxima), shows their coefficients, errors and
+// chart, saves the formula file, and fills the parameter fields from the
+// form and return period chosen.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QDialog>
+#include <QString>
+#include <QWidget>
+
+#include "fit/fitting.h"
+#include "fit/precision.h"
+#include "fit/table.h"
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace chicago {
+
+class TMainForm;
+
+// The table's points against one form's curves.
+class TFitChartView : public QWidget {
+public:
+    explicit TFitChartView(QWidget* parent = nullptr);
+    void Show(const fit::TTable* table, std::function<double(double t, double P)> form);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const fit::TTable* table_ = nullptr;
+    std::function<double(double, double)> form_;
+};
+
+class TFitDialog : public QDialog {
+    Q_OBJECT
+public:
+    // `decimalSeparator`: the regional one the parameter fields are typed with.
+    explicit TFitDialog(std::string decimalSeparator, QWidget* parent = nullptr);
+
+    static QString Title() { return QStringLiteral("拟合公式"); }
+
+    // Reads the table named in TableField and fits; raises EException naming
+    // the field or the file at fault, or the form that does not fit.
+    void Fit();
+    // Writes the formula file of the last fit; raises EException on failure.
+    void Save(const QString& path);
+    // The texts for A, b, c, n and P of the form and period chosen, with
+    // the regional separator; none before a fit.
+    std::optional<std::array<QString, 5>> Fields() const;
+
+    QLineEdit* TableField = nullptr;
+    QComboBox* KindBox = nullptr;          // 深度 mm, 强度 mm/min, q L/(s·ha), 年最大值 mm
+    QComboBox* DistributionBox = nullptr;  // for annual maxima
+    QLineEdit* BandsField = nullptr;       // empty: one band
+    QLineEdit* CityField = nullptr;
+    QLineEdit* AuthorityField = nullptr;
+    QPushButton* FitButton = nullptr;
+    QPlainTextEdit* ReportView = nullptr;
+    TFitChartView* ChartView = nullptr;
+    QComboBox* FormBox = nullptr;    // 总公式, 单一重现期, 区间参数
+    QComboBox* PeriodBox = nullptr;  // the table's periods
+    QPushButton* SaveButton = nullptr;
+    QPushButton* FillButton = nullptr;
+
+private:
+    void Browse();
+    void ShowForm();
+    std::function<double(double, double)> FormFunction() const;
+
+    std::string separator_;
+    struct TFit {
+        fit::TTable table;
+        fit::TFittedForms forms;
+        fit::TFormsPrecision precision;
+        std::string text;
+        std::string tableName;
+    };
+    std::unique_ptr<TFit> fit_;
+};
+
+// Opens the dialog over the parameter window; 填入参数 fills its A, b, c, n
+// and P fields (T and r stay as they are).
+void OpenFitDialog(TMainForm& form);
+
+}  // namespace chicago
