@@ -1,5 +1,11 @@
 #include "cli/return_periods.h"
 
+#include <memory>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
+
 #include "export/writers.h"
 #include "platform/errors.h"
 #include "platform/file_checks.h"
@@ -7,6 +13,40 @@
 #include "storm/parameters.h"
 
 namespace chicago {
+
+namespace {
+
+// The descriptors a written set keeps open: the temporary, the file it
+// replaces and its folder for each file, one record and its folder for
+// each folder, and the folder's lock.
+std::size_t DescriptorsHeld(const TFileSet& files) { return 5 * files.size() + 1; }
+
+// Raises the soft limit of open files to the hard one, and returns what is
+// left of it for the batch (some for the rest of the program).
+std::size_t RaiseOpenFileLimit()
+{
+    std::size_t limit = 256;
+#ifndef _WIN32
+    struct rlimit r {};
+    if (::getrlimit(RLIMIT_NOFILE, &r) == 0) {
+        if (r.rlim_cur < r.rlim_max) {
+            rlimit raised = r;
+            raised.rlim_cur = r.rlim_max;
+            if (::setrlimit(RLIMIT_NOFILE, &raised) == 0)
+                r = raised;
+        }
+        if (r.rlim_cur != RLIM_INFINITY)
+            limit = static_cast<std::size_t>(r.rlim_cur);
+        else
+            limit = 1u << 20;
+    }
+#else
+    limit = 8192;  // handles are limited only by memory
+#endif
+    return limit > 128 ? limit - 64 : limit / 2;
+}
+
+}  // namespace
 
 TStormTexts7 PeriodTexts(const TOptions& options, const std::string& period)
 {
@@ -71,14 +111,42 @@ void RunReturnPeriods(const TOptions& options, const std::vector<TReturnPeriod>&
                             decimalSeparator);
     }
 
+    // The batch: every period's files written out first, then every file
+    // system synced once, every summary written, and only then the sets put
+    // in place, one after another, each folder synced once. A failure
+    // before the first rename leaves every file of every period as it was.
+    // Each open set holds a few descriptors for each of its files; a batch
+    // that would need more than the process may open is put in place in
+    // groups that fit.
+    const std::size_t limit = RaiseOpenFileLimit();
+    std::vector<std::unique_ptr<TPendingRun>> pending;
+    std::size_t held = 0;
+    const auto putInPlace = [&] {
+        std::vector<TFileSet*> sets;
+        for (const auto& p : pending)
+            sets.push_back(&p->files);
+        PrepareFileSets(sets);
+        for (const auto& p : pending)
+            run.WriteSummary(p->summary);
+        CommitFileSets(sets);
+        pending.clear();
+        held = 0;
+    };
     for (const TReturnPeriod& period : periods) {
         try {
             MakeFolders(period.folder);
         } catch (const EInOutError& e) {
             throw EInOutError(e.code(), period.folder + ": " + e.message());
         }
-        run.Run(PeriodTexts(options, period.text), period.folder, period.folder);
+        pending.push_back(std::make_unique<TPendingRun>());
+        run.Run(PeriodTexts(options, period.text), period.folder, period.folder, pending.back().get());
+        const std::size_t need = DescriptorsHeld(pending.back()->files);
+        held += need;
+        if (held + need > limit)
+            putInPlace();
     }
+    if (!pending.empty())
+        putInPlace();
 }
 
 }  // namespace chicago

@@ -61,7 +61,7 @@ TUserMessage TStormRun::ShowMessage() const
 }
 
 void TStormRun::Run(const TStormTexts7& texts, const std::string& directory,
-                    const std::string& exportDirectory)
+                    const std::string& exportDirectory, TPendingRun* pending)
 {
     std::optional<TReportRows> reportRows;
     if (options_.reportPath)
@@ -74,7 +74,8 @@ void TStormRun::Run(const TStormTexts7& texts, const std::string& directory,
     // in place only once every file is complete, so a run that fails at any
     // step leaves every file as it found it; until the set is let go of, a
     // second run into the same folder finds it held.
-    TFileSet files;
+    TFileSet own;
+    TFileSet& files = pending != nullptr ? pending->files : own;
     TExportFile *csv = nullptr, *swmm = nullptr, *plot = nullptr, *idf = nullptr, *report = nullptr;
     const auto reserve = [&](TExportFile*& file, const std::optional<std::string>& name) {
         if (name) {
@@ -138,17 +139,28 @@ void TStormRun::Run(const TStormTexts7& texts, const std::string& directory,
             report->Write(
                 RenderReport(*reportRows, storm, texts, view.summary(), separator_, options_.reportAllBlocks));
         });
+    if (pending != nullptr) {
+        files.WriteOut();
+        pending->summary = view.summary();
+        return;
+    }
+    files.Prepare();
+    WriteSummary(view.summary());
     files.Commit();
     files.Release();
+}
 
+void TStormRun::WriteSummary(const std::string& summary)
+{
     // The summary is the run's answer: a standard output that cannot take
-    // it fails the run rather than ending it with status 0. When an export
-    // goes to standard output, the summary goes to standard error.
-    std::ostream& summary = options_.WritesToStandardOutput() ? err_ : out_;
+    // it fails the run, before anything is put in place, rather than
+    // ending it with status 0. When an export goes to standard output, the
+    // summary goes to standard error.
+    std::ostream& stream = options_.WritesToStandardOutput() ? err_ : out_;
     errno = 0;
-    summary << view.summary() << '\n';
-    summary.flush();
-    if (!summary)
+    stream << summary << '\n';
+    stream.flush();
+    if (!stream)
         RaiseInOutError(errno != 0 ? errno : EIO);
 }
 

@@ -154,14 +154,16 @@ void TExportFile::Create(const std::string& target)
     ReportFileEvent(TFileEvent::Created, target_);
 }
 
-void TExportFile::Finish()
+void TExportFile::Finish() { Complete(true); }
+
+void TExportFile::Complete(bool sync)
 {
     if (!open_ || finished_)
         return;
     try {
         if (!direct_) {
             file_.Flush();
-            if (!::FlushFileBuffers(AsHandle(file_.file_)))
+            if (sync && !::FlushFileBuffers(AsHandle(file_.file_)))
                 RaiseLastError();
         }
         // Windows renames no open file: the temporary is closed here.
@@ -178,7 +180,7 @@ void TExportFile::Stage() { Finish(); }  // the temporary has its name from the 
 
 void TExportFile::SyncFolder() noexcept {}  // MOVEFILE_WRITE_THROUGH returns once the move is on disk
 
-void TExportFile::Replace()
+void TExportFile::RenameInto()
 {
     if (!open_)
         return;
@@ -190,7 +192,6 @@ void TExportFile::Replace()
         const std::wstring from = WidePath(temporary_), to = WidePath(replaced_);
         if (!::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
             const DWORD e = ::GetLastError();
-            Discard();
             // The target was checked to be writable at Create(): refused
             // now, another program opened it in between (or is replacing
             // it), which is the held file of Linux, 32.
@@ -207,6 +208,27 @@ void TExportFile::Replace()
     }
     open_ = false;
     ReportFileEvent(TFileEvent::Committed, target_);
+}
+
+void TExportFile::Replace()
+{
+    try {
+        RenameInto();
+    } catch (...) {
+        Discard();
+        throw;
+    }
+}
+
+void TExportFile::Leave() noexcept
+{
+    if (!temporary_.empty()) {
+        UnregisterTemporary(WidePath(temporary_));
+        temporary_.clear();
+    }
+    file_.Abandon();
+    open_ = direct_ = finished_ = false;
+    Release();
 }
 
 void TExportFile::Discard() noexcept
@@ -238,6 +260,20 @@ void TFileSet::LockFolder(const std::string& path)
     }
     folderLocks_.push_back(AsFile(h));
 }
+
+void TFileSet::WriteRecords(bool) {}
+
+void TFileSet::RemoveRecords() noexcept {}
+
+void TFileSet::LeaveRecords() noexcept {}
+
+void TFileSet::SyncFolders() noexcept {}  // MOVEFILE_WRITE_THROUGH returns once the move is on disk
+
+void TFileSet::SyncFileSystems(const std::vector<TFileSet*>&) {}
+
+void native::BeginCommit() noexcept {}
+
+void native::EndCommit() noexcept {}
 
 void InstallTemporaryCleanup() noexcept { ::SetConsoleCtrlHandler(RemoveTemporariesOnConsoleEvent, TRUE); }
 

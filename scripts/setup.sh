@@ -11,6 +11,7 @@ packages=(
   fonts-wqy-zenhei xvfb xauth
   python3-pandas  # the test that reads the CSV export as pandas does
   poppler-utils   # the tests that read the design report back (pdftotext, pdffonts, pdfinfo)
+  strace          # the commit tests kill the program at each of its system calls
 )
 
 # --list prints the list, for the package check of the tests.

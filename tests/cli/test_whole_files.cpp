@@ -188,7 +188,8 @@ TEST_F(WholeFilesProgram, AClosedStandardErrorWritesIntoNoFile)
     const auto closed = Shell("\"$CLI\" --csv s.csv 1000 10 1 0.5 10 10 0.4 >&-");
     EXPECT_EQ(closed.status, 1);
     EXPECT_EQ(closed.err, "I/O error 9.\n");
-    EXPECT_EQ(ReadAll(dir / "s.csv").rfind("minute,", 0), 0u) << "the files are complete before the summary";
+    EXPECT_EQ(ReadAll(dir / "s.csv"), "old export\r\n") << "the summary comes before the first rename";
+    EXPECT_EQ(ReadAll(dir / "raindata.txt"), "old data\r\n");
 }
 
 // Starts the program in folder with its standard error going to a file,
