@@ -121,6 +121,7 @@ void RunReturnPeriods(const TOptions& options, const std::vector<TReturnPeriod>&
     const std::size_t limit = RaiseOpenFileLimit();
     std::vector<std::unique_ptr<TPendingRun>> pending;
     std::size_t held = 0;
+    TBackgroundWriteback writeback;
     const auto putInPlace = [&] {
         std::vector<TFileSet*> sets;
         for (const auto& p : pending)
@@ -140,6 +141,7 @@ void RunReturnPeriods(const TOptions& options, const std::vector<TReturnPeriod>&
         }
         pending.push_back(std::make_unique<TPendingRun>());
         run.Run(PeriodTexts(options, period.text), period.folder, period.folder, pending.back().get());
+        writeback.Kick(period.folder);
         const std::size_t need = DescriptorsHeld(pending.back()->files);
         held += need;
         if (held + need > limit)

@@ -79,11 +79,14 @@ TGeneratedStorm Generate(const TCommandEnvironment& env, bool smoothed)
         if (smoothed)
             totals->WriteLine(std::string_view(text, static_cast<std::size_t>(FormatFourDecimalsTo(text, total, sep) - text)));
     }
-    data.Finish();
-    if (smoothed)
-        totals->Finish();
-    if (env.files == nullptr)
+    // A caller's set finishes its files with the rest of them (a batch
+    // syncs them all at once).
+    if (env.files == nullptr) {
+        data.Finish();
+        if (smoothed)
+            totals->Finish();
         files.Commit();
+    }
 
     view.SetSummaryText(SummarySentence(env.form.FieldText(TStormField::P),
                                         env.form.FieldText(TStormField::T), total, sep));

@@ -141,7 +141,7 @@ void TFileSet::Prepare()
     prepared_ = true;
 }
 
-void TFileSet::Rename()
+void TFileSet::Rename(bool syncFolders)
 {
     // The first rename that fails leaves every target as it was; after
     // that the set is complete only with the rest, which the record leaves
@@ -168,7 +168,8 @@ void TFileSet::Rename()
             first = false;
     }
     RemoveRecords();
-    SyncFolders();
+    if (syncFolders)
+        SyncFolders();
 }
 
 void TFileSet::Commit()
@@ -176,7 +177,7 @@ void TFileSet::Commit()
     Prepare();
     native::BeginCommit();
     try {
-        Rename();
+        Rename(true);
     } catch (...) {
         native::EndCommit();
         throw;
@@ -186,6 +187,11 @@ void TFileSet::Commit()
 
 void PrepareFileSets(const std::vector<TFileSet*>& sets)
 {
+    bool prepared = true;
+    for (TFileSet* set : sets)
+        prepared = prepared && set->prepared_;
+    if (prepared)
+        return;
     try {
         for (TFileSet* set : sets)
             if (!set->written_)
@@ -203,10 +209,13 @@ void PrepareFileSets(const std::vector<TFileSet*>& sets)
 void CommitFileSets(const std::vector<TFileSet*>& sets)
 {
     PrepareFileSets(sets);
+    // The folders of a batch are synced together, one sync of each file
+    // system once every set is in place, rather than folder by folder.
     native::BeginCommit();
     try {
         for (TFileSet* set : sets)
-            set->Rename();
+            set->Rename(false);
+        TFileSet::SyncFileSystems(sets);
     } catch (...) {
         native::EndCommit();
         throw;

@@ -224,7 +224,7 @@ private:
     void WriteRecords(bool sync);  // of the operating system
     void RemoveRecords() noexcept;  // of the operating system
     void LeaveRecords() noexcept;   // of the operating system: closed, kept for the next run
-    void Rename();
+    void Rename(bool syncFolders);
     void SyncFolders() noexcept;  // of the operating system: each folder once
     // Of the operating system: syncs each file system the sets lie on once.
     static void SyncFileSystems(const std::vector<TFileSet*>& sets);
@@ -241,10 +241,28 @@ private:
 // set without syncing its files one by one, then syncs each file system the
 // sets lie on once; CommitFileSets then puts the sets in place one after
 // another, with the signals held over all their renames, and syncs each
-// folder once. A failure in PrepareFileSets releases every set with every
+// file system once more. A failure in PrepareFileSets releases every set with every
 // target as it was; each set is put in place whole, under its own record.
 void PrepareFileSets(const std::vector<TFileSet*>& sets);
 void CommitFileSets(const std::vector<TFileSet*>& sets);
+
+// While a batch goes on, writes what it has written so far out to disk on
+// a thread of its own, so that the batch's one sync (PrepareFileSets)
+// finds little left to wait for. Each Kick() with the folder of a set just
+// written starts a round unless one is running; destruction waits for the
+// round. Does nothing on Windows.
+class TBackgroundWriteback {
+public:
+    TBackgroundWriteback();
+    ~TBackgroundWriteback();
+    TBackgroundWriteback(const TBackgroundWriteback&) = delete;
+    TBackgroundWriteback& operator=(const TBackgroundWriteback&) = delete;
+    void Kick(const std::string& folder) noexcept;
+
+private:
+    struct TState;
+    std::unique_ptr<TState> state_;
+};
 
 // Makes SIGINT, SIGTERM and SIGHUP remove the temporaries of the process's
 // open files before the process ends as the signal ends it; on Windows, the

@@ -271,6 +271,11 @@ void TFileSet::SyncFolders() noexcept {}  // MOVEFILE_WRITE_THROUGH returns once
 
 void TFileSet::SyncFileSystems(const std::vector<TFileSet*>&) {}
 
+struct TBackgroundWriteback::TState {};
+TBackgroundWriteback::TBackgroundWriteback() = default;
+TBackgroundWriteback::~TBackgroundWriteback() = default;
+void TBackgroundWriteback::Kick(const std::string&) noexcept {}
+
 void native::BeginCommit() noexcept {}
 
 void native::EndCommit() noexcept {}

@@ -121,9 +121,10 @@ TEST_F(WholeFiles, EveryFullDiskLeavesTheOlderSetOrTheNewOne)
         }
     }
     // The sweep struck inside raindata.txt, inside Total_raindata.txt and
-    // inside each export, and reached sizes where the run completes.
-    const std::set<std::string> struck{"1|0|Disk full.\n", "1|1|Disk full.\n", "1|2|s.csv: Disk full.\n",
-                                       "1|2|s.dat: Disk full.\n"};
+    // inside each export, and reached sizes where the run completes. The
+    // data files' last lines go out with the set, after the exports.
+    const std::set<std::string> struck{"1|0|Disk full.\n", "1|1|Disk full.\n", "1|0|s.csv: Disk full.\n",
+                                       "1|0|s.dat: Disk full.\n"};
     for (const std::string& s : struck)
         EXPECT_EQ(failures.count(s), 1u) << "no size failed as " << s;
     EXPECT_GT(replaced, 0);
