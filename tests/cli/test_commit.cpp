@@ -246,6 +246,73 @@ INSTANTIATE_TEST_SUITE_P(EachCall, CommitStopped,
                                     sigabbrev_np(std::get<1>(info.param));
                          });
 
+// A batch (--return-periods) writes every period's files and syncs them
+// before its first rename, each period's set under its own record: a run
+// killed at any of its renames leaves each period's folder whole once the
+// next run has looked, and since every record is written before the first
+// rename, every period new.
+TEST_F(Commit, ABatchPutsEachPeriodInPlaceWhole)
+{
+    const std::vector<std::string> periods{"P1", "P2", "P3"};
+    const auto run = [&](const fs::path& f, const std::string& t, std::vector<std::string> strace = {}) {
+        const TSet batch{"batch", {"--dir", "w", "--smooth", "--return-periods", "1,2,3"}, 6};
+        return Run(f, batch, {"1000", "10", "1", "0.5", t, "0.4"}, std::move(strace));
+    };
+    const auto contents = [&](const fs::path& f, const std::string& period) {
+        TFiles files;
+        for (const auto& e : fs::directory_iterator(f / "w" / period))
+            files[e.path().filename().string()] = ReadAll(e.path());
+        return files;
+    };
+    std::map<std::string, TFiles> older, newer;
+    const fs::path o = Folder("older"), n = Folder("newer");
+    ASSERT_EQ(run(o, "60").status, 0);
+    ASSERT_EQ(run(n, "120").status, 0);
+    for (const std::string& p : periods) {
+        older[p] = contents(o, p);
+        newer[p] = contents(n, p);
+    }
+
+    // The order of the calls: every link, one sync of the file system, the
+    // renames, one sync more; no file synced on its own.
+    const fs::path f = Folder("traced");
+    fs::copy(o / "w", f / "w", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const fs::path log = dir / "trace.log";
+    ASSERT_EQ(run(f, "120", {"-o", log.string(), "-e", "trace=linkat,renameat,syncfs,fsync"}).status, 0);
+    std::string order;
+    std::istringstream lines(ReadAll(log));
+    for (std::string line; std::getline(lines, line);)
+        for (const char* name : {"linkat", "renameat", "syncfs", "fsync"})
+            if (line.find(std::string(" ") + name + "(") != std::string::npos) {
+                order += order.empty() ? name : std::string(" ") + name;
+                break;
+            }
+    const std::string six = "linkat linkat linkat linkat linkat linkat";
+    EXPECT_EQ(order.substr(0, six.size() + 7), six + " syncfs") << order;
+    EXPECT_EQ(order.find("fsync"), std::string::npos) << order;
+    EXPECT_EQ(order.substr(order.size() - 16), "renameat syncfs") << order;
+
+    for (int k = 1; k <= 6; ++k) {
+        SCOPED_TRACE("renameat #" + std::to_string(k));
+        const fs::path g = Folder("stopped");
+        fs::copy(o / "w", g / "w", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        const TChildRun r = run(g, "120", {"-o", "/dev/null", "-e", "trace=renameat", "-e",
+                                           "inject=renameat:signal=KILL:when=" + std::to_string(k)});
+        ASSERT_EQ(r.signal, SIGKILL);
+        int replaced = 0;
+        for (const std::string& p : periods) {
+            chicago::TFileSet next;
+            next.LockFolder((g / "w" / p / "raindata.txt").string());
+            const TFiles now = contents(g, p);
+            EXPECT_TRUE(now == older[p] || now == newer[p]) << p;
+            replaced += now == newer[p];
+        }
+        // Every period's record was written before the first rename: the
+        // next run completes them all.
+        EXPECT_EQ(replaced, 3);
+    }
+}
+
 // A summary that cannot be written fails the run before anything is put in
 // place: a full disk, a closed standard output, a pipe nobody reads.
 TEST_F(Commit, ASummaryThatCannotBeWrittenLeavesEveryFile)
