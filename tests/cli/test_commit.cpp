@@ -273,24 +273,31 @@ TEST_F(Commit, ABatchPutsEachPeriodInPlaceWhole)
         newer[p] = contents(n, p);
     }
 
-    // The order of the calls: every link, one sync of the file system, the
-    // renames, one sync more; no file synced on its own.
+    // The order of the main thread's calls: every link, one sync of the
+    // file system, the renames, one sync more; no file synced on its own.
+    // (The files are written out on another thread meanwhile.)
     const fs::path f = Folder("traced");
     fs::copy(o / "w", f / "w", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     const fs::path log = dir / "trace.log";
     ASSERT_EQ(run(f, "120", {"-o", log.string(), "-e", "trace=linkat,renameat,syncfs,fsync"}).status, 0);
-    std::string order;
+    std::string order, main;
     std::istringstream lines(ReadAll(log));
-    for (std::string line; std::getline(lines, line);)
+    for (std::string line; std::getline(lines, line);) {
+        const std::string pid = line.substr(0, line.find(' '));
+        if (main.empty())
+            main = pid;
+        if (pid != main)
+            continue;
         for (const char* name : {"linkat", "renameat", "syncfs", "fsync"})
             if (line.find(std::string(" ") + name + "(") != std::string::npos) {
                 order += order.empty() ? name : std::string(" ") + name;
                 break;
             }
+    }
     const std::string six = "linkat linkat linkat linkat linkat linkat";
     EXPECT_EQ(order.substr(0, six.size() + 7), six + " syncfs") << order;
     EXPECT_EQ(order.find("fsync"), std::string::npos) << order;
-    EXPECT_EQ(order.substr(order.size() - 16), "renameat syncfs") << order;
+    EXPECT_EQ(order.substr(six.size() + 7), " renameat renameat renameat renameat renameat renameat syncfs") << order;
 
     for (int k = 1; k <= 6; ++k) {
         SCOPED_TRACE("renameat #" + std::to_string(k));
