@@ -129,6 +129,8 @@ private:
     // Lets go of the temporary without removing it: a set that could not
     // complete its renames leaves the rest to the next run.
     void Leave() noexcept;
+    // The temporary while it is open, the new file after its rename.
+    native::TFile Handle() const noexcept { return open_ && !direct_ ? file_.file_ : kept_; }
     void ReleaseTarget() noexcept;
     void CloseFolder() noexcept;
     void OpenTemporary();
