@@ -384,8 +384,15 @@ void TExportFile::RenameInto()
         }
         UnregisterTemporary(h);
         temporary_.clear();
-        // The new file held as the temporary was, until Release().
-        kept_ = file_.Detach();
+        // The new file held as the old one was, until Release(): readers
+        // welcome, which the temporary's handle (open for deleting) would
+        // refuse.
+        (void)::FlushFileBuffers(h);  // its name on disk with it
+        native::Close(file_.Detach());
+        const HANDLE held = ::CreateFileW(to.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (held != INVALID_HANDLE_VALUE)
+            kept_ = AsFile(held);
     }
     open_ = false;
     ReportFileEvent(TFileEvent::Committed, target_);
@@ -513,21 +520,17 @@ void TFileSet::LeaveRecords() noexcept
     records_.clear();
 }
 
-// The renamed files through their own handles: their data and their names.
-void TFileSet::SyncFolders() noexcept
-{
-    for (TEntry& e : files_)
-        if (e.file->kept_ != native::kNoFile)
-            (void)::FlushFileBuffers(AsHandle(e.file->kept_));
-}
+// Each renamed file was flushed through its handle after its rename.
+void TFileSet::SyncFolders() noexcept {}
 
-// No file system is synced at once here: each temporary, and each record.
+// No file system is synced at once here: each temporary not yet renamed
+// (a renamed one was flushed at its rename), and each record.
 void TFileSet::SyncFileSystems(const std::vector<TFileSet*>& sets)
 {
     for (TFileSet* set : sets) {
         for (TEntry& e : set->files_) {
             const native::TFile h = e.file->Handle();
-            if (h != native::kNoFile && !::FlushFileBuffers(AsHandle(h)))
+            if (h != native::kNoFile && h != e.file->kept_ && !::FlushFileBuffers(AsHandle(h)))
                 RaiseLastError();
         }
         for (TRecordFile& r : set->records_)
