@@ -75,6 +75,8 @@ if [[ $mode == kill ]]; then
     kill -KILL $pid 2>/dev/null || true
     wait $pid 2>/dev/null || true
     now=$(set_of "$work/f")
+    found=$(left_in "$work/f" | wc -l)
+    beforeNext=$((${beforeNext:-0} + found))
     if [[ $now == "$previous" ]]; then seen[older]=$((${seen[older]:-0} + 1))
     elif [[ $now == "$new" ]]; then seen[newer]=$((${seen[newer]:-0} + 1))
     else seen[mixed or torn]=$((${seen[mixed or torn]:-0} + 1)); fi
@@ -89,7 +91,7 @@ if [[ $mode == kill ]]; then
     previous=$new
   done
   echo "kill: $runs runs killed at random moments under Wine"
-  echo "  as killed: older set ${seen[older]:-0}, new set ${seen[newer]:-0}, mixed or torn ${seen[mixed or torn]:-0}"
+  echo "  as killed: older set ${seen[older]:-0}, new set ${seen[newer]:-0}, mixed or torn ${seen[mixed or torn]:-0}; hidden files the kills left: ${beforeNext:-0}"
   echo "  after the next run: sets not its own $mixedAfter, runs that left files behind $left ($leftFiles files)"
   [[ $mixedAfter == 0 && $left == 0 ]]
 else
