@@ -56,3 +56,12 @@ if(TARGET chicago_ui)
   add_subdirectory(ui)
   chicago_windows_qt_plugins(test_ui offscreen)
 endif()
+
+# No path of the building machine (the Qt cache, the work tree) in the
+# installed Qt or in either program.
+if(TARGET chicago-storm-cli AND TARGET chicago-storm)
+  get_filename_component(chicago_qt_prefix "${CMAKE_TOOLCHAIN_FILE}/../../../.." ABSOLUTE)
+  add_test(NAME WindowsBuild.NoPathOfTheBuildingMachine
+           COMMAND ${CMAKE_CURRENT_LIST_DIR}/scripts/no_build_paths.sh ${chicago_qt_prefix} ${PROJECT_SOURCE_DIR}
+                   $<TARGET_FILE:chicago-storm-cli> $<TARGET_FILE:chicago-storm>)
+endif()
