@@ -10,7 +10,7 @@
 # and each storm is first run alone into a folder of its own, its files'
 # hashes its reference set.
 #
-# kill: each storm (P from 2 up, T from 1000 to 200000) starts into the
+# kill: each storm (P from 2 up, T from 10^5 to 3·10^6) starts into the
 # folder holding the previous storm's complete set and is killed (SIGKILL of
 # its Wine process, as TerminateProcess ends it) at a random moment of its
 # reference run's time; the folder is then looked at (the older set, the
@@ -63,7 +63,7 @@ if [[ $mode == kill ]]; then
   declare -A seen=()
   left=0 leftFiles=0 mixedAfter=0
   for ((i = 1; i <= runs; i++)); do
-    p=$((2 + i)) t=$((1000 + RANDOM * 6))
+    p=$((2 + i)) t=$((100000 + RANDOM * 90))
     start=$(date +%s%N)
     new=$(reference $p $t)
     took=$(( ($(date +%s%N) - start) / 1000 ))
@@ -71,7 +71,7 @@ if [[ $mode == kill ]]; then
     (cd "$work/f" && exec "$OLDPWD/$run" "$OLDPWD/$exe" --dir w --smooth --csv 'w\s.csv' --swmm 'w\s.dat' \
        --idf-table 'w\idf.csv' 1000 10 1 0.5 $p $t 0.4 >/dev/null 2>&1) &
     pid=$!
-    sleep "$(printf '0.%06d' "$at")" 2>/dev/null || sleep "$(echo "$at / 1000000" | bc -l)"
+    sleep "$(echo "scale=6; $at / 1000000" | bc)"
     kill -KILL $pid 2>/dev/null || true
     wait $pid 2>/dev/null || true
     now=$(set_of "$work/f")
