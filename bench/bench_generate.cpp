@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "generate/format.h"
+#include "storm/four_decimals.h"
 #include "storm/series.h"
 #include "storm/smoothing.h"
 

@@ -11,10 +11,9 @@
 #include <QSize>
 
 #include "chart/report_chart.h"
+#include "export/picture_format.h"
 
 namespace chicago {
-
-enum class TPictureFormat { Png, Svg, Pdf };
 
 // The pictures draw the chart for reports (see chart/report_chart.h): tidy
 // ticks, intensity from 0, text and lines in proportion to the size;

@@ -12,13 +12,13 @@
 #include "chart/axis_ticks.h"
 #include "chart/fonts.h"
 #include "chart/storm_chart.h"
+#include "export/picture_format.h"
 
 namespace chicago {
 
 namespace {
 
 const QColor kLineColor(255, 0, 0);
-const QColor kBarColor(255, 170, 170);
 const QColor kGridColor(222, 222, 222);
 const QColor kTitleColor(0, 0, 255);
 
@@ -240,26 +240,6 @@ private:
         QPen pen(kLineColor, lineWidth_);
         pen.setJoinStyle(isBlocks ? Qt::MiterJoin : Qt::RoundJoin);
         pen.setCapStyle(Qt::FlatCap);
-        if (isBlocks && blocks_.shape == TBlockShape::Bars) {
-            const double barWidth = layout.plot.width() * blocks_.step / (layout.xMax - layout.xMin);
-            if (barWidth >= 3 * gridWidth_ && points_.size() <= static_cast<std::size_t>(columns)) {
-                // Each bar on its own, edged in red.
-                QPen edge(kLineColor, std::max(1.0, lineWidth_ / 3));
-                edge.setJoinStyle(Qt::MiterJoin);
-                painter_.setPen(edge);
-                painter_.setBrush(kBarColor);
-                for (const QPointF& p : points_)
-                    painter_.drawRect(QRectF(QPointF(X(layout, p.x()), Y(layout, p.y())),
-                                             QPointF(X(layout, p.x() + blocks_.step), Y(layout, 0))));
-                painter_.restore();
-                return;
-            }
-            // Bars narrower than a few pixels draw as the area under the
-            // blocks.
-            painter_.setPen(Qt::NoPen);
-            painter_.setBrush(kBarColor);
-            painter_.drawPolygon(polygon);
-        }
         painter_.setPen(pen);
         painter_.setBrush(Qt::NoBrush);
         painter_.drawPolyline(polygon);
@@ -360,7 +340,10 @@ private:
 
 }  // namespace
 
-double ReportScale(const QRectF& target) { return std::min(target.width() / 800, target.height() / 600); }
+double ReportScale(const QRectF& target)
+{
+    return std::min(target.width() / kPictureWidth, target.height() / kPictureHeight);
+}
 
 void PaintReportChart(QPainter& painter, const QRectF& target, const std::vector<QPointF>& points,
                       const TChartBlocks& blocks)

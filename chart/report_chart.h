@@ -12,18 +12,11 @@ class QPainter;
 
 namespace chicago {
 
-// How a block storm is drawn.
-enum class TBlockShape {
-    Steps,  // a stepped line, each block's value held over its minutes
-    Bars,   // a filled bar for each block
-};
-
 // What the values of a picture are: with step 0, point values (a line
 // through them); with a step above 0, blocks of that many minutes, the value
-// of point k held from k·step to (k + 1)·step.
+// of point k held from k·step to (k + 1)·step, drawn as a stepped line.
 struct TChartBlocks {
     double step = 0;
-    TBlockShape shape = TBlockShape::Steps;
 };
 
 // The scale of text and lines for a picture of that size: 1 at 800 x 600,

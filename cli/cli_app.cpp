@@ -1,5 +1,6 @@
 #include "cli/cli_app.h"
 
+#include <deque>
 #include <new>
 #include <ostream>
 
@@ -37,12 +38,13 @@ int RunCommandLine(const std::vector<std::string>& args, const std::string& deci
     }
 
     const TOptions& options = parsed.options;
-    const std::vector<std::string>& t = options.texts;
     try {
         // Every mistake in the arguments is found before anything is
-        // written or made: the options' values, then the paths.
+        // written or made: the options' values, then the paths, then what
+        // only the computed storms show (a scale that makes one overflow).
         const TExportSettings settings = ReadExportSettings(options, decimalSeparator);
-        CheckExportSettings(settings, t[options.returnPeriods ? 4 : 5], decimalSeparator);
+        const TStormTexts texts = options.returnPeriods ? PeriodTexts(options, "") : StormTexts(options);
+        CheckExportSettings(settings, texts.T, decimalSeparator);
         std::vector<TReturnPeriod> periods;
         std::vector<std::string> runFolders{options.directory};
         if (options.returnPeriods) {
@@ -53,22 +55,31 @@ int RunCommandLine(const std::vector<std::string>& args, const std::string& deci
                     runFolders.push_back(period.folder);
         }
         CheckRunPaths(options, runFolders);
-        // A scale that makes a storm overflow is known only with the storm.
+        // Every storm of the command is computed before the first is
+        // written; each plan stays where it is made.
+        std::deque<TPlannedStorm> plans;
         if (options.returnPeriods) {
-            for (const TReturnPeriod& period : periods)
-                CheckScaledStorm(options, settings, PeriodTexts(options, period.text), period.folder,
-                                 decimalSeparator);
+            for (const TReturnPeriod& period : periods) {
+                TPlannedStorm& plan = plans.emplace_back();
+                plan.request = StormRequestOf(options, PeriodTexts(options, period.text));
+                plan.directory = period.folder;
+                plan.exportDirectory = period.folder;
+                PlanStorm(plan, options, settings, decimalSeparator);
+            }
         } else {
-            CheckScaledStorm(options, settings, {t[0], t[1], t[2], t[3], t[4], t[5], t[6]}, "", decimalSeparator);
+            TPlannedStorm& plan = plans.emplace_back();
+            plan.request = StormRequestOf(options, texts);
+            plan.directory = options.directory;
+            PlanStorm(plan, options, settings, decimalSeparator);
         }
         if (!options.aAsTyped)
-            WarnOfMmPerMinuteA(t[0], decimalSeparator, err);
+            WarnOfMmPerMinuteA(texts.A, decimalSeparator, err);
 
         TStormRun run(options, settings, decimalSeparator, out, err);
         if (options.returnPeriods)
-            RunReturnPeriods(options, periods, decimalSeparator, run);
+            RunReturnPeriods(plans, run, err);
         else
-            run.Run({t[0], t[1], t[2], t[3], t[4], t[5], t[6]}, options.directory, "");
+            run.Run(plans.front());
     } catch (const TUsageError& e) {
         err << "chicago-storm-cli: " << e.message() << '\n' << kTryHelp;
         return 2;

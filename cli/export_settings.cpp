@@ -3,18 +3,13 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
-#include <new>
 #include <span>
 
 #include "cli/options.h"
 #include "export/export_settings.h"
 #include "export/storm_export.h"
-#include "export/writers.h"
-#include "platform/paths.h"
+#include "export/export_numbers.h"
 #include "storm/number_text.h"
-#include "storm/parameters.h"
-#include "storm/series.h"
-#include "storm/smoothing.h"
 
 namespace chicago {
 
@@ -108,35 +103,6 @@ void PrepareExportRows(TExportRows& rows, const TStormParameters& params, const 
             std::rethrow_exception(failure);  // the storm's own failure, with or without the scale
         }
         throw TUsageError("--scale: the scaled storm leaves the range of numbers (" + e.message() + ")");
-    }
-}
-
-void CheckScaledStorm(const TOptions& options, const TExportSettings& settings, const std::array<std::string, 7>& texts,
-                      const std::string& exportDirectory, const std::string& decimalSeparator)
-{
-    if (settings.scale == 1 || !options.Exports())
-        return;
-    const auto path = [&](const std::optional<std::string>& name) -> std::optional<std::string> {
-        if (!name)
-            return std::nullopt;
-        return JoinPath(exportDirectory, *name);
-    };
-    const std::optional<std::string> idf = path(options.idfTablePath);
-    const std::optional<std::string> perHour = path(options.csvPath ? options.csvPath : options.swmmPath);
-    try {
-        const TStormParameters params = ReadStormParameters(
-            TStormTexts{texts[0], texts[1], texts[2], texts[3], texts[4], texts[5], texts[6]},
-            [](const std::string&) {}, decimalSeparator);
-        TRainSeries series = BuildChicagoSeries(params);
-        if (options.smooth)
-            SmoothPeak(series, params.r, params.PeakIndex);
-        TExportRows rows(settings);
-        PrepareExportRows(rows, params, series, idf ? &*idf : nullptr, perHour ? &*perHour : nullptr);
-    } catch (const TUsageError&) {
-        throw;
-    } catch (const EException&) {
-        // The run reports it, in its place.
-    } catch (const std::bad_alloc&) {
     }
 }
 

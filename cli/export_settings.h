@@ -2,23 +2,14 @@
 // read and checked before anything is written.
 #pragma once
 
-#include <array>
 #include <string>
 
+#include "cli/usage_error.h"
 #include "export/export_rows.h"
-#include "platform/errors.h"
 
 namespace chicago {
 
 struct TOptions;
-
-// A mistake in the arguments, found once the options are read against the
-// parameters or the files (a step that does not divide T, a scale that is
-// no number, a missing folder): exit status 2, nothing written.
-class TUsageError : public EException {
-public:
-    using EException::EException;
-};
 
 // The --step, --scale and --start values, read as the export library reads
 // them (ParseExportSettings: the parameters' number rule and the regional
@@ -43,13 +34,5 @@ void CheckExportSettings(const TExportSettings& settings, const std::string& tTe
 // --scale with that message.
 void PrepareExportRows(TExportRows& rows, const TStormParameters& params, const TRainSeries& series,
                        const std::string* idfPath, const std::string* perHourPath);
-
-// The check of PrepareExportRows made before anything is written or made,
-// for a run whose exports are scaled: the storm of the seven texts is
-// computed (smoothed when asked) and only its TUsageError raised; any
-// other failure is left for the run to report. exportDirectory is what the
-// export names are joined to ("" for a single run).
-void CheckScaledStorm(const TOptions& options, const TExportSettings& settings, const std::array<std::string, 7>& texts,
-                      const std::string& exportDirectory, const std::string& decimalSeparator);
 
 }  // namespace chicago

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "cli/cli_app.h"
-#include "cli/regional.h"
-#include "platform/export_file.h"
+#include "platform/regional.h"
+#include "platform/output_file.h"
 
 int main(int argc, char** argv)
 {

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/export_file.h"
+#include "platform/output_file.h"
 
 #include "cli/cli_app.h"
-#include "cli/regional.h"
-#include "cli/standard_stream_win.h"
+#include "platform/regional.h"
+#include "platform/standard_stream_win.h"
 #include "platform/wide_text_win.h"
 
 #include <windows.h>

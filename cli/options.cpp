@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "export/writers.h"
+#include "export/swmm_writer.h"
 
 namespace chicago {
 
@@ -63,9 +63,6 @@ std::string WindowsStyleOption(const std::string& a)
     return FindOption(name) ? name : std::string();
 }
 
-constexpr int kMinPlotSide = 16;
-constexpr int kMaxPlotSide = 8192;
-
 // "WxH" with whole numbers of pixels in range.
 bool ParsePlotSize(const std::string& text, int& width, int& height)
 {
@@ -81,7 +78,7 @@ bool ParsePlotSize(const std::string& text, int& width, int& height)
                 return false;
             value = value * 10 + (ch - '0');
         }
-        return value >= kMinPlotSide && value <= kMaxPlotSide;
+        return value >= kSmallestPictureSide && value <= kLargestPictureSide;
     };
     const std::string_view all(text);
     return side(all.substr(0, x), width) && side(all.substr(x + 1), height);
@@ -104,19 +101,22 @@ std::string CombinationProblem(TOptions& options, const std::optional<std::strin
     }
     if ((options.swmmName || options.swmmInline) && !options.swmmPath)
         return "--swmm-name and --swmm-inline go with --swmm FILE";
-    if (options.plotPath && !PlotFormatForPath(*options.plotPath, options.plotFormat))
-        return "the --plot file must end in .png, .svg or .pdf";
+    if (options.plotPath) {
+        const std::optional<TPictureFormat> format = PictureFormatForPath(*options.plotPath);
+        if (!format)
+            return "the --plot file must end in .png, .svg or .pdf";
+        options.plotFormat = *format;
+    }
     if (plotSize) {
         if (!options.plotPath)
             return "--plot-size goes with --plot FILE";
         if (!ParsePlotSize(*plotSize, options.plotWidth, options.plotHeight))
-            return "--plot-size takes WxH, whole pixels from 16 to 8192, e.g. 800x600";
+            return "--plot-size takes WxH, whole pixels from " + std::to_string(kSmallestPictureSide) + " to " +
+                   std::to_string(kLargestPictureSide) + ", e.g. " + std::to_string(kPictureWidth) + "x" +
+                   std::to_string(kPictureHeight);
     }
-    if (options.reportPath) {
-        TPlotFormat format;
-        if (!PlotFormatForPath(*options.reportPath, format) || format != TPlotFormat::Pdf)
-            return "the --report file must end in .pdf";
-    }
+    if (options.reportPath && PictureFormatForPath(*options.reportPath) != TPictureFormat::Pdf)
+        return "the --report file must end in .pdf";
     if (options.reportAllBlocks && !options.reportPath)
         return "--report-all-blocks goes with --report FILE.pdf";
     if ((options.stepText || options.scaleText || options.startText) && !options.Exports())
@@ -131,17 +131,6 @@ std::string CombinationProblem(TOptions& options, const std::optional<std::strin
 }
 
 }  // namespace
-
-const std::vector<std::string>& OptionNames()
-{
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> all;
-        for (const TOptionRule& rule : kOptions)
-            all.emplace_back(rule.name);
-        return all;
-    }();
-    return names;
-}
 
 TParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
 {

@@ -32,9 +32,9 @@ struct TOptions {
     std::optional<std::string> swmmName;
     bool swmmInline = false;
     std::optional<std::string> plotPath;
-    TPlotFormat plotFormat = TPlotFormat::Png;
-    int plotWidth = 800;
-    int plotHeight = 600;
+    TPictureFormat plotFormat = TPictureFormat::Png;
+    int plotWidth = kPictureWidth;
+    int plotHeight = kPictureHeight;
     std::optional<std::string> returnPeriods;
     bool aAsTyped = false;  // no warning for an A of the mm/min form
 
@@ -73,8 +73,5 @@ struct TParsedCommandLine {
 // the usage error; "--help" and "--version" are answered where they are
 // met, whatever follows them. The texts are kept exactly as given.
 TParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
-
-// The names of the options, "--csv" and so on.
-const std::vector<std::string>& OptionNames();
 
 }  // namespace chicago

@@ -7,7 +7,6 @@
 #include "cli/plot_renderer.h"
 #include "cli/report.h"
 #include "platform/errors.h"
-#include "platform/export_file.h"
 
 namespace chicago {
 
@@ -21,13 +20,12 @@ void AppendTo(void* context, const char* data, std::size_t size)
 
 }  // namespace
 
-std::string RenderPlot(TPlotFormat format, std::span<const double> intensities, int width, int height,
-                       int step, TPlotBlocks blocks)
+std::string RenderPlot(TPictureFormat format, std::span<const double> intensities, int width, int height, int step)
 {
     const ChicagoRenderPlot render = LoadPlotRenderer();
-    const int formatCode = format == TPlotFormat::Png ? 0 : format == TPlotFormat::Svg ? 1 : 2;
+    const int formatCode = format == TPictureFormat::Png ? 0 : format == TPictureFormat::Svg ? 1 : 2;
     const ChicagoPlotRequest request{formatCode, intensities.data(), intensities.size(), width, height,
-                                     std::max(step, 0), blocks == TPlotBlocks::Bars ? 1 : 0};
+                                     std::max(step, 0)};
     // Drawn in memory first, so that a file that cannot be written is
     // reported with its own error.
     std::string bytes;
@@ -38,23 +36,13 @@ std::string RenderPlot(TPlotFormat format, std::span<const double> intensities, 
 
 void PrepareReportWriter() { LoadReportRenderer(); }
 
-std::string RenderReportPdf(const ChicagoReportRequest& request)
+std::string RenderReportPdf(const TDesignReport& report)
 {
     const ChicagoRenderReport render = LoadReportRenderer();
     std::string bytes;
-    if (render(&request, AppendTo, &bytes) != 0)
+    if (render(&report, AppendTo, &bytes) != 0)
         throw EOutOfMemory();
     return bytes;
-}
-
-void WritePlotFile(const std::string& path, TPlotFormat format, const std::vector<double>& intensities,
-                   int width, int height, int step, TPlotBlocks blocks)
-{
-    const std::string bytes = RenderPlot(format, intensities, width, height, step, blocks);
-    TExportFile file;
-    file.Create(path);
-    file.Write(bytes);
-    file.Commit();
 }
 
 }  // namespace chicago

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/plot_module.h"
+#include "report/picture_module.h"
 #include "platform/errors.h"
 
 namespace chicago {

@@ -3,7 +3,7 @@
 // the program with its static Qt (plot_win.cpp).
 #pragma once
 
-#include "cli/plot_module.h"
+#include "report/picture_module.h"
 
 namespace chicago {
 

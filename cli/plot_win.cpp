@@ -10,7 +10,7 @@
 
 #ifndef CHICAGO_NO_PICTURES
 extern "C" int chicago_render_plot(const ChicagoPlotRequest* request, ChicagoPlotSink sink, void* context);
-extern "C" int chicago_render_report(const ChicagoReportRequest* request, ChicagoPlotSink sink, void* context);
+extern "C" int chicago_render_report(const chicago::TDesignReport* report, ChicagoPlotSink sink, void* context);
 #endif
 
 namespace chicago {

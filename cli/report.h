@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/plot_module.h"
+#include "report/picture_module.h"
 #include "export/report_rows.h"
 #include "generate/commands.h"
 
@@ -26,13 +26,13 @@ std::int64_t CheckReportSettings(const TExportSettings& settings, const std::str
 // sentence; allBlocks lists every block of a long storm. The version is
 // this program's. Raises what PrepareReportWriter raises, and EOutOfMemory.
 std::string RenderReport(const TReportRows& report, const TGeneratedStorm& storm,
-                         const std::array<std::string, 7>& texts, std::string_view summary,
+                         const TStormTexts& texts, std::string_view summary,
                          std::string_view decimalSeparator, bool allBlocks);
 
 // Loads the report writer of the picture module (as PreparePlotWriter).
 void PrepareReportWriter();
 
 // The picture module's report of the request, as the bytes of a PDF file.
-std::string RenderReportPdf(const ChicagoReportRequest& request);
+std::string RenderReportPdf(const TDesignReport& report);
 
 }  // namespace chicago

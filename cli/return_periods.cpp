@@ -6,9 +6,11 @@
 #include <sys/resource.h>
 #endif
 
-#include "export/writers.h"
+#include "export/export_numbers.h"
 #include "platform/errors.h"
+#include "platform/output_file.h"
 #include "platform/file_checks.h"
+#include "platform/paths.h"
 #include "storm/number_text.h"
 #include "storm/parameters.h"
 
@@ -48,10 +50,16 @@ std::size_t RaiseOpenFileLimit()
 
 }  // namespace
 
-TStormTexts7 PeriodTexts(const TOptions& options, const std::string& period)
+TStormTexts StormTexts(const TOptions& options)
 {
     const std::vector<std::string>& t = options.texts;
-    return {t[0], t[1], t[2], t[3], period, t[4], t[5]};
+    return {.A = t[0], .b = t[1], .c = t[2], .n = t[3], .P = t[4], .T = t[5], .r = t[6]};
+}
+
+TStormTexts PeriodTexts(const TOptions& options, const std::string& period)
+{
+    const std::vector<std::string>& t = options.texts;
+    return {.A = t[0], .b = t[1], .c = t[2], .n = t[3], .P = period, .T = t[4], .r = t[5]};
 }
 
 std::vector<std::string> SplitPeriods(const std::string& list, const std::string& decimalSeparator)
@@ -102,20 +110,16 @@ std::vector<TReturnPeriod> PlanReturnPeriods(const TOptions& options, const std:
     return periods;
 }
 
-void RunReturnPeriods(const TOptions& options, const std::vector<TReturnPeriod>& periods,
-                      const std::string& decimalSeparator, TStormRun& run)
+void RunReturnPeriods(std::deque<TPlannedStorm>& plans, TStormRun& run, std::ostream& err)
 {
-    for (const TReturnPeriod& period : periods) {
-        const TStormTexts7 t = PeriodTexts(options, period.text);
-        ReadStormParameters(TStormTexts{t[0], t[1], t[2], t[3], t[4], t[5], t[6]}, run.ShowMessage(),
-                            decimalSeparator);
-    }
+    for (const TPlannedStorm& plan : plans)
+        plan.RaiseReadFailure(err);
 
     // The batch: every period's files written out first, then every file
     // system synced once, every summary written, and only then the sets put
-    // in place, one after another, each folder synced once. A failure
-    // before the first rename leaves every file of every period as it was.
-    // Each open set holds a few descriptors for each of its files; a batch
+    // in place, one after another, and synced once more. A failure before
+    // the first rename leaves every file of every period as it was. Each
+    // written set holds a few descriptors for each of its files; a batch
     // that would need more than the process may open is put in place in
     // groups that fit.
     const std::size_t limit = RaiseOpenFileLimit();
@@ -133,15 +137,15 @@ void RunReturnPeriods(const TOptions& options, const std::vector<TReturnPeriod>&
         pending.clear();
         held = 0;
     };
-    for (const TReturnPeriod& period : periods) {
+    for (TPlannedStorm& plan : plans) {
         try {
-            MakeFolders(period.folder);
+            MakeFolders(plan.directory);
         } catch (const EInOutError& e) {
-            throw EInOutError(e.code(), period.folder + ": " + e.message());
+            throw EInOutError(e.code(), plan.directory + ": " + e.message());
         }
         pending.push_back(std::make_unique<TPendingRun>());
-        run.Run(PeriodTexts(options, period.text), period.folder, period.folder, pending.back().get());
-        writeback.Kick(period.folder);
+        run.Run(plan, pending.back().get());
+        writeback.Kick(plan.directory);
         const std::size_t need = DescriptorsHeld(pending.back()->files);
         held += need;
         if (held + need > limit)

@@ -1,6 +1,8 @@
 // One storm for each of several return periods, each into its own folder.
 #pragma once
 
+#include <deque>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -22,17 +24,20 @@ struct TReturnPeriod {
 // are P2, "2.50" is P2.5); the same on every system.
 std::string PeriodFolderName(double period, const std::string& decimalSeparator);
 
-// The seven parameter texts of one period's storm.
-TStormTexts7 PeriodTexts(const TOptions& options, const std::string& period);
+// The seven parameter texts of a single run (A b c n P T r).
+TStormTexts StormTexts(const TOptions& options);
+
+// The seven parameter texts of one period's storm: the six texts of
+// --return-periods (A b c n T r) with the period as P.
+TStormTexts PeriodTexts(const TOptions& options, const std::string& period);
 
 // The periods of the list with their folders. TUsageError when two of
 // them are the same number, and so the same folder.
 std::vector<TReturnPeriod> PlanReturnPeriods(const TOptions& options, const std::string& decimalSeparator);
 
-// Reads every period's parameters first, so that a bad period is reported
-// before anything is written; then makes each period's folder where missing
-// (a failure names the folder) and runs it there.
-void RunReturnPeriods(const TOptions& options, const std::vector<TReturnPeriod>& periods,
-                      const std::string& decimalSeparator, TStormRun& run);
+// Reports the first period whose parameters could not be read, before
+// anything is written; then makes each period's folder where missing (a
+// failure names the folder) and runs its storm there.
+void RunReturnPeriods(std::deque<TPlannedStorm>& plans, TStormRun& run, std::ostream& err);
 
 }  // namespace chicago

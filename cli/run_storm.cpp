@@ -5,49 +5,80 @@
 #include <optional>
 #include <ostream>
 
-#include "export/storm_export.h"
-#include "export/writers.h"
+#include "cli/export_settings.h"
 #include "cli/plot.h"
 #include "cli/report.h"
 #include "cli/warnings.h"
-#include "generate/commands.h"
-#include "generate/result_view.h"
+#include "export/storm_export.h"
+#include "export/csv_writer.h"
+#include "export/idf_table_writer.h"
+#include "export/swmm_writer.h"
 #include "platform/errors.h"
-#include "platform/export_file.h"
+#include "platform/output_file.h"
+#include "platform/paths.h"
 #include "platform/text_file.h"
+#include "storm/four_decimals.h"
 
 namespace chicago {
 
-namespace {
+TStormRequest StormRequestOf(const TOptions& options, const TStormTexts& texts)
+{
+    TStormRequest request{texts, options.smooth};
+    return request;
+}
 
-// The seven texts of the command line standing in for the entry fields.
-class TArgumentForm : public TParameterForm {
-public:
-    explicit TArgumentForm(const TStormTexts7& texts) : texts_(texts) {}
-    std::string FieldText(TStormField field) const override { return texts_[static_cast<int>(field)]; }
-    void HideParameterForm() override {}
+void TPlannedStorm::RaiseReadFailure(std::ostream& err) const
+{
+    if (!readFailure)
+        return;
+    for (const std::string& message : messages)
+        err << message << '\n';
+    std::rethrow_exception(readFailure);
+}
 
-private:
-    const TStormTexts7& texts_;
-};
-
-// The result window of the command line: only the summary line is shown.
-class TConsoleView : public TResultView {
-public:
-    void SetGridRowCount(std::int32_t) override {}
-    void SetGridCell(std::int32_t, std::int32_t, std::string_view) override {}
-    void AddChartPoint(double, double) override {}
-    void SetSummaryText(std::string_view text) override { summary_ = text; }
-    void ShowResultForm() override {}
-    void ClearChart() override {}
-
-    const std::string& summary() const { return summary_; }
-
-private:
-    std::string summary_;
-};
-
-}  // namespace
+void PlanStorm(TPlannedStorm& plan, const TOptions& options, const TExportSettings& settings,
+               const std::string& decimalSeparator)
+{
+    plan.rows = TExportRows(settings);
+    // The running depths of the point values come from the generation
+    // itself; whatever else the exports need (blocks, scaled values, the
+    // formula check) is computed here, before anything is written.
+    plan.request.keepDepths = options.Exports() && options.csvPath && !plan.rows.Blocks() && settings.scale == 1;
+    TStormParameters params;
+    try {
+        params = ReadStormParameters(plan.request.texts,
+                                     [&](const std::string& message) { plan.messages.push_back(message); },
+                                     decimalSeparator);
+    } catch (...) {
+        plan.readFailure = std::current_exception();
+        return;
+    }
+    try {
+        plan.storm = BuildStorm(params, plan.request.smoothed, plan.request.keepDepths);
+    } catch (...) {
+        plan.failure = std::current_exception();
+        return;
+    }
+    if (!options.Exports())
+        return;
+    const auto path = [&](const std::optional<std::string>& name) -> std::optional<std::string> {
+        if (!name)
+            return std::nullopt;
+        return JoinPath(plan.exportDirectory, *name);
+    };
+    const std::optional<std::string> idf = path(options.idfTablePath);
+    // The mm/h of the CSV and SWMM rows are checked too: they would
+    // otherwise overflow only once the data files are written.
+    const std::optional<std::string> perHour = path(options.csvPath ? options.csvPath : options.swmmPath);
+    try {
+        PrepareExportRows(plan.rows, plan.storm.parameters, plan.storm.series, idf ? &*idf : nullptr,
+                          perHour ? &*perHour : nullptr);
+    } catch (const TUsageError&) {
+        throw;
+    } catch (...) {
+        plan.failure = std::current_exception();
+    }
+}
 
 TStormRun::TStormRun(const TOptions& options, const TExportSettings& settings, const std::string& decimalSeparator,
                      std::ostream& out, std::ostream& err)
@@ -55,18 +86,12 @@ TStormRun::TStormRun(const TOptions& options, const TExportSettings& settings, c
 {
 }
 
-TUserMessage TStormRun::ShowMessage() const
+void TStormRun::Run(TPlannedStorm& planned, TPendingRun* pending)
 {
-    return [this](const std::string& message) { err_ << message << '\n'; };
-}
-
-void TStormRun::Run(const TStormTexts7& texts, const std::string& directory,
-                    const std::string& exportDirectory, TPendingRun* pending)
-{
+    const TStormTexts& texts = planned.request.texts;
     std::optional<TReportRows> reportRows;
     if (options_.reportPath)
-        reportRows.emplace(settings_, CheckReportSettings(settings_, texts[static_cast<int>(TStormField::T)],
-                                                          separator_, options_.reportAllBlocks));
+        reportRows.emplace(settings_, CheckReportSettings(settings_, texts.T, separator_, options_.reportAllBlocks));
 
     // Every file of the run is reserved before the first byte is written:
     // each export's folder checked, its temporary made, an existing target
@@ -76,10 +101,10 @@ void TStormRun::Run(const TStormTexts7& texts, const std::string& directory,
     // second run into the same folder finds it held.
     TFileSet own;
     TFileSet& files = pending != nullptr ? pending->files : own;
-    TExportFile *csv = nullptr, *swmm = nullptr, *plot = nullptr, *idf = nullptr, *report = nullptr;
-    const auto reserve = [&](TExportFile*& file, const std::optional<std::string>& name) {
+    TOutputFile *csv = nullptr, *swmm = nullptr, *plot = nullptr, *idf = nullptr, *report = nullptr;
+    const auto reserve = [&](TOutputFile*& file, const std::optional<std::string>& name) {
         if (name) {
-            const std::string path = JoinPath(exportDirectory, *name);
+            const std::string path = JoinPath(planned.exportDirectory, *name);
             AsNamedExport(path, [&] { file = &files.Create(path, path); });
         }
     };
@@ -95,26 +120,17 @@ void TStormRun::Run(const TStormTexts7& texts, const std::string& directory,
         reserve(report, options_.reportPath);
     }
 
-    TArgumentForm form(texts);
-    TConsoleView view;
-    TCommandEnvironment env{form, view, ShowMessage(), separator_, directory};
-    TExportRows rows(settings_);
-    if (options_.Exports()) {
-        // The running depths of the point values come from the generation
-        // itself; whatever else the exports need (blocks, scaled values, the
-        // formula check) is computed before the first data file.
-        env.keepDepths = options_.csvPath && !rows.Blocks() && settings_.scale == 1;
-        env.beforeFiles = [&](const TStormParameters& params, const TRainSeries& series) {
-            // The mm/h of the CSV and SWMM rows are checked too: they would
-            // otherwise overflow only once the data files are written.
-            PrepareExportRows(rows, params, series, idf ? &idf->Target() : nullptr,
-                              csv ? &csv->Target() : swmm ? &swmm->Target() : nullptr);
-            if (report)
-                AsNamedExport(report->Target(), [&] { reportRows->Prepare(params, series, &rows); });
-        };
-    }
-    env.files = &files;
-    const TGeneratedStorm storm = GenerateStorm(env, options_.smooth);
+    planned.RaiseReadFailure(err_);
+    if (planned.failure)
+        std::rethrow_exception(planned.failure);
+    TGeneratedStorm& storm = planned.storm;
+    TExportRows& rows = planned.rows;
+    if (report)
+        AsNamedExport(report->Target(), [&] { reportRows->Prepare(storm.parameters, storm.series, &rows); });
+
+    WriteDataFiles(files, planned.directory, storm, separator_, planned.request.keepDepths);
+    const std::string summaryText =
+        SummarySentence(texts.P, texts.T, storm.total, WritableSeparator(separator_));
     WarnOfNegativeRain(storm, err_);
     rows.Finish(storm);
     if (reportRows)
@@ -136,16 +152,15 @@ void TStormRun::Run(const TStormTexts7& texts, const std::string& directory,
         AsNamedExport(idf->Target(), [&] { WriteIdfTable(*idf, rows.IdfTable()); });
     if (report)
         AsNamedExport(report->Target(), [&] {
-            report->Write(
-                RenderReport(*reportRows, storm, texts, view.summary(), separator_, options_.reportAllBlocks));
+            report->Write(RenderReport(*reportRows, storm, texts, summaryText, separator_, options_.reportAllBlocks));
         });
     if (pending != nullptr) {
         files.WriteOut();
-        pending->summary = view.summary();
+        pending->summary = summaryText;
         return;
     }
     files.Prepare();
-    WriteSummary(view.summary());
+    WriteSummary(summaryText);
     files.Commit();
     files.Release();
 }

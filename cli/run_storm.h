@@ -1,21 +1,54 @@
-// One storm from the command line: the generation, its exports and its
-// summary line.
+// One storm from the command line: computed first, with what its exports
+// need; then its data files, its exports and its summary line written.
 #pragma once
 
-#include <array>
+#include <exception>
 #include <iosfwd>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "export/export_rows.h"
 #include "cli/options.h"
-#include "platform/export_file.h"
-#include "platform/paths.h"
+#include "platform/output_file.h"
+#include "export/export_rows.h"
+#include "generate/commands.h"
+#include "storm/generated_storm.h"
 #include "storm/parameters.h"
 
 namespace chicago {
 
-// The seven parameter texts, in the order A b c n P T r.
-using TStormTexts7 = std::array<std::string, 7>;
+// The storm of the seven texts of the command line (A b c n P T r, as
+// typed), smoothed as --smooth asks.
+TStormRequest StormRequestOf(const TOptions& options, const TStormTexts& texts);
+
+// A storm of the run, computed before anything is written or made. Its
+// failures are kept, to be reported where the run meets them: a mistake in
+// the texts once every export is reserved (or, for several return periods,
+// before the first is run), a failure of the computation or of the
+// exports' rows once its own exports are.
+struct TPlannedStorm {
+    TStormRequest request;
+    std::string directory;        // where the data files go; empty: the working directory
+    std::string exportDirectory;  // what the export names are joined to
+
+    std::vector<std::string> messages;  // what reading the parameters showed
+    std::exception_ptr readFailure;     // the parameters could not be read
+    std::exception_ptr failure;         // the storm or its export rows could not be computed
+    TGeneratedStorm storm;
+    TExportRows rows{TExportSettings{}};  // views into storm: a plan stays where it is made
+
+    // Reports what reading the parameters showed and raises its failure,
+    // if any.
+    void RaiseReadFailure(std::ostream& err) const;
+};
+
+// Computes the storm of plan.request and, when the options ask for
+// exports, the rows they are made of (blocks, scaled values, the formula
+// check, the mm/h range). Raises only TUsageError, where the scale alone
+// makes the storm leave the range of numbers (PrepareExportRows); every
+// other failure is kept in the plan.
+void PlanStorm(TPlannedStorm& plan, const TOptions& options, const TExportSettings& settings,
+               const std::string& decimalSeparator);
 
 // A run of a batch whose files are written but not yet in place.
 struct TPendingRun {
@@ -28,17 +61,14 @@ public:
     TStormRun(const TOptions& options, const TExportSettings& settings, const std::string& decimalSeparator,
               std::ostream& out, std::ostream& err);
 
-    // The message dialog of the command line: a line on standard error.
-    TUserMessage ShowMessage() const;
-
-    // One generation into directory, then its exports (their file names
-    // joined to exportDirectory); its summary line on standard output is
-    // written before the first file is put in place, and a summary that
-    // cannot be written fails the run with every file as it was. With
-    // pending, the files are written out into pending->files and left
-    // there with the summary, for the batch to put in place.
-    void Run(const TStormTexts7& texts, const std::string& directory, const std::string& exportDirectory,
-             TPendingRun* pending = nullptr);
+    // The planned storm's files: every export reserved, then the data files
+    // written into its directory, then its exports; its summary line on
+    // standard output, written before the first file is put in place (a
+    // summary that cannot be written fails the run with every file as it
+    // was); then all the files put in place together. With pending, the
+    // files are written out into pending->files and left there with the
+    // summary, for the batch to put in place.
+    void Run(TPlannedStorm& planned, TPendingRun* pending = nullptr);
 
     // The summary line on its stream (standard error when an export goes
     // to standard output), flushed; a failure raises.

@@ -1,5 +1,8 @@
 #include "cli/usage_text.h"
 
+#include "export/picture_format.h"
+#include "export/report_rows.h"
+
 #ifndef CHICAGO_VERSION
 #define CHICAGO_VERSION "unknown"
 #endif
@@ -8,7 +11,10 @@ namespace chicago {
 
 namespace {
 
-constexpr const char* kUsage =
+std::string Usage()
+{
+    const std::string defaultSize = std::to_string(kPictureWidth) + "x" + std::to_string(kPictureHeight);
+    return std::string() +
     "Usage: chicago-storm-cli [--smooth] [--dir DIR] [exports] A b c n P T r\n"
     "       chicago-storm-cli [--smooth] [--dir DIR] [exports] --return-periods LIST A b c n T r\n"
     "\n"
@@ -40,7 +46,8 @@ constexpr const char* kUsage =
     "  --plot FILE           not available in this build: it draws no pictures\n"
 #else
     "  --plot FILE           the chart as a picture: a .png, .svg or .pdf FILE\n"
-    "  --plot-size WxH       its size in pixels (default 800x600, 16 to 8192 each)\n"
+    "  --plot-size WxH       its size in pixels (default " + defaultSize + ", " +
+    std::to_string(kSmallestPictureSide) + " to " + std::to_string(kLargestPictureSide) + " each)\n"
 #endif
     "  --idf-table FILE      the storm checked against its formula: for each duration,\n"
     "                        the formula's depth, the most rain any window of that\n"
@@ -51,8 +58,9 @@ constexpr const char* kUsage =
     "  --report FILE.pdf     the design report: formula, parameters, results,\n"
     "                        hyetograph, the check and the blocks (--step, or 5\n"
     "                        minutes) on A4 pages\n"
-    "  --report-all-blocks   list every block of a storm of more than 1440 blocks\n"
-    "                        (up to 100000) instead of its first and last page\n"
+    "  --report-all-blocks   list every block of a storm of more than " + std::to_string(kReportListedBlocks) +
+    " blocks\n"
+    "                        (up to " + std::to_string(kReportMostBlocks) + ") instead of its first and last page\n"
 #endif
     "\n"
     "The storm the exports carry (the data files and the summary stay as they are):\n"
@@ -74,10 +82,15 @@ constexpr const char* kUsage =
     "on every system (not \"/\"). The parameter texts are read as the window's\n"
     "fields are, with the decimal separator of the regional settings.\n"
     "Exit status: 0 done, 1 failed, 2 usage.\n";
+}
 
 }  // namespace
 
-const char* UsageText() { return kUsage; }
+const char* UsageText()
+{
+    static const std::string text = Usage();
+    return text.c_str();
+}
 
 std::string VersionText() { return std::string("chicago-storm-cli ") + CHICAGO_VERSION; }
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <ostream>
 
-#include "generate/format.h"
+#include "storm/four_decimals.h"
 #include "platform/errors.h"
 #include "storm/number_text.h"
 
@@ -26,7 +26,7 @@ std::string Trimmed(const std::string& text)
 std::string MmPerMinuteA(double A, const std::string& decimalSeparator)
 {
     char text[64];
-    const auto written = std::to_chars(text, text + sizeof text, 167.0 * A, std::chars_format::general, 15);
+    const auto written = std::to_chars(text, text + sizeof text, kLitresPerHectareSecondInMmPerMinute * A, std::chars_format::general, 15);
     std::string digits(text, written.ptr);
     const std::size_t point = digits.find('.');
     if (point != std::string::npos)

@@ -1,7 +1,7 @@
 #include "export/export_rows.h"
 
 #include "platform/errors.h"
-#include "platform/extended.h"
+#include "numeric/extended.h"
 #include "storm/block_storm.h"
 #include "storm/running_depth.h"
 #include "storm/scale.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "export/storm_time.h"
-#include "generate/commands.h"
+#include "storm/generated_storm.h"
 #include "storm/idf_table.h"
 #include "storm/parameters.h"
 #include "storm/series.h"
@@ -25,7 +25,7 @@ struct TExportSettings {
 };
 
 // The rows every export writes, one a minute (point values) or one a block;
-// it holds them, the writers (export/writers.h) write them.
+// it holds them, the writers (export/csv_writer.h, swmm_writer.h, idf_table_writer.h) write them.
 class TExportRows {
 public:
     explicit TExportRows(TExportSettings settings) : settings_(std::move(settings)) {}

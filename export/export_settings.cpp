@@ -24,8 +24,8 @@ TExportSettings ParseExportSettings(const TExportSettingTexts& texts, const std:
         const double step = number(*texts.step, TExportSetting::Step);
         // Whether T is a whole number of steps is known with T.
         std::string problem = BlockStepProblem(step, step);
-        if (problem.empty() && step > 2147483647.0)
-            problem = "the step must be at most 2147483647 minutes";
+        if (problem.empty() && step > static_cast<double>(kLongestStep))
+            problem = "the step must be at most " + std::to_string(kLongestStep) + " minutes";
         if (!problem.empty())
             throw EExportSetting(TExportSetting::Step, problem);
         settings.step = static_cast<std::int64_t>(step);

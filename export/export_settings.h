@@ -35,7 +35,10 @@ struct TExportSettingTexts {
     std::optional<std::string> start;
 };
 
-// Reads the texts: a step of whole minutes from 1 to 2147483647, a finite
+// The longest step, minutes: a signed 32-bit count.
+inline constexpr std::int64_t kLongestStep = 2147483647;
+
+// Reads the texts: a step of whole minutes from 1 to kLongestStep, a finite
 // scale above 0, a start "YYYY-MM-DD HH:MM". EExportSetting for the first
 // that fails, in that order.
 TExportSettings ParseExportSettings(const TExportSettingTexts& texts, const std::string& decimalSeparator);

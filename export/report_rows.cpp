@@ -1,6 +1,9 @@
 #include "export/report_rows.h"
 
-#include "export/writers.h"
+#include <algorithm>
+#include <cstring>
+
+#include "export/export_numbers.h"
 #include "storm/block_storm.h"
 
 namespace chicago {
@@ -25,6 +28,19 @@ std::optional<std::int64_t> ReportStep(const TExportSettings& settings, double T
         if (BlockStepProblem(T, static_cast<double>(step)).empty())
             return step;
     return std::nullopt;
+}
+
+std::int64_t CheckedReportStep(const TExportSettings& settings, double T, std::string_view tText, bool allBlocks)
+{
+    const std::optional<std::int64_t> step = ReportStep(settings, T);
+    if (!step)
+        throw EReportSetting(TReportSetting::Blocks, "the duration T = " + std::string(tText) +
+                                                         " is no whole number of minutes, which the report's blocks need");
+    if (allBlocks && T / static_cast<double>(*step) > static_cast<double>(kReportMostBlocks))
+        throw EReportSetting(TReportSetting::AllBlocks,
+                             "a report lists at most " + std::to_string(kReportMostBlocks) + " blocks, and this storm has " +
+                                 std::to_string(static_cast<long long>(T) / *step));
+    return *step;
 }
 
 TReportRows::TReportRows(const TExportSettings& settings, std::int64_t step)
@@ -57,38 +73,66 @@ void TReportRows::Finish(const TGeneratedStorm& storm)
     blocks_->Finish(storm);
 }
 
-TDesignReport DesignReportOf(const TReportRows& rows, const TGeneratedStorm& storm,
-                             const std::array<std::string, 7>& texts, std::string_view summary,
-                             std::string_view decimalSeparator, std::string_view version, bool allBlocks)
+std::string TDesignReport::ClockTime(std::int64_t minute) const
+{
+    if (clockTime == nullptr)
+        return {};
+    char buffer[64];
+    const std::size_t n = clockTime(clockContext, minute, buffer, sizeof buffer);
+    return std::string(buffer, std::min(n, sizeof buffer));
+}
+
+namespace {
+
+TReportText Text(std::string_view text) { return {text.data(), text.size()}; }
+
+// The clock time of a minute from the storm's start (context).
+std::size_t StartClockTime(const void* context, std::int64_t minute, char* buffer, std::size_t size)
+{
+    const std::optional<TStormTime> t = AddMinutes(*static_cast<const TStormTime*>(context), minute);
+    std::string text = t ? IsoDateTime(*t) : std::string();
+    if (const std::size_t at = text.find('T'); at != std::string::npos)
+        text[at] = ' ';
+    const std::size_t n = std::min(text.size(), size);
+    std::memcpy(buffer, text.data(), n);
+    return n;
+}
+
+}  // namespace
+
+TDesignReport DesignReportOf(const TReportRows& rows, const TGeneratedStorm& storm, const TStormTexts& texts,
+                             std::string_view summary, std::string_view decimalSeparator, std::string_view version,
+                             bool allBlocks)
 {
     const TExportRows& points = rows.Points();
     const TExportRows& blocks = rows.Blocks();
     TDesignReport r;
-    r.version = version;
-    for (std::size_t k = 0; k < texts.size(); ++k)
-        r.texts[k] = texts[k];
+    r.version = Text(version);
+    const std::string* const typed[] = {&texts.A, &texts.b, &texts.c, &texts.n, &texts.P, &texts.T, &texts.r};
+    for (std::size_t k = 0; k < std::size(typed); ++k)
+        r.texts[k] = Text(*typed[k]);
     r.parameters = storm.parameters;
-    r.decimalSeparator = decimalSeparator;
-    r.summary = summary;
+    r.decimalSeparator = Text(decimalSeparator);
+    r.summary = Text(summary);
     r.summaryTotal = storm.total;
     r.smoothed = storm.smoothed;
     r.scale = points.settings().scale;
-    if (const std::optional<TStormTime> start = points.settings().start)
-        r.clockTime = [start = *start](std::int64_t minute) {
-            const std::optional<TStormTime> t = AddMinutes(start, minute);
-            std::string text = t ? IsoDateTime(*t) : std::string();
-            if (const std::size_t at = text.find('T'); at != std::string::npos)
-                text[at] = ' ';
-            return text;
-        };
-    r.points = points.Intensity();
+    if (const std::optional<TStormTime>& start = points.settings().start) {
+        r.clockTime = StartClockTime;
+        r.clockContext = &*start;
+    }
+    r.points = points.Intensity().data();
+    r.pointCount = points.Intensity().size();
     r.pointTotal = points.Total();
-    r.pointCheck = points.IdfTable();
+    r.pointCheck = points.IdfTable().data();
+    r.pointCheckCount = points.IdfTable().size();
     r.step = blocks.RowMinutes();
-    r.blockIntensity = blocks.Intensity();
-    r.blockDepth = blocks.Depth();
-    r.blockCumulative = blocks.Cumulative();
-    r.blockCheck = blocks.IdfTable();
+    r.blockIntensity = blocks.Intensity().data();
+    r.blockDepth = blocks.Depth().data();
+    r.blockCumulative = blocks.Cumulative().data();
+    r.blockCount = blocks.Depth().size();
+    r.blockCheck = blocks.IdfTable().data();
+    r.blockCheckCount = blocks.IdfTable().size();
     r.allBlocks = allBlocks;
     return r;
 }

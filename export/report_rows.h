@@ -1,19 +1,20 @@
 // What the design report shows: the storm's point values and its blocks, as
 // the exports write them (scaled), each with its check against the formula,
-// and the report made of them for the renderer (chart/design_report.h),
+// and the report made of them for the renderer (report/design_report.h),
 // which the command line reaches through the picture module.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "export/export_rows.h"
-#include "generate/commands.h"
+#include "platform/errors.h"
+#include "storm/generated_storm.h"
 #include "storm/idf_table.h"
 #include "storm/parameters.h"
 #include "storm/series.h"
@@ -25,6 +26,26 @@ namespace chicago {
 // no multiple of 5. Empty where T is no whole number of minutes (no blocks
 // at all).
 std::optional<std::int64_t> ReportStep(const TExportSettings& settings, double T);
+
+// Which choice a report cannot be made with: its blocks (the storm's
+// duration or the step), or listing every block.
+enum class TReportSetting { Blocks, AllBlocks };
+
+// A report that cannot be made; message() says why, without naming the
+// setting (each front end names it its own way).
+class EReportSetting : public EException {
+public:
+    EReportSetting(TReportSetting setting, std::string problem) : EException(std::move(problem)), setting_(setting) {}
+    TReportSetting setting() const noexcept { return setting_; }
+
+private:
+    TReportSetting setting_;
+};
+
+// The report's step (ReportStep) for a storm of T minutes, typed as tText,
+// checked: EReportSetting where T allows no blocks, or where allBlocks asks
+// for more blocks than a report lists (kReportMostBlocks).
+std::int64_t CheckedReportStep(const TExportSettings& settings, double T, std::string_view tText, bool allBlocks);
 
 class TReportRows {
 public:
@@ -52,33 +73,65 @@ private:
     TExportRows* blocks_;
 };
 
-// Everything the report shows, as views into what the front end holds.
-struct TDesignReport {
-    std::string_view version;                // the program's version, "1.0.0"
-    std::array<std::string_view, 7> texts;   // A b c n P T r as typed
-    TStormParameters parameters;             // as read from them
-    std::string_view decimalSeparator;       // the regional separator the numbers are written with
-    std::string_view summary;                // the summary sentence
-    double summaryTotal = 0;                 // mm, the depth of the summary sentence
-    bool smoothed = false;                   // the point values have their peak smoothed
+// A text of UTF-8 bytes, not necessarily ended by a NUL.
+struct TReportText {
+    const char* data = nullptr;
+    std::size_t size = 0;
 
-    double scale = 1;                        // F: every value below is already times F
-    // The clock time of a minute, "YYYY-MM-DD HH:MM", for a dated storm;
-    // empty for a storm without a start.
-    std::function<std::string(std::int64_t minute)> clockTime;
-
-    std::span<const double> points;          // mm/min at minutes 0..DurationMinutes
-    double pointTotal = 0;                   // mm, their sum
-    std::span<const TIdfRow> pointCheck;     // the check of the point values (step 1)
-
-    std::int64_t step = 5;                   // minutes a block
-    std::span<const double> blockIntensity;  // mm/min, block k from minute k*step
-    std::span<const double> blockDepth;      // mm
-    std::span<const double> blockCumulative; // mm after the block
-    std::span<const TIdfRow> blockCheck;     // the check of the blocks (its rows include d = T)
-
-    bool allBlocks = false;                  // list every block, up to kReportMostBlocks
+    std::string_view View() const { return {data, size}; }
 };
+
+// Writes the clock time of a minute of a dated storm, "YYYY-MM-DD HH:MM",
+// into buffer (of size bytes) and returns its length.
+using TReportClockTime = std::size_t (*)(const void* context, std::int64_t minute, char* buffer, std::size_t size);
+
+// Everything the report shows, as views into what the front end holds. Its
+// layout is plain data (pointers, counts, numbers), so that it reaches the
+// renderer as it is, through the command line's picture module too.
+struct TDesignReport {
+    TReportText version;                 // the program's version, "1.0.0"
+    TReportText texts[7];                // A b c n P T r as typed
+    TStormParameters parameters;         // as read from them
+    TReportText decimalSeparator;        // the regional separator the numbers are written with
+    TReportText summary;                 // the summary sentence
+    double summaryTotal = 0;             // mm, the depth of the summary sentence
+    bool smoothed = false;               // the point values have their peak smoothed
+
+    double scale = 1;                    // F: every value below is already times F
+    // The clock time of a minute for a dated storm; null for a storm
+    // without a start.
+    TReportClockTime clockTime = nullptr;
+    const void* clockContext = nullptr;
+
+    const double* points = nullptr;      // mm/min at minutes 0..DurationMinutes
+    std::size_t pointCount = 0;
+    double pointTotal = 0;               // mm, their sum
+    const TIdfRow* pointCheck = nullptr; // the check of the point values (step 1)
+    std::size_t pointCheckCount = 0;
+
+    std::int64_t step = 5;                    // minutes a block
+    const double* blockIntensity = nullptr;   // mm/min, block k from minute k*step
+    const double* blockDepth = nullptr;       // mm
+    const double* blockCumulative = nullptr;  // mm after the block
+    std::size_t blockCount = 0;
+    const TIdfRow* blockCheck = nullptr;      // the check of the blocks (its rows include d = T)
+    std::size_t blockCheckCount = 0;
+
+    bool allBlocks = false;              // list every block, up to kReportMostBlocks
+
+    std::span<const double> Points() const { return {points, pointCount}; }
+    std::span<const TIdfRow> PointCheck() const { return {pointCheck, pointCheckCount}; }
+    std::span<const double> BlockIntensity() const { return {blockIntensity, blockCount}; }
+    std::span<const double> BlockDepth() const { return {blockDepth, blockCount}; }
+    std::span<const double> BlockCumulative() const { return {blockCumulative, blockCount}; }
+    std::span<const TIdfRow> BlockCheck() const { return {blockCheck, blockCheckCount}; }
+    bool Dated() const { return clockTime != nullptr; }
+    // The clock time of minute, "YYYY-MM-DD HH:MM"; empty for a storm
+    // without a start.
+    std::string ClockTime(std::int64_t minute) const;
+};
+static_assert(std::is_standard_layout_v<TDesignReport> && std::is_trivially_copyable_v<TDesignReport>);
+static_assert(std::is_standard_layout_v<TIdfRow> && std::is_trivially_copyable_v<TIdfRow>);
 
 // A block table longer than this many blocks keeps its first and last
 // page, with a line saying how many blocks lie between, unless allBlocks
@@ -91,9 +144,10 @@ inline constexpr std::size_t kReportMostBlocks = 100000;
 
 // The report of a storm from its rows: texts A b c n P T r as typed,
 // summary the summary sentence, version the program's. It views rows,
-// storm, texts and summary, which must outlive it.
+// storm, texts, summary, the separator and the version, which must outlive
+// it.
 TDesignReport DesignReportOf(const TReportRows& rows, const TGeneratedStorm& storm,
-                             const std::array<std::string, 7>& texts, std::string_view summary,
+                             const TStormTexts& texts, std::string_view summary,
                              std::string_view decimalSeparator, std::string_view version, bool allBlocks);
 
 }  // namespace chicago

@@ -1,10 +1,12 @@
 #include "export/storm_export.h"
 
+#include "export/csv_writer.h"
+#include "export/idf_table_writer.h"
 #include "storm/running_depth.h"
 
 namespace chicago {
 
-void WriteStormExport(TExportFile& file, TGeneratedStorm& storm, const TStormExport& request)
+void WriteStormExport(TOutputFile& file, TGeneratedStorm& storm, const TStormExport& request)
 {
     TExportRows rows(request.settings);
     rows.Prepare(storm.parameters, storm.series);

@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "export/export_rows.h"
-#include "export/writers.h"
-#include "generate/commands.h"
+#include "export/swmm_writer.h"
+#include "storm/generated_storm.h"
 #include "platform/errors.h"
-#include "platform/export_file.h"
+#include "platform/output_file.h"
 
 namespace chicago {
 
@@ -28,7 +28,7 @@ struct TStormExport {
 // point CSV needs them.
 // Raises the first fault of the rows (a block storm's, the scaling's
 // overflow, the check's 0/0) or of the writing.
-void WriteStormExport(TExportFile& file, TGeneratedStorm& storm, const TStormExport& request);
+void WriteStormExport(TOutputFile& file, TGeneratedStorm& storm, const TStormExport& request);
 
 // Runs one step of an export; a failure names the export:
 // "storm.csv: Disk full". The silent abort passes as it is.

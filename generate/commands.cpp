@@ -3,11 +3,10 @@
 #include <limits>
 #include <new>
 
-#include "generate/format.h"
 #include "platform/errors.h"
-#include "platform/extended.h"
-#include "platform/export_file.h"
+#include "platform/output_file.h"
 #include "platform/paths.h"
+#include "storm/four_decimals.h"
 #include "storm/running_depth.h"
 #include "storm/series.h"
 #include "storm/smoothing.h"
@@ -16,83 +15,123 @@ namespace chicago {
 
 namespace {
 
-TStormParameters ReadParameters(const TCommandEnvironment& env)
+TGeneratedStorm Build(const TStormParameters& parameters, bool smoothed, bool keepDepths)
 {
-    const TParameterForm& f = env.form;
-    const TStormTexts texts{
-        f.FieldText(TStormField::A), f.FieldText(TStormField::b), f.FieldText(TStormField::c),
-        f.FieldText(TStormField::n), f.FieldText(TStormField::P), f.FieldText(TStormField::T),
-        f.FieldText(TStormField::r),
-    };
-    return ReadStormParameters(texts, env.showMessage, env.decimalSeparator);
-}
-
-TGeneratedStorm Generate(const TCommandEnvironment& env, bool smoothed)
-{
-    const std::string_view sep = WritableSeparator(env.decimalSeparator);
     TGeneratedStorm storm;
     storm.smoothed = smoothed;
-    storm.parameters = ReadParameters(env);
-    const TStormParameters& params = storm.parameters;
-    TResultView& view = env.view;
-    // The header row and one row a minute. Near the top of the 32-bit range
-    // that count no longer fits a row number; the series could not be held
-    // either, so the run ends here with the same range-check error.
-    const std::int64_t rows = static_cast<std::int64_t>(params.DurationMinutes) + 2;
-    if (rows > std::numeric_limits<std::int32_t>::max())
-        throw ERangeError();
-    view.SetGridRowCount(static_cast<std::int32_t>(rows));
-
-    storm.series = BuildChicagoSeries(params);
-    TRainSeries& series = storm.series;
+    storm.parameters = parameters;
+    storm.series = BuildChicagoSeries(parameters);
     if (smoothed)
-        SmoothPeak(series, params.r, params.PeakIndex);
-    if (env.keepDepths)
-        storm.depths.reserve(series.size());
-    if (env.beforeFiles)
-        env.beforeFiles(params, series);
+        SmoothPeak(storm.series, parameters.r, parameters.PeakIndex);
+    if (keepDepths)
+        storm.depths.reserve(storm.series.size());
+    return storm;
+}
 
+void WriteFiles(TFileSet& files, const std::string& directory, TGeneratedStorm& storm, std::string_view sep,
+                bool keepDepths, TResultView* view)
+{
+    const TRainSeries& series = storm.series;
+    storm.depths.clear();
     // The folder is held for the run, so that a second run into it finds
     // it held even where the data files are new.
-    TFileSet own;
-    TFileSet& files = env.files != nullptr ? *env.files : own;
-    const std::string dataPath = JoinPath(env.directory, kDataFileName);
+    const std::string dataPath = JoinPath(directory, kDataFileName);
     files.LockFolder(dataPath);
-    TExportFile& data = files.Create(dataPath);
-    TExportFile* const totals = smoothed ? &files.Create(JoinPath(env.directory, kTotalsFileName)) : nullptr;
+    TOutputFile& data = files.Create(dataPath);
+    TOutputFile* const totals = storm.smoothed ? &files.Create(JoinPath(directory, kTotalsFileName)) : nullptr;
 
-    view.ClearChart();
+    if (view)
+        view->ClearChart();
     double total = 0;
     char text[kFourDecimalsMaxLength];
     char label[kMinuteLabelMaxLength];
     const auto count = static_cast<std::int32_t>(series.size());
     for (std::int32_t k = 0; k < count; ++k) {
         const double v = series[k];
-        view.AddChartPoint(k, v);
-        view.SetGridCell(0, k + 1, std::string_view(label, static_cast<std::size_t>(MinuteLabelTo(label, k) - label)));
         const std::string_view value(text, static_cast<std::size_t>(FormatFourDecimalsTo(text, v, sep) - text));
-        view.SetGridCell(1, k + 1, value);
+        if (view) {
+            view->AddChartPoint(k, v);
+            view->SetGridCell(0, k + 1,
+                              std::string_view(label, static_cast<std::size_t>(MinuteLabelTo(label, k) - label)));
+            view->SetGridCell(1, k + 1, value);
+        }
         data.WriteLine(value);
         total = AddMinute(total, v);
-        if (env.keepDepths)
+        if (keepDepths)
             storm.depths.push_back(total);
-        if (smoothed)
+        if (totals)
             totals->WriteLine(std::string_view(text, static_cast<std::size_t>(FormatFourDecimalsTo(text, total, sep) - text)));
     }
-    // A caller's set finishes its files with the rest of them (a batch
-    // syncs them all at once).
-    if (env.files == nullptr) {
-        data.Finish();
-        if (smoothed)
-            totals->Finish();
-        files.Commit();
-    }
-
-    view.SetSummaryText(SummarySentence(env.form.FieldText(TStormField::P),
-                                        env.form.FieldText(TStormField::T), total, sep));
-    view.ShowResultForm();
-    env.form.HideParameterForm();
+    // Finished with the rest of the set (TFileSet::Commit, or a batch's
+    // PrepareFileSets, which syncs every file at once).
     storm.total = total;
+}
+
+}  // namespace
+
+TStormTexts FieldTexts(const TParameterForm& f)
+{
+    return TStormTexts{
+        f.FieldText(TStormField::A), f.FieldText(TStormField::b), f.FieldText(TStormField::c),
+        f.FieldText(TStormField::n), f.FieldText(TStormField::P), f.FieldText(TStormField::T),
+        f.FieldText(TStormField::r),
+    };
+}
+
+std::int32_t StormGridRows(const TStormParameters& parameters)
+{
+    // Near the top of the 32-bit range the row count no longer fits; the
+    // series could not be held either, so the run ends here with the same
+    // range-check error.
+    const std::int64_t rows = static_cast<std::int64_t>(parameters.DurationMinutes) + 2;
+    if (rows > std::numeric_limits<std::int32_t>::max())
+        throw ERangeError();
+    return static_cast<std::int32_t>(rows);
+}
+
+TGeneratedStorm BuildStorm(const TStormParameters& parameters, bool smoothed, bool keepDepths)
+{
+    StormGridRows(parameters);
+    try {
+        return Build(parameters, smoothed, keepDepths);
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();
+    }
+}
+
+TGeneratedStorm ComputeStorm(const TStormRequest& request, const TUserMessage& showMessage,
+                             std::string_view decimalSeparator)
+{
+    return BuildStorm(ReadStormParameters(request.texts, showMessage, decimalSeparator), request.smoothed,
+                      request.keepDepths);
+}
+
+void WriteDataFiles(TFileSet& files, const std::string& directory, TGeneratedStorm& storm,
+                    std::string_view decimalSeparator, bool keepDepths, TResultView* view)
+{
+    try {
+        WriteFiles(files, directory, storm, WritableSeparator(decimalSeparator), keepDepths, view);
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();
+    }
+}
+
+namespace {
+
+TGeneratedStorm Generate(const TCommandEnvironment& env, bool smoothed)
+{
+    const TStormRequest request{FieldTexts(env.form), smoothed};
+    const TStormParameters params = ReadStormParameters(request.texts, env.showMessage, env.decimalSeparator);
+    env.view.SetGridRowCount(StormGridRows(params));
+    TGeneratedStorm storm = BuildStorm(params, smoothed);
+    TFileSet files;
+    WriteDataFiles(files, env.directory, storm, env.decimalSeparator, false, &env.view);
+    files.Commit();
+
+    env.view.SetSummaryText(SummarySentence(request.texts.P, request.texts.T, storm.total,
+                                            WritableSeparator(env.decimalSeparator)));
+    env.view.ShowResultForm();
+    env.form.HideParameterForm();
     return storm;
 }
 
@@ -106,21 +145,6 @@ TGeneratedStorm GenerateStorm(const TCommandEnvironment& env, bool smoothed)
         throw EOutOfMemory();
     }
 }
-
-std::string SummarySentence(std::string_view pText, std::string_view tText, double total,
-                            std::string_view sep)
-{
-    std::string s = "重现期";
-    s += pText;
-    s += "年，降雨历时";
-    s += tText;
-    s += "分钟，累计雨量为";
-    s += FormatFourDecimals(total, sep);
-    s += "毫米.";
-    return s;
-}
-
-void GenerateRainPattern(const TCommandEnvironment& env) { GenerateStorm(env, false); }
 
 void GenerateSmoothedRainPattern(const TCommandEnvironment& env) { GenerateStorm(env, true); }
 

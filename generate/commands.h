@@ -1,67 +1,77 @@
-// The two generation commands: read the parameters, build the storm, write
-// the data files and fill the result window.
+// The generation: compute the storm of the seven texts, then write the data
+// files (and, for the window, fill the result window). The window's two
+// commands and the command line's runs both go through it.
 #pragma once
 
-#include <functional>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "generate/data_files.h"
 #include "generate/result_view.h"
-#include "platform/export_file.h"
+#include "platform/output_file.h"
+#include "storm/generated_storm.h"
 #include "storm/parameters.h"
-#include "storm/series.h"
 
 namespace chicago {
 
-inline constexpr const char* kDataFileName = "raindata.txt";
-inline constexpr const char* kTotalsFileName = "Total_raindata.txt";
+// One storm as asked for: the seven texts as typed, and whether its peak is
+// smoothed (which also writes Total_raindata.txt).
+struct TStormRequest {
+    TStormTexts texts;
+    bool smoothed = false;
+    bool keepDepths = false;  // also keep the running depth of every minute (TGeneratedStorm::depths)
+};
 
-// Everything a command works on.
+// The parameter window's seven texts.
+TStormTexts FieldTexts(const TParameterForm& form);
+
+// The result grid's rows for the storm: the header row and one a minute.
+// ERangeError where they do not fit its 32-bit row count (the series could
+// not be held either).
+std::int32_t StormGridRows(const TStormParameters& parameters);
+
+// The storm's series of the parameters (StormGridRows checked first), its
+// peak smoothed as asked, with room for its running depths when keepDepths
+// is set; the depths and the total are taken as the data files are
+// written. EOutOfMemory when memory runs out.
+TGeneratedStorm BuildStorm(const TStormParameters& parameters, bool smoothed, bool keepDepths = false);
+
+// The storm of the request, computed, nothing written: its parameters read
+// (ReadStormParameters: a peak ratio out of range goes to showMessage and
+// ends with EAbort), then built.
+TGeneratedStorm ComputeStorm(const TStormRequest& request, const TUserMessage& showMessage,
+                             std::string_view decimalSeparator);
+
+// Reserves raindata.txt in directory (empty: the working directory) in
+// files, and, for a smoothed storm, Total_raindata.txt beside it, holding
+// the folder for the run; then writes them, taking the running depths of
+// the storm as it goes (all of them into storm.depths when keepDepths is
+// set, as it was for BuildStorm) and its total. Where view is given, every minute also goes to the
+// result window's chart and grid (point, minute label, value), the chart
+// emptied first. Putting the files in place (TFileSet::Commit) is the
+// caller's. A failure ends with its exception; nothing of the targets
+// changes (EOverflow where the running depth leaves the double range).
+void WriteDataFiles(TFileSet& files, const std::string& directory, TGeneratedStorm& storm,
+                    std::string_view decimalSeparator, bool keepDepths = false, TResultView* view = nullptr);
+
+// Everything a window command works on.
 struct TCommandEnvironment {
     TParameterForm& form;
     TResultView& view;
     TUserMessage showMessage;            // the message dialog
     std::string decimalSeparator = ".";  // the regional separator, read and written
     std::string directory;               // where the files go; empty: the working directory
-    bool keepDepths = false;             // also return the running depth of every minute
-    // The run's set of files, when the caller writes more files beside the
-    // data files: the command reserves and writes the data files in it and
-    // leaves putting the set in place (TFileSet::Commit) to the caller.
-    // Without one, the command puts the data files in place itself once
-    // they are complete.
-    TFileSet* files = nullptr;
-    // Runs once the storm is computed, before the first file is created:
-    // what a front end computes from the storm (and may fail on) is then
-    // done before anything is written.
-    std::function<void(const TStormParameters&, const TRainSeries&)> beforeFiles = {};
 };
 
-// The storm one generation computed and wrote: what the exports are made of.
-struct TGeneratedStorm {
-    TStormParameters parameters;
-    TRainSeries series;          // mm/min, minute k at k; smoothed when the run smoothed it
-    std::vector<double> depths;  // mm after minutes 0..k; empty unless keepDepths was set
-    double total = 0;            // mm, the depth of the summary sentence
-    bool smoothed = false;
-};
-
-// "重现期<P>年，降雨历时<T>分钟，累计雨量为<total>毫米." with P and T as typed.
-std::string SummarySentence(std::string_view pText, std::string_view tText, double total,
-                            std::string_view decimalSeparator);
-
-// Reads the parameters, sizes the grid, builds the series (smoothing its
-// peak when asked), writes raindata.txt (and, smoothed, the running totals
-// to Total_raindata.txt beside it) and hands every minute to the view
-// (point, minute label, value), then sets the summary, shows the result
-// window and hides the parameter window. Returns the storm. A failure ends
-// the command with its exception (EOutOfMemory when memory runs out); files
-// opened so far are closed, and what was written out stays. Everything the
-// returned storm needs is allocated before the first file is created.
+// The window's command: reads the parameters, sizes the grid, builds the
+// series (smoothing its peak when asked), writes raindata.txt (and,
+// smoothed, the running totals to Total_raindata.txt beside it) and hands
+// every minute to the view, then puts the files in place, sets the summary,
+// shows the result window and hides the parameter window. Returns the
+// storm. A failure ends the command with its exception (EOutOfMemory when
+// memory runs out); the files keep what they held.
 TGeneratedStorm GenerateStorm(const TCommandEnvironment& env, bool smoothed);
-
-// The window's command: GenerateStorm unsmoothed, the storm discarded.
-void GenerateRainPattern(const TCommandEnvironment& env);
 
 // The smoothed command, bound to no control: GenerateStorm smoothed, the
 // storm discarded.

@@ -19,7 +19,7 @@ std::string NameOf(const std::string& path);
 // file or a file in the folder's place 3 "Invalid filename", a folder that
 // cannot be written (permissions, read-only file system) 5 "File access
 // denied". An existing device or pipe passes without a look at its folder:
-// it is written in place (see TExportFile). On Windows the codes are
+// it is written in place (see TOutputFile). On Windows the codes are
 // Windows' own: 2 or 3 for a missing folder, 3 for a file in the folder's
 // place, 5 for a folder that cannot be written.
 void CheckExportFolder(const std::string& path);
@@ -57,7 +57,7 @@ void MakeFolder(const std::string& path);
 // The descriptor of the program's own open stream that a path stands for:
 // 1 for "-" and /dev/stdout, 2 for /dev/stderr, N for /dev/fd/N and
 // /proc/self/fd/N; -1 for any other path. Such a path is written through
-// the program's descriptor (see TExportFile). On Windows only "-" stands
+// the program's descriptor (see TOutputFile). On Windows only "-" stands
 // for one (standard output).
 int StandardStreamOf(const std::string& path);
 

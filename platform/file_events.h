@@ -11,11 +11,11 @@
 namespace chicago {
 
 enum class TFileEvent {
-    Created,     // TExportFile::Create (and TTextFile::Create): reserved, its temporary open and locked
-    Closed,      // TExportFile::Finish (and TTextFile::Close): complete and durable, not yet in place
-    Committing,  // TExportFile::Replace: the temporary is complete, not yet renamed
-    Committed,   // TExportFile::Replace: the file has replaced its target
-    Releasing,   // TExportFile::Release: about to drop the lock of the new file
+    Created,     // TOutputFile::Create (and TTextFile::Create): reserved, its temporary open and locked
+    Closed,      // TOutputFile::Finish (and TTextFile::Close): complete and durable, not yet in place
+    Committing,  // TOutputFile::Replace: the temporary is complete, not yet renamed
+    Committed,   // TOutputFile::Replace: the file has replaced its target
+    Releasing,   // TOutputFile::Release: about to drop the lock of the new file
 };
 
 // Receives the event and the path as the caller named it (the target's path

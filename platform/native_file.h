@@ -1,6 +1,6 @@
 // The operating system's handle of an open file, as the file layer keeps
 // it: a descriptor on Linux, a HANDLE on Windows. Only the file layer uses
-// these; the layers above see TTextFile, TExportFile and TFileSet.
+// these; the layers above see TTextFile, TOutputFile and TFileSet.
 #pragma once
 
 #include <cstddef>

@@ -9,7 +9,7 @@
 // would be shared by every program on the machine.
 //
 // The lock lasts until Close(). The data files and exports are not written
-// in place but through TExportFile, which writes a temporary with this
+// in place but through TOutputFile, which writes a temporary with this
 // class and puts it in place whole.
 //
 // On Windows, Create() opens the file with CreateFileW, sharing it for
@@ -68,7 +68,7 @@ public:
     static constexpr std::size_t kBufferSize = 64 * 1024;
 
 private:
-    friend class TExportFile;
+    friend class TOutputFile;
 
     // Takes over a file opened for writing, as if Create had opened it.
     void Adopt(native::TFile file);

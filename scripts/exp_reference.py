@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Writes tests/platform/exp_reference.inc: arguments x (extended values)
+"""Writes tests/numeric/extended_exp_reference.inc: arguments x (extended values)
 and e^x rounded to the nearest extended value, from Python's decimal module
 at 80 digits, for the test of the program's own exponential.
 
-    python3 scripts/exp_reference.py > tests/platform/exp_reference.inc
+    python3 scripts/exp_reference.py > tests/numeric/extended_exp_reference.inc
 """
 import random
 import sys

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Writes platform/exp_table.inc: the constants of the program's own
-extended-precision exponential (platform/exp.cpp), computed to 60 digits
+"""Writes numeric/extended_exp_table.inc: the constants of the program's own
+extended-precision exponential (numeric/extended_exp.cpp), computed to 60 digits
 with Python's decimal module and rounded to the 64-bit significand of the
 x87 extended format.
 
-    python3 scripts/exp_table.py > platform/exp_table.inc
+    python3 scripts/exp_table.py > numeric/extended_exp_table.inc
 """
 from decimal import Decimal, getcontext
 from fractions import Fraction

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "platform/errors.h"
-#include "platform/extended.h"
+#include "numeric/extended.h"
 #include "storm/cumulative_depth.h"
 
 namespace chicago {
@@ -39,7 +39,7 @@ TBlockSeries BuildBlockStorm(const TStormParameters& params, std::int64_t stepMi
         params.T != static_cast<double>(params.DurationMinutes))
         throw ERangeError();
     const std::int64_t count = params.DurationMinutes / stepMinutes;
-    if (count * static_cast<std::int64_t>(sizeof(double)) > 2147483647)
+    if (count * static_cast<std::int64_t>(sizeof(double)) > kLargestSeriesBytes)
         throw ERangeError();
     TBlockSeries blocks;
     try {

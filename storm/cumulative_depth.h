@@ -1,7 +1,7 @@
 // The rain that has fallen since the start of a Chicago storm.
 #pragma once
 
-#include "platform/extended.h"
+#include "numeric/extended.h"
 #include "storm/formula_depth.h"
 #include "storm/parameters.h"
 

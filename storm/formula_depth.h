@@ -1,7 +1,7 @@
 // The depth the intensity formula gives for a rain of a given duration.
 #pragma once
 
-#include "platform/extended.h"
+#include "numeric/extended.h"
 #include "storm/parameters.h"
 #include "storm/series.h"
 

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "platform/errors.h"
-#include "platform/extended.h"
+#include "numeric/extended.h"
 #include "storm/number_text.h"
 
 namespace chicago {
@@ -39,7 +39,7 @@ TStormParameters ReadStormParameters(const TStormTexts& texts, const TUserMessag
 
     using namespace ext;
     const Extended lgP = Lg(p.P);
-    p.IntensityCoefficient = StoreDouble(Div(Mul(Add(Mul(lgP, p.c), 1.0L), p.A), 167.0L));
+    p.IntensityCoefficient = StoreDouble(Div(Mul(Add(Mul(lgP, p.c), 1.0L), p.A), static_cast<long double>(kLitresPerHectareSecondInMmPerMinute)));
     p.PeakIndex = ToInt32(RoundToInt64(Mul(static_cast<Extended>(p.r), p.T)));
     p.DurationMinutes = ToInt32(RoundToInt64(p.T));
     return p;

@@ -45,6 +45,10 @@ struct TStormParameters {
     std::int32_t DurationMinutes = 0;  // T rounded: the last minute
 };
 
+// The formula's 167: L/(s*ha) in one mm/min (10 000 L/ha per 60 s =
+// 166.7, taken as 167), the divisor of IntensityCoefficient.
+inline constexpr double kLitresPerHectareSecondInMmPerMinute = 167;
+
 // The seven field texts, as typed.
 struct TStormTexts {
     std::string A, b, c, n, P, T, r;

@@ -5,8 +5,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
-#include "platform/extended.h"
+#include "numeric/extended.h"
 
 namespace chicago {
 
@@ -37,6 +38,10 @@ inline Extended IntegerPower(Extended x, std::int64_t y)
 
 }  // namespace detail
 
+// The largest |y| taken as a whole exponent (by repeated products): a
+// signed 32-bit count.
+inline constexpr Extended kLargestWholeExponent = std::numeric_limits<std::int32_t>::max();
+
 // The way x^y is taken for one exponent y, decided once: the rules below
 // depend on y alone, apart from x = 0 with y > 0.
 class TExtendedPower {
@@ -45,7 +50,7 @@ public:
     {
         if (y == 0)
             kind_ = Kind::One;
-        else if (y >= -2147483647.0L && y <= 2147483647.0L &&
+        else if (y >= -kLargestWholeExponent && y <= kLargestWholeExponent &&
                  static_cast<Extended>(static_cast<std::int64_t>(y)) == y) {
             kind_ = Kind::Integral;
             whole_ = static_cast<std::int64_t>(y);

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/extended.h"
+#include "numeric/extended.h"
 #include "storm/series.h"
 
 namespace chicago {

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/extended.h"
+#include "numeric/extended.h"
 
 namespace chicago {
 

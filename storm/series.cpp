@@ -127,7 +127,7 @@ TRainSeries AllocateSeries(std::int32_t durationMinutes)
     const std::int64_t count = static_cast<std::int64_t>(durationMinutes) + 1;
     if (count < 0)
         throw ERangeError();
-    if (count * static_cast<std::int64_t>(sizeof(double)) > 2147483647)
+    if (count * static_cast<std::int64_t>(sizeof(double)) > kLargestSeriesBytes)
         throw ERangeError();
     try {
         return TRainSeries(static_cast<std::size_t>(count), 0.0);

@@ -30,11 +30,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/extended.h"
+#include "numeric/extended.h"
 #include "storm/parameters.h"
 #include "storm/power.h"
 
 namespace chicago {
+
+// The most bytes a series (or a block storm) may take: a size that fits a
+// signed 32-bit count. A longer storm is a range-check error.
+inline constexpr std::int64_t kLargestSeriesBytes = 2147483647;
 
 // Element k is the intensity in mm/min of minute k, k = 0..DurationMinutes.
 using TRainSeries = std::vector<double>;

@@ -15,18 +15,21 @@ set(CHICAGO_TEST_LABELS windows)
 include(${CMAKE_CURRENT_LIST_DIR}/chicago_test.cmake)
 
 chicago_test(test_platform
-  SOURCES platform/test_errors.cpp platform/test_exp.cpp platform/test_extended.cpp platform/test_file_layer_win.cpp
+  SOURCES platform/test_errors.cpp platform/test_file_layer_win.cpp
   LIBS chicago_platform)
+chicago_test(test_numeric
+  SOURCES numeric/test_extended.cpp numeric/test_extended_exp.cpp
+  LIBS chicago_numeric)
 chicago_test(test_storm
-  SOURCES storm/test_block_storm.cpp storm/test_idf_table.cpp storm/test_number_text.cpp
+  SOURCES storm/test_block_storm.cpp storm/test_four_decimals.cpp storm/test_idf_table.cpp storm/test_number_text.cpp
           storm/test_parameters.cpp storm/test_series.cpp storm/test_smoothing.cpp
   LIBS chicago_storm)
 chicago_test(test_generate
-  SOURCES generate/test_format.cpp generate/test_commands.cpp
+  SOURCES generate/test_commands.cpp
   LIBS chicago_generate)
 chicago_test(test_export
   SOURCES export/test_export_settings.cpp export/test_storm_export.cpp
-  LIBS chicago_export)
+  LIBS chicago_export chicago_generate)
 chicago_test(test_exports
   SOURCES cli/test_exports.cpp
   LIBS chicago_cli)

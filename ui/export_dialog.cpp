@@ -15,6 +15,7 @@
 #include <QSpinBox>
 
 #include "export/export_settings.h"
+#include "export/export_numbers.h"
 #include "export/report_rows.h"
 #include "ui/dialogs.h"
 
@@ -51,22 +52,6 @@ QString Filter(TWindowExport kind)
     return {};
 }
 
-std::optional<TPictureFormat> FormatForPath(const std::string& path)
-{
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || path.find('/', dot) != std::string::npos)
-        return std::nullopt;
-    std::string ext = path.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (ext == "png")
-        return TPictureFormat::Png;
-    if (ext == "svg")
-        return TPictureFormat::Svg;
-    if (ext == "pdf")
-        return TPictureFormat::Pdf;
-    return std::nullopt;
-}
-
 std::optional<std::string> Given(const QLineEdit* field)
 {
     if (field == nullptr || field->text().trimmed().isEmpty())
@@ -78,7 +63,7 @@ QSpinBox* SideBox(int value, const char* name)
 {
     auto* box = new QSpinBox;
     box->setObjectName(QString::fromUtf8(name));
-    box->setRange(16, 8192);
+    box->setRange(kSmallestPictureSide, kLargestPictureSide);
     box->setValue(value);
     box->setSuffix(QStringLiteral(" px"));
     return box;
@@ -118,8 +103,8 @@ TExportDialog::TExportDialog(TWindowExport kind, double durationT, std::string d
     form->addRow(QStringLiteral("文件"), pathRow);
 
     if (kind == TWindowExport::Picture) {
-        WidthBox = SideBox(800, "WidthBox");
-        HeightBox = SideBox(600, "HeightBox");
+        WidthBox = SideBox(kPictureWidth, "WidthBox");
+        HeightBox = SideBox(kPictureHeight, "HeightBox");
         auto* sizeRow = new QHBoxLayout;
         sizeRow->addWidget(WidthBox);
         sizeRow->addWidget(new QLabel(QStringLiteral("×")));
@@ -175,7 +160,7 @@ bool TExportDialog::AllBlocks() const { return AllBlocksBox != nullptr && AllBlo
 
 QSize TExportDialog::PictureSize() const
 {
-    return WidthBox ? QSize(WidthBox->value(), HeightBox->value()) : QSize(800, 600);
+    return WidthBox ? QSize(WidthBox->value(), HeightBox->value()) : QSize(kPictureWidth, kPictureHeight);
 }
 
 void TExportDialog::Browse()
@@ -190,13 +175,13 @@ void TExportDialog::ReadFields()
     if (PathField->text().isEmpty())
         throw EException("文件: a file name is needed");
     if (kind_ == TWindowExport::Picture) {
-        const std::optional<TPictureFormat> format = FormatForPath(Path());
+        const std::optional<TPictureFormat> format = PictureFormatForPath(Path());
         if (!format)
             throw EException("文件: the picture's name must end in .png, .svg or .pdf");
         pictureFormat_ = *format;
         return;
     }
-    if (kind_ == TWindowExport::Report && FormatForPath(Path()) != TPictureFormat::Pdf)
+    if (kind_ == TWindowExport::Report && PictureFormatForPath(Path()) != TPictureFormat::Pdf)
         throw EException("文件: the report's name must end in .pdf");
     TStormExport request;
     request.kind = kind_ == TWindowExport::Csv ? TExportKind::Csv
@@ -205,13 +190,10 @@ void TExportDialog::ReadFields()
     try {
         request.settings = ParseExportSettings({Given(StepField), Given(ScaleField), Given(StartField)}, separator_);
         CheckExportSettingsForDuration(request.settings, durationT_);
-        if (kind_ == TWindowExport::Report) {
-            const std::optional<std::int64_t> step = ReportStep(request.settings, durationT_);
-            if (!step)
-                throw EExportSetting(TExportSetting::Step, "a report needs T to be a whole number of minutes");
-            if (AllBlocks() && static_cast<double>(durationT_) / static_cast<double>(*step) > kReportMostBlocks)
-                throw EExportSetting(TExportSetting::Step, "too many blocks to list every one; take a longer step");
-        }
+        if (kind_ == TWindowExport::Report)
+            CheckedReportStep(request.settings, durationT_, DurationText(), AllBlocks());
+    } catch (const EReportSetting& e) {
+        throw EException(std::string(kStepCaption) + ": " + e.message());
     } catch (const EExportSetting& e) {
         const char* caption = e.setting() == TExportSetting::Step    ? kStepCaption
                               : e.setting() == TExportSetting::Scale ? kScaleCaption
@@ -226,6 +208,14 @@ void TExportDialog::ReadFields()
         request.swmmLayout = InlineBox->isChecked() ? TSwmmLayout::Inline : TSwmmLayout::ExternalFile;
     }
     export_ = request;
+}
+
+std::string TExportDialog::DurationText() const
+{
+    std::string text = RoundTripNumber(durationT_);
+    if (const std::size_t point = text.find('.'); point != std::string::npos)
+        text.replace(point, 1, separator_);
+    return text;
 }
 
 void TExportDialog::accept()

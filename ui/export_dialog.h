@@ -54,6 +54,9 @@ public slots:
     void accept() override;
 
 private:
+    // T as the messages write it: the fewest digits that read back as it,
+    // with the regional separator.
+    std::string DurationText() const;
     void Browse();
     // The settings as typed; raises EException naming the field at fault.
     void ReadFields();

@@ -1,4 +1,4 @@
-#include "platform/export_file.h"
+#include "platform/output_file.h"
 #include "ui/application.h"
 
 int main(int argc, char** argv)

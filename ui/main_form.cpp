@@ -14,7 +14,7 @@
 #include <QStatusBar>
 
 #include "platform/errors.h"
-#include "ui/regional.h"
+#include "platform/regional.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
 #include "chart/fonts.h"
@@ -116,7 +116,7 @@ QLineEdit* MakeField(QWidget& canvas, const char* name, const QRect& geometry)
 }  // namespace
 
 TMainForm::TMainForm(TResultView* results, QWidget* parent)
-    : QMainWindow(parent, FormWindowFlags()), results_(results), decimalSeparator_(SystemDecimalSeparator()),
+    : QMainWindow(parent, FormWindowFlags()), results_(results), decimalSeparator_(RegionalDecimalSeparator()),
       placement_(kPosition, kClientSize)
 {
     setObjectName(QStringLiteral("MainForm"));
@@ -220,20 +220,15 @@ void TMainForm::Button2Click() { Generate(true); }
 
 void TMainForm::Generate(bool smoothed)
 {
-    // The storm is the window's command's own (GenerateRainPattern and its
-    // smoothed twin), kept for the result window's exports instead of being
-    // discarded.
+    // The storm is the window's command's own, kept for the result
+    // window's exports.
     TResultForm* keeper = results_ == nullptr ? ResultForm : nullptr;
     if (keeper)
         keeper->DropStorm();
     RunUserCommand([this, smoothed, keeper] {
         TGeneratedStorm storm = GenerateStorm(Environment(), smoothed);
-        if (keeper) {
-            std::array<std::string, 7> texts;
-            for (int f = 0; f < 7; ++f)
-                texts[static_cast<std::size_t>(f)] = FieldText(static_cast<TStormField>(f));
-            keeper->KeepStorm(std::move(storm), std::move(texts));
-        }
+        if (keeper)
+            keeper->KeepStorm(std::move(storm), FieldTexts(*this));
     });
 }
 
@@ -247,7 +242,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
 void TMainForm::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LocaleChange)
-        decimalSeparator_ = SystemDecimalSeparator();
+        decimalSeparator_ = RegionalDecimalSeparator();
     QMainWindow::changeEvent(event);
     placement_.StateChanged(*this, *event);
 }

@@ -7,12 +7,12 @@
 #include <QLabel>
 #include <QMenu>
 
-#include "chart/design_report.h"
-#include "chart/report_document.h"
+#include "report/design_report.h"
+#include "report/report_document.h"
 #include "export/report_rows.h"
-#include "platform/export_file.h"
+#include "platform/output_file.h"
 #include "ui/dialogs.h"
-#include "ui/regional.h"
+#include "platform/regional.h"
 
 #include "chart/storm_chart.h"
 #include "ui/application.h"
@@ -183,7 +183,7 @@ void TResultForm::CopySummary() { QApplication::clipboard()->setText(AllValue->t
 void TResultForm::CopyChartPicture()
 {
     RunUserCommand([this] {
-        const QImage image = RenderStormChart(Chart1->Chart()->Points(), QSize(800, 600));
+        const QImage image = RenderStormChart(Chart1->Chart()->Points(), QSize(kPictureWidth, kPictureHeight));
         if (image.isNull())
             throw EOutOfMemory();
         QApplication::clipboard()->setImage(image);
@@ -192,7 +192,7 @@ void TResultForm::CopyChartPicture()
 
 void TResultForm::SaveChartPicture(const std::string& path, TPictureFormat format, QSize size)
 {
-    TExportFile file;
+    TOutputFile file;
     AsNamedExport(path, [&] {
         file.Create(path);
         const QByteArray bytes = StormChartFile(format, Chart1->Chart()->Points(), size);
@@ -207,7 +207,7 @@ void TResultForm::SaveStormExport(const std::string& path, const TStormExport& r
 {
     if (!storm_)
         throw EException("No storm has been generated yet");
-    TExportFile file;
+    TOutputFile file;
     AsNamedExport(path, [&] {
         file.Create(path);
         WriteStormExport(file, *storm_, request);
@@ -219,17 +219,14 @@ void TResultForm::SaveReport(const std::string& path, const TExportSettings& set
 {
     if (!storm_)
         throw EException("No storm has been generated yet");
-    TExportFile file;
+    TOutputFile file;
     AsNamedExport(path, [&] {
         file.Create(path);
-        const std::optional<std::int64_t> step = ReportStep(settings, storm_->parameters.T);
-        if (!step)
-            throw EException("a report needs T to be a whole number of minutes");
-        TReportRows rows(settings, *step);
+        TReportRows rows(settings, CheckedReportStep(settings, storm_->parameters.T, texts_.T, allBlocks));
         rows.Prepare(storm_->parameters, storm_->series);
         rows.Finish(*storm_);
         const std::string summary = AllValue->text().toStdString();
-        const std::string separator = SystemDecimalSeparator();
+        const std::string separator = RegionalDecimalSeparator();
         const std::string pdf = DesignReportPdf(
             DesignReportOf(rows, *storm_, texts_, summary, separator, CHICAGO_VERSION, allBlocks),
             ReportCreationTime());
@@ -243,7 +240,7 @@ void TResultForm::AskAndSave(TWindowExport kind)
     if (kind != TWindowExport::Picture && !storm_)
         return;
     const double T = storm_ ? storm_->parameters.T : 0;
-    TExportDialog dialog(kind, T, SystemDecimalSeparator(), this);
+    TExportDialog dialog(kind, T, RegionalDecimalSeparator(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     RunUserCommand([&] {

@@ -47,7 +47,7 @@ public:
     // The storm the window shows, as its run computed it, and the seven
     // texts it was computed from (A b c n P T r as typed), for the exports
     // and the report; none before a run has completed.
-    void KeepStorm(TGeneratedStorm storm, std::array<std::string, 7> texts)
+    void KeepStorm(TGeneratedStorm storm, TStormTexts texts)
     {
         storm_ = std::move(storm);
         texts_ = std::move(texts);
@@ -105,7 +105,7 @@ private:
     void MakeActions();
 
     std::optional<TGeneratedStorm> storm_;
-    std::array<std::string, 7> texts_;
+    TStormTexts texts_;
     QMenu* menu_ = nullptr;
     TFormPlacement placement_;
 };

@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "export/picture_format.h"
 #include "ui/export_dialog.h"
 #include "ui/string_grid.h"
 
@@ -167,9 +168,9 @@ int main(int argc, char** argv)
 
     // The chart saved from the window, as PNG and as PDF.
     result.SaveChartPicture(out.filePath(QStringLiteral("saved-chart.png")).toStdString(),
-                            chicago::TPictureFormat::Png, QSize(800, 600));
+                            chicago::TPictureFormat::Png, QSize(chicago::kPictureWidth, chicago::kPictureHeight));
     result.SaveChartPicture(out.filePath(QStringLiteral("saved-chart.pdf")).toStdString(),
-                            chicago::TPictureFormat::Pdf, QSize(800, 600));
+                            chicago::TPictureFormat::Pdf, QSize(chicago::kPictureWidth, chicago::kPictureHeight));
     std::printf("%s\n%s\n", qPrintable(main.windowTitle()), qPrintable(result.windowTitle()));
     return 0;
 }

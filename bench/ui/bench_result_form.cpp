@@ -129,28 +129,6 @@ void TypeStorm(chicago::TMainForm& form, const char* minutes)
         QTest::keyClicks(field, QString::fromUtf8(text));
 }
 
-// The parameter window's texts, as the command reads them, and a view that
-// keeps nothing: the command alone.
-class TDiscardingView : public chicago::TResultView {
-public:
-    void SetGridRowCount(std::int32_t) override {}
-    void SetGridCell(std::int32_t, std::int32_t, std::string_view) override {}
-    void AddChartPoint(double, double) override {}
-    void SetSummaryText(std::string_view) override {}
-    void ShowResultForm() override {}
-    void ClearChart() override {}
-};
-
-class TFieldsOnly : public chicago::TParameterForm {
-public:
-    explicit TFieldsOnly(const chicago::TMainForm& form) : form_(form) {}
-    std::string FieldText(chicago::TStormField field) const override { return form_.FieldText(field); }
-    void HideParameterForm() override {}
-
-private:
-    const chicago::TMainForm& form_;
-};
-
 enum class TMode { Ours, Naive, Command, Startup };
 
 // One measurement: prints "seconds peak-MB [zoom-ms scroll-ms full-ms]".
@@ -199,10 +177,14 @@ int Child(TMode mode, const char* minutes, std::int64_t startedNs)
     QApplication::processEvents();
 
     if (mode == TMode::Command) {
-        TDiscardingView view;
-        TFieldsOnly fields(*main);
+        // The command alone: the storm of the window's texts computed and its
+        // data file written, no window filled.
         const auto start = Clock::now();
-        chicago::GenerateRainPattern(chicago::TCommandEnvironment{fields, view, nullptr, ".", std::string()});
+        chicago::TGeneratedStorm storm =
+            chicago::ComputeStorm(chicago::TStormRequest{chicago::FieldTexts(*main), false}, nullptr, ".");
+        chicago::TFileSet files;
+        chicago::WriteDataFiles(files, std::string(), storm, ".");
+        files.Commit();
         std::printf("%.3f %.0f\n", Seconds(start), PeakMegabytes());
         return 0;
     }

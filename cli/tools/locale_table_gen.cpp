@@ -1,4 +1,4 @@
-// Writes cli/locale_decimal_table.inc: the decimal separator of every locale
+// Writes platform/locale_decimal_table.inc: the decimal separator of every locale
 // name the installed Qt knows, for the command line, which reads the regional
 // settings without Qt. Usage: locale_table_gen OUTPUT
 //
@@ -18,7 +18,7 @@
 #include <tuple>
 #include <vector>
 
-#include "cli/locale_decimal_lookup.h"
+#include "platform/locale_decimal_lookup.h"
 #include "cli/tools/locale_codes.h"
 
 namespace {
@@ -152,7 +152,7 @@ int main(int argc, char** argv)
         << "// edit. After a Qt upgrade, write it again with\n"
         << "//   cmake --build build --target regenerate_locale_table\n"
         << "// (test_regional fails while it differs from what the installed Qt gives).\n"
-        << "// Read with cli/locale_decimal_lookup.h.\n\n"
+        << "// Read with platform/locale_decimal_lookup.h.\n\n"
         << "// The separators, UTF-8.\n"
         << "inline constexpr const char* kSeparators[] = {";
     for (std::size_t i = 0; i < separators.size(); ++i)

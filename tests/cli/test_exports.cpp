@@ -32,10 +32,11 @@
 #endif
 
 #include "cli/cli_app.h"
-#include "export/writers.h"
+#include "export/export_numbers.h"
+#include "export/swmm_writer.h"
 #include "cli/plot.h"
-#include "generate/format.h"
-#include "platform/extended.h"
+#include "storm/four_decimals.h"
+#include "numeric/extended.h"
 #include "platform/file_events.h"
 #include "storm/parameters.h"
 #include "storm/series.h"
@@ -482,9 +483,8 @@ TEST(PlotFormat, FollowsTheExtensionInAnyCase)
         {"a.png", 0}, {"a.PNG", 0}, {"a.svg", 1}, {"dir/a.Svg", 1}, {"a.pdf", 2}, {"a.PDF", 2},
         {"a.jpg", -1}, {"pdf", -1}, {"a.pdf/b", -1}, {"a.", -1}};
     for (const auto& [path, expected] : cases) {
-        TPlotFormat format = TPlotFormat::Png;
-        const bool known = PlotFormatForPath(path, format);
-        EXPECT_EQ(known ? static_cast<int>(format) : -1, expected) << path;
+        const std::optional<TPictureFormat> format = PictureFormatForPath(path);
+        EXPECT_EQ(format ? static_cast<int>(*format) : -1, expected) << path;
     }
 }
 
@@ -541,10 +541,10 @@ TEST_P(PlotFormats, EachKindHasTheSetSize)
               0)
         << err_;
     const std::string bytes = ReadAll(Path(c.file));
-    TPlotFormat format = TPlotFormat::Png;
-    ASSERT_TRUE(PlotFormatForPath(c.file, format));
-    switch (format) {
-    case TPlotFormat::Png: {
+    const std::optional<TPictureFormat> format = PictureFormatForPath(c.file);
+    ASSERT_TRUE(format);
+    switch (*format) {
+    case TPictureFormat::Png: {
         // The size from the header: the largest picture is more than a
         // reader decodes by default.
         QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -554,7 +554,7 @@ TEST_P(PlotFormats, EachKindHasTheSetSize)
         EXPECT_TRUE(reader.canRead());
         break;
     }
-    case TPlotFormat::Svg: {
+    case TPictureFormat::Svg: {
         const std::size_t open = bytes.find("<svg");
         ASSERT_NE(open, std::string::npos);
         const std::string head = bytes.substr(open, bytes.find('>', open) - open);
@@ -566,7 +566,7 @@ TEST_P(PlotFormats, EachKindHasTheSetSize)
         EXPECT_NE(bytes.find("</svg>"), std::string::npos);
         break;
     }
-    case TPlotFormat::Pdf: {
+    case TPictureFormat::Pdf: {
         EXPECT_EQ(bytes.rfind("%PDF-", 0), 0u);
         EXPECT_NE(bytes.find("%%EOF", bytes.size() - 16), std::string::npos) << "a whole file";
         // One page of the size at 96 pixels to the inch (0.75 point each).
@@ -604,14 +604,21 @@ QImage PlotImage(const std::string& path)
     return QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()), "PNG");
 }
 
+// The picture writer's picture of the intensities, written to path.
+void WritePicture(const std::string& path, TPictureFormat format, const std::vector<double>& intensities, int width,
+                  int height, int step = 0)
+{
+    std::ofstream(path, std::ios::binary) << RenderPlot(format, intensities, width, height, step);
+}
+
 bool IsRed(const QColor& p) { return p.red() > 200 && p.green() < 60 && p.blue() < 60; }
 bool IsDark(const QColor& p) { return p.red() < 80 && p.green() < 80; }
 
 TEST_F(Exports, TextAndLinesGrowWithThePicture)
 {
     const std::vector<double> storm{0.5, 0.8, 1.5, 3.8, 2.0, 1.0, 0.7, 0.5};
-    WritePlotFile(Path("small.png"), TPlotFormat::Png, storm, 800, 600);
-    WritePlotFile(Path("large.png"), TPlotFormat::Png, storm, 4000, 3000);
+    WritePicture(Path("small.png"), TPictureFormat::Png, storm, 800, 600);
+    WritePicture(Path("large.png"), TPictureFormat::Png, storm, 4000, 3000);
     const auto count = [](const QImage& image, bool (*kind)(const QColor&)) {
         long long n = 0;
         for (int y = 0; y < image.height(); ++y)
@@ -626,20 +633,11 @@ TEST_F(Exports, TextAndLinesGrowWithThePicture)
     EXPECT_GT(count(large, IsDark), 15 * count(small, IsDark));
 }
 
-struct TBlockCase {
-    const char* name;
-    TPlotBlocks shape;
-    bool filled;  // the area under the blocks
-};
-
-class PlotBlocks : public Exports, public ::testing::WithParamInterface<TBlockCase> {};
-
 // Two blocks of ten minutes, 1 and 2 mm/min: the first held flat at half
 // the second's height over an axis from 0, a riser between them.
-TEST_P(PlotBlocks, TwoBlocksDrawAsTwoLevelsFromZero)
+TEST_F(Exports, TwoBlocksDrawAsTwoLevelsFromZero)
 {
-    const TBlockCase& c = GetParam();
-    WritePlotFile(Path("blocks.png"), TPlotFormat::Png, {1.0, 2.0}, 400, 300, 10, c.shape);
+    WritePicture(Path("blocks.png"), TPictureFormat::Png, {1.0, 2.0}, 400, 300, 10);
     const QImage image = PlotImage(Path("blocks.png"));
     ASSERT_EQ(image.size(), QSize(400, 300));
 
@@ -685,7 +683,7 @@ TEST_P(PlotBlocks, TwoBlocksDrawAsTwoLevelsFromZero)
         EXPECT_NEAR(redMiddle(at(share)), redMiddle(at(0.75)), 1.5) << "held flat";
     // The riser at the block edge joins the two levels: red between them
     // (a line that falls between two pixel columns is drawn in both, half
-    // as strong; for bars the taller bar's fill begins there).
+    // as strong).
     const auto reddish = [](const QColor& p) { return p.red() - std::max(p.green(), p.blue()) > 60; };
     for (int y = axisRow - static_cast<int>(second) + 3; y < axisRow - static_cast<int>(first) - 3; ++y) {
         bool joined = false;
@@ -695,16 +693,10 @@ TEST_P(PlotBlocks, TwoBlocksDrawAsTwoLevelsFromZero)
         // Left of the edge, above the lower block, nothing is drawn.
         EXPECT_FALSE(reddish(image.pixelColor(at(0.4), y))) << "row " << y;
     }
-    // Under the first block: white for a stepped line, the bar's fill for
-    // bars.
+    // Under the first block: white, a stepped line and no fill.
     const QColor under = image.pixelColor(at(0.25), axisRow - static_cast<int>(first / 2));
-    EXPECT_EQ(under != QColor(Qt::white), c.filled) << under.name().toStdString();
+    EXPECT_EQ(under, QColor(Qt::white)) << under.name().toStdString();
 }
-
-INSTANTIATE_TEST_SUITE_P(Cases, PlotBlocks,
-                         ::testing::Values(TBlockCase{"Steps", TPlotBlocks::Steps, false},
-                                           TBlockCase{"Bars", TPlotBlocks::Bars, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Exports, ManyBlocksDrawInEveryKind)
 {
@@ -712,19 +704,17 @@ TEST_F(Exports, ManyBlocksDrawInEveryKind)
     std::vector<double> blocks(105120);
     for (std::size_t k = 0; k < blocks.size(); ++k)
         blocks[k] = 1.0 / (1.0 + std::abs(static_cast<double>(k) - 40000.0));
-    for (TPlotBlocks shape : {TPlotBlocks::Steps, TPlotBlocks::Bars}) {
-        WritePlotFile(Path("year.png"), TPlotFormat::Png, blocks, 640, 480, 5, shape);
-        const QImage image = PlotImage(Path("year.png"));
-        int red = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                red += IsRed(image.pixelColor(x, y));
-        EXPECT_GT(red, 300);
-        WritePlotFile(Path("year.svg"), TPlotFormat::Svg, blocks, 640, 480, 5, shape);
-        EXPECT_LT(ReadAll(Path("year.svg")).size(), 2000000u) << "thinned to what the pixels show";
-        WritePlotFile(Path("year.pdf"), TPlotFormat::Pdf, blocks, 640, 480, 5, shape);
-        EXPECT_EQ(ReadAll(Path("year.pdf")).rfind("%PDF-", 0), 0u);
-    }
+    WritePicture(Path("year.png"), TPictureFormat::Png, blocks, 640, 480, 5);
+    const QImage image = PlotImage(Path("year.png"));
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            red += IsRed(image.pixelColor(x, y));
+    EXPECT_GT(red, 300);
+    WritePicture(Path("year.svg"), TPictureFormat::Svg, blocks, 640, 480, 5);
+    EXPECT_LT(ReadAll(Path("year.svg")).size(), 2000000u) << "thinned to what the pixels show";
+    WritePicture(Path("year.pdf"), TPictureFormat::Pdf, blocks, 640, 480, 5);
+    EXPECT_EQ(ReadAll(Path("year.pdf")).rfind("%PDF-", 0), 0u);
 }
 #endif  // CHICAGO_TEST_PLOT
 

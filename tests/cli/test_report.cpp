@@ -20,11 +20,11 @@
 
 #include <gtest/gtest.h>
 
-#include "chart/design_report.h"
+#include "report/design_report.h"
 #include "cli/plot.h"
 #include "export/report_rows.h"
 #include "generate/commands.h"
-#include "generate/format.h"
+#include "storm/four_decimals.h"
 #include "generate/result_view.h"
 #include "storm/parameters.h"
 #include "tests/cli/in_process_cli.h"
@@ -536,27 +536,6 @@ TEST_F(Report, IsTheSameBytesForTheSameStorm)
 
 // The result window holds its storm and links the renderer: the report it
 // makes of the storm's rows is the command line's, byte for byte.
-class TFields : public TParameterForm {
-public:
-    explicit TFields(const std::array<std::string, 7>& texts) : texts_(texts) {}
-    std::string FieldText(TStormField field) const override { return texts_[static_cast<int>(field)]; }
-    void HideParameterForm() override {}
-
-private:
-    const std::array<std::string, 7>& texts_;
-};
-
-class TSummaryOnly : public TResultView {
-public:
-    void SetGridRowCount(std::int32_t) override {}
-    void SetGridCell(std::int32_t, std::int32_t, std::string_view) override {}
-    void AddChartPoint(double, double) override {}
-    void SetSummaryText(std::string_view text) override { summary = text; }
-    void ShowResultForm() override {}
-    void ClearChart() override {}
-    std::string summary;
-};
-
 TEST_F(Report, MadeFromTheStormsRowsIsTheCommandLinesBytes)
 {
     const std::array<std::string, 7> texts{"1000", "10", "1", "0.5", "10", "120", "0.4"};
@@ -571,15 +550,17 @@ TEST_F(Report, MadeFromTheStormsRowsIsTheCommandLinesBytes)
     // (The run above made the application the renderer needs.)
     const TExportSettings settings{0, 1.2, ParseStormTime("2026-07-01 14:00")};
     TReportRows rows(settings, 5);
-    TFields form(texts);
-    TSummaryOnly view;
-    TCommandEnvironment env{form, view, [](const std::string&) {}, ".", (dir / "window").string()};
+    const TStormTexts fields{texts[0], texts[1], texts[2], texts[3], texts[4], texts[5], texts[6]};
+    TGeneratedStorm storm = ComputeStorm(TStormRequest{fields, true}, [](const std::string&) {}, ".");
+    rows.Prepare(storm.parameters, storm.series);
     fs::create_directories(dir / "window");
-    env.beforeFiles = [&](const TStormParameters& params, const TRainSeries& series) { rows.Prepare(params, series); };
-    const TGeneratedStorm storm = GenerateStorm(env, true);
+    TFileSet files;
+    WriteDataFiles(files, (dir / "window").string(), storm, ".");
+    files.Commit();
     rows.Finish(storm);
+    const std::string summary = SummarySentence(fields.P, fields.T, storm.total, ".");
     const std::string pdf =
-        DesignReportPdf(DesignReportOf(rows, storm, texts, view.summary, ".", CHICAGO_VERSION, false), 1780000000);
+        DesignReportPdf(DesignReportOf(rows, storm, fields, summary, ".", CHICAGO_VERSION, false), 1780000000);
     EXPECT_TRUE(pdf == ReadAll(Path("r.pdf"))) << "the window's report differs from the command line's";
 }
 

@@ -10,31 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "export/storm_export.h"
+#include "generate/commands.h"
 
 namespace chicago {
 namespace {
 
 namespace fs = std::filesystem;
-
-class TTexts : public TParameterForm {
-public:
-    std::string FieldText(TStormField field) const override
-    {
-        static const char* const kTexts[] = {"1000", "10", "1", "0.5", "10", "120", "0.4"};
-        return kTexts[static_cast<int>(field)];
-    }
-    void HideParameterForm() override {}
-};
-
-class TNoView : public TResultView {
-public:
-    void SetGridRowCount(std::int32_t) override {}
-    void SetGridCell(std::int32_t, std::int32_t, std::string_view) override {}
-    void AddChartPoint(double, double) override {}
-    void SetSummaryText(std::string_view) override {}
-    void ShowResultForm() override {}
-    void ClearChart() override {}
-};
 
 class StormExport : public ::testing::Test {
 protected:
@@ -47,17 +28,18 @@ protected:
 
     TGeneratedStorm Generate(bool keepDepths)
     {
-        TTexts form;
-        TNoView view;
-        TCommandEnvironment env{form, view, [](const std::string&) {}, ".", dir_.string()};
-        env.keepDepths = keepDepths;
-        return GenerateStorm(env, false);
+        const TStormRequest request{{"1000", "10", "1", "0.5", "10", "120", "0.4"}, false, keepDepths};
+        TGeneratedStorm storm = ComputeStorm(request, [](const std::string&) {}, ".");
+        TFileSet files;
+        WriteDataFiles(files, dir_.string(), storm, ".", keepDepths);
+        files.Commit();
+        return storm;
     }
 
     std::string Written(TGeneratedStorm& storm, const TStormExport& request, const char* name)
     {
         const std::string path = (dir_ / name).string();
-        TExportFile file;
+        TOutputFile file;
         file.Create(path);
         WriteStormExport(file, storm, request);
         file.Commit();

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "generate/format.h"
+#include "storm/four_decimals.h"
 #include "platform/errors.h"
 #include "storm/series.h"
 #include "tests/support/test_support.h"
@@ -97,7 +97,7 @@ protected:
         const TCommandEnvironment env{form, view, [this](const std::string& m) { messages.push_back(m); },
                                       separator, dir.string()};
         try {
-            smoothed ? GenerateSmoothedRainPattern(env) : GenerateRainPattern(env);
+            smoothed ? GenerateSmoothedRainPattern(env) : (void)GenerateStorm(env, false);
         } catch (const EAbort&) {
             return "<abort>";
         } catch (const EException& e) {

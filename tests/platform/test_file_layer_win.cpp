@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/errors.h"
-#include "platform/export_file.h"
+#include "platform/output_file.h"
 #include "platform/file_checks.h"
 #include "platform/native_file.h"
 #include "platform/text_file.h"
@@ -144,7 +144,7 @@ TEST_F(WindowsFiles, AnOpenOrHeldFileCanBeReadButNotWritten)
     const fs::path p = dir / "raindata.txt";
     Put(p, "old\r\n");
     TFileSet set;
-    TExportFile& f = set.Create(U8(p));
+    TOutputFile& f = set.Create(U8(p));
     f.WriteLine("0.2604");
     const auto othersSee = [&] {
         const TOtherHandle reader(p, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
@@ -176,7 +176,7 @@ TEST_F(WindowsFiles, AChineseFolderName)
     WriteLines(path, 2);
     EXPECT_EQ(ReadAll(folder / "raindata.txt"), "0.1234\r\n0.1234\r\n");
 
-    TExportFile e;
+    TOutputFile e;
     e.Create(U8(folder / u8"雨.csv"));
     e.WriteLine("a");
     e.Commit();
@@ -207,7 +207,7 @@ TEST_F(WindowsFiles, AnExportReplacesItsTargetWholeAtCommit)
     const fs::path t = dir / "s.csv";
     Put(t, "old\r\n");
     {
-        TExportFile e;
+        TOutputFile e;
         e.Create(U8(t));
         const std::string temporary = e.TemporaryPath();
         EXPECT_EQ(fs::path(temporary).parent_path(), dir);
@@ -222,7 +222,7 @@ TEST_F(WindowsFiles, AnExportReplacesItsTargetWholeAtCommit)
     }
     EXPECT_EQ(ReadAll(t), "new\r\n");
     {
-        TExportFile e;
+        TOutputFile e;
         e.Create(U8(t));
         e.WriteLine("dropped");
     }
@@ -257,7 +257,7 @@ TEST_F(WindowsFiles, AnExportIsRefusedAtCreateWithItsTargetKept)
         std::optional<testing::LockHolder> other;
         if (c.hold)
             other.emplace(t);
-        TExportFile e;
+        TOutputFile e;
         EXPECT_EQ(FailureOf([&] { e.Create(U8(t)); }).code, c.code);
         EXPECT_FALSE(e.IsOpen());
         other.reset();
@@ -272,7 +272,7 @@ TEST_F(WindowsFiles, AFullDiskLeavesTheOldTargetAndNoTemporary)
 {
     const fs::path t = dir / "s.csv";
     Put(t, "old\r\n");
-    TExportFile e;
+    TOutputFile e;
     e.Create(U8(t));
     native::SetDiskSpaceForTests(10);
     const TFailure f = FailureOf([&] {

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The layers depend one way only:
-#   platform < storm < generate < export < chart < {ui, cli}
+#   platform < numeric < storm < export < generate < chart < report < {ui, cli}
 # A source file may include headers of its own folder and of the folders
-# below it, never of a folder above it or beside it (ui and cli do not know
-# each other). platform/, storm/, generate/ and export/ use no Qt: no <Q...>
-# header, and their CMakeLists.txt link and find no Qt.
+# each folder's list below allows (those below it), never of a folder above
+# it or beside it (ui and cli do not know each other). platform/, numeric/,
+# storm/, export/ and generate/ use no Qt: no <Q...> header, and their
+# CMakeLists.txt link and find no Qt.
 #
 #   check_layers.sh SOURCE_DIR
 # prints every offending line as file:line: text and exits 1 if there is one.
@@ -12,8 +13,19 @@ set -euo pipefail
 root=${1:?usage: check_layers.sh SOURCE_DIR}
 cd "$root"
 
-declare -A rank=([platform]=0 [storm]=1 [generate]=2 [export]=3 [chart]=4 [ui]=5 [cli]=5)
-qt_free=(platform storm generate export)
+below_chart="generate export storm numeric platform"
+declare -A allowed=(
+  [platform]=""
+  [numeric]="platform"
+  [storm]="numeric platform"
+  [export]="storm numeric platform"
+  [generate]="export storm numeric platform"
+  [chart]="$below_chart"
+  [report]="chart $below_chart"
+  [ui]="report chart $below_chart"
+  [cli]="report chart $below_chart"
+)
+qt_free=(platform numeric storm export generate)
 bad=0
 
 report() {  # file line text reason
@@ -25,15 +37,15 @@ sources() {  # folder
   find "$1" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.cc' \) -print0 | sort -z
 }
 
-for folder in "${!rank[@]}"; do
+for folder in "${!allowed[@]}"; do
   [[ -d $folder ]] || { echo "missing folder $folder/ under $root"; exit 1; }
   while IFS= read -r -d '' file; do
     while IFS=: read -r line text; do
       # the first path component of "folder/..." or <folder/...>
       target=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]([^/">]+)\/.*/\1/' <<<"$text")
-      [[ -n ${rank[$target]+set} ]] || continue
+      [[ -n ${allowed[$target]+set} ]] || continue
       [[ $target == "$folder" ]] && continue
-      if (( rank[$target] >= rank[$folder] )); then
+      if [[ " ${allowed[$folder]} " != *" $target "* ]]; then
         report "$file" "$line" "$text" "$folder/ may not include $target/"
       fi
     done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<][^/">]+/' "$file" || true)

@@ -9,17 +9,21 @@ trap 'rm -rf "$work"' EXIT
 
 fresh_tree() {
   rm -rf "$work/tree"
-  for folder in platform storm generate export chart ui cli; do
+  for folder in platform numeric storm export generate chart report ui cli; do
     mkdir -p "$work/tree/$folder"
     printf 'add_library(chicago_%s STATIC x.cpp)\n' "$folder" > "$work/tree/$folder/CMakeLists.txt"
   done
-  printf '#include "platform/errors.h"\n#include <vector>\n' > "$work/tree/storm/series.h"
-  printf '#include "storm/series.h"\n' > "$work/tree/generate/commands.cpp"
-  printf '#include "generate/commands.h"\n' > "$work/tree/export/writers.cpp"
-  printf '#include "generate/commands.h"\n#include <QChart>\n' > "$work/tree/chart/storm_chart.h"
-  printf '#include "chart/storm_chart.h"\n#include "ui/main_form.h"\n' > "$work/tree/ui/main_form.cpp"
+  printf '#include "platform/errors.h"\n' > "$work/tree/numeric/extended.h"
+  printf '#include "numeric/extended.h"\n#include "platform/errors.h"\n#include <vector>\n' > "$work/tree/storm/series.h"
+  printf '#include "storm/series.h"\n#include "numeric/extended.h"\n' > "$work/tree/export/writers.cpp"
+  printf '#include "export/writers.h"\n#include "storm/series.h"\n' > "$work/tree/generate/commands.cpp"
+  printf '#include "export/writers.h"\n#include <QChart>\n' > "$work/tree/chart/storm_chart.h"
+  printf '#include "chart/storm_chart.h"\n#include "generate/commands.h"\n#include <QPainter>\n' \
+    > "$work/tree/report/design_report.cpp"
+  printf '#include "report/design_report.h"\n#include "chart/storm_chart.h"\n#include "ui/main_form.h"\n' \
+    > "$work/tree/ui/main_form.cpp"
   printf '#include "chart/storm_chart.h"\n#include "storm/series.h"\n' > "$work/tree/cli/run_storm.cpp"
-  printf '#include "export/writers.h"\n' >> "$work/tree/cli/run_storm.cpp"
+  printf '#include "report/picture_module.h"\n#include "generate/commands.h"\n' >> "$work/tree/cli/run_storm.cpp"
   printf '#include "export/writers.h"\n' >> "$work/tree/ui/main_form.cpp"
 }
 
@@ -31,17 +35,25 @@ fi
 # file to change | line appended | what the check must name
 cases=(
   'platform/errors.h|#include "storm/series.h"|platform/ may not include storm/'
+  'platform/paths.h|#include "numeric/extended.h"|platform/ may not include numeric/'
+  'numeric/extended.cpp|#include "storm/series.h"|numeric/ may not include storm/'
+  'numeric/extended.h|#include <QString>|numeric/ uses no Qt'
   'storm/deep/sub.cpp|  #  include "generate/commands.h"|storm/ may not include generate/'
-  'generate/format.cpp|#include <chart/storm_chart.h>|generate/ may not include chart/'
-  'generate/commands.h|#include "export/writers.h"|generate/ may not include export/'
+  'storm/series.cpp|#include "export/writers.h"|storm/ may not include export/'
+  'generate/run.cpp|#include <chart/storm_chart.h>|generate/ may not include chart/'
+  'generate/commands.h|#include "report/design_report.h"|generate/ may not include report/'
+  'export/writers.cpp|#include "generate/commands.h"|export/ may not include generate/'
   'export/writers.cpp|#include "chart/storm_chart.h"|export/ may not include chart/'
+  'chart/storm_chart.cpp|#include "report/report_document.h"|chart/ may not include report/'
+  'report/design_report.h|#include "ui/main_form.h"|report/ may not include ui/'
+  'report/picture_module.cpp|#include "cli/plot.h"|report/ may not include cli/'
   'export/writers.cpp|#include "cli/options.h"|export/ may not include cli/'
   'export/rows.h|#include <QString>|export/ uses no Qt'
   'export/CMakeLists.txt|target_link_libraries(chicago_export PUBLIC Qt6::Core)|export/ finds and links no Qt'
   'chart/fonts.cpp|#include "ui/main_form.h"|chart/ may not include ui/'
   'ui/dialogs.h|#include "cli/options.h"|ui/ may not include cli/'
   'cli/plot.cpp|#include "ui/main_form.h"|cli/ may not include ui/'
-  'generate/format.h|#include <QString>|generate/ uses no Qt'
+  'generate/commands.h|#include <QString>|generate/ uses no Qt'
   'storm/CMakeLists.txt|target_link_libraries(chicago_storm PRIVATE Qt6::Core)|storm/ finds and links no Qt'
   'platform/CMakeLists.txt|find_package(Qt6 REQUIRED COMPONENTS Core)|platform/ finds and links no Qt'
 )

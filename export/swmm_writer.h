@@ -1,0 +1,36 @@
+// The storm as an EPA SWMM 5 rainfall time series, as the command line and
+// the result window export it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "export/export_rows.h"
+#include "platform/output_file.h"
+#include "storm/generated_storm.h"
+
+namespace chicago {
+
+// The time of minute k as SWMM reads it: H:MM, hours counting on past 24.
+std::string SwmmTime(long long minute);
+
+inline constexpr std::string_view kDefaultSwmmName = "ChicagoStorm";
+
+// Why a name cannot serve as a SWMM time-series name (one token of 1 to 49
+// printable ASCII characters without ';' or '"'); empty when it can.
+std::string SwmmNameProblem(std::string_view name);
+
+enum class TSwmmLayout {
+    ExternalFile,  // "H:MM value": a file that [TIMESERIES] names with FILE
+    Inline,        // "NAME H:MM value": lines for the [TIMESERIES] section
+};
+
+// The storm as a SWMM rainfall time series in mm/h from 0:00, one value a
+// row (a minute, or a block for a rain gage whose interval is the step),
+// headed by ';' comment lines with the parameters and the depth; a dated
+// storm's lines are "MM/DD/YYYY HH:MM value". Written into file, which the
+// caller commits.
+void WriteSwmm(TOutputFile& file, const TGeneratedStorm& storm, const TExportRows& rows, std::string_view name,
+               TSwmmLayout layout);
+
+}  // namespace chicago

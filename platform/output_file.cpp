@@ -1,0 +1,248 @@
+#include "platform/output_file.h"
+
+#include <random>
+#include <utility>
+
+#include "platform/errors.h"
+#include "platform/file_events.h"
+#include "platform/file_checks.h"
+#include "platform/native_file.h"
+
+// The steps of a file written whole and the set of a run's files; making
+// the temporary, naming it and replacing the target are the operating
+// system's (output_file_posix.cpp, output_file_win.cpp).
+
+namespace chicago {
+
+std::string native::TemporaryName(const std::string& name)
+{
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::mt19937_64 random{std::random_device{}()};
+    std::string temporary = ".";
+    temporary.append(name, 0, kTemporaryNameKept);
+    temporary += ".tmp-";
+    for (int i = 0; i < 6; ++i)
+        temporary += kLetters[random() % (sizeof kLetters - 1)];
+    return temporary;
+}
+
+bool native::IsTemporaryName(const std::string& name)
+{
+    constexpr std::size_t kSuffix = 11;  // ".tmp-XXXXXX"
+    if (name.size() < 1 + 1 + kSuffix || name[0] != '.')
+        return false;
+    const std::size_t dot = name.size() - kSuffix;
+    if (name.compare(dot, 5, ".tmp-") != 0)
+        return false;
+    for (std::size_t i = dot + 5; i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+TOutputFile::~TOutputFile() { Discard(); }
+
+void TOutputFile::Commit()
+{
+    if (!open_)
+        return;
+    Replace();
+    SyncFolder();
+    Release();
+}
+
+void TOutputFile::Release() noexcept
+{
+    if (kept_ != native::kNoFile) {
+        ReportFileEvent(TFileEvent::Releasing, target_);
+        native::Close(kept_);
+        kept_ = native::kNoFile;
+    }
+    // The old file too, where it was still held: letting go of a large
+    // file's blocks waits until the whole set is in place.
+    ReleaseTarget();
+    CloseFolder();
+}
+
+void TOutputFile::ReleaseTarget() noexcept
+{
+    if (targetLock_ != native::kNoFile)
+        native::Close(targetLock_);
+    targetLock_ = native::kNoFile;
+}
+
+// ---- the set of a run's files ------------------------------------------------
+
+TOutputFile& TFileSet::Create(const std::string& target, const std::string& label)
+{
+    files_.reserve(files_.size() + 1);
+    auto file = std::make_unique<TOutputFile>();
+    file->Create(target);
+    files_.push_back({std::move(file), label});
+    return *files_.back().file;
+}
+
+template <class TStep> void TFileSet::Each(TStep step)
+{
+    for (TEntry& e : files_) {
+        try {
+            step(*e.file);
+        } catch (const EInOutError& error) {
+            const std::string label = e.label;
+            Release();
+            if (label.empty())
+                throw;
+            throw EInOutError(error.code(), label + ": " + error.message());
+        } catch (...) {
+            Release();
+            throw;
+        }
+    }
+}
+
+void TFileSet::Write(bool sync)
+{
+    // Every file complete (and, unless the batch syncs later, durable)
+    // before the first is put in place: a failure up to here leaves each
+    // target as it was.
+    Each([sync](TOutputFile& f) { f.Complete(sync); });
+    Each([](TOutputFile& f) { f.Stage(); });
+    try {
+        WriteRecords(sync);
+    } catch (...) {
+        Release();
+        throw;
+    }
+    written_ = true;
+}
+
+void TFileSet::WriteOut()
+{
+    if (!written_)
+        Write(false);
+}
+
+void TFileSet::Prepare()
+{
+    if (prepared_)
+        return;
+    if (!written_) {
+        Write(true);
+    } else {
+        try {
+            SyncFileSystems({this});
+        } catch (...) {
+            Release();
+            throw;
+        }
+    }
+    prepared_ = true;
+}
+
+void TFileSet::Rename(bool syncFolders)
+{
+    // The first rename that fails leaves every target as it was; after
+    // that the set is complete only with the rest, which the record leaves
+    // to the next run when this one cannot do them.
+    bool first = true;
+    for (TEntry& e : files_) {
+        const bool renames = e.file->open_ && !e.file->direct_;
+        try {
+            e.file->RenameInto();
+        } catch (const EInOutError& error) {
+            if (first) {
+                const std::string label = e.label;
+                Release();
+                if (label.empty())
+                    throw;
+                throw EInOutError(error.code(), label + ": " + error.message());
+            }
+            leftToNextRun_ = !records_.empty();
+            const std::string label = e.label;
+            Release();
+            throw EInOutError(error.code(), label.empty() ? error.message() : label + ": " + error.message());
+        }
+        if (renames)
+            first = false;
+    }
+    RemoveRecords();
+    if (syncFolders)
+        SyncFolders();
+}
+
+void TFileSet::Commit()
+{
+    Prepare();
+    native::BeginCommit();
+    try {
+        Rename(true);
+    } catch (...) {
+        native::EndCommit();
+        throw;
+    }
+    native::EndCommit();
+}
+
+void PrepareFileSets(const std::vector<TFileSet*>& sets)
+{
+    bool prepared = true;
+    for (TFileSet* set : sets)
+        prepared = prepared && set->prepared_;
+    if (prepared)
+        return;
+    try {
+        for (TFileSet* set : sets)
+            if (!set->written_)
+                set->Write(false);
+        TFileSet::SyncFileSystems(sets);
+    } catch (...) {
+        for (TFileSet* set : sets)
+            set->Release();
+        throw;
+    }
+    for (TFileSet* set : sets)
+        set->prepared_ = true;
+}
+
+void CommitFileSets(const std::vector<TFileSet*>& sets)
+{
+    PrepareFileSets(sets);
+    // The folders of a batch are synced together, one sync of each file
+    // system once every set is in place, rather than folder by folder.
+    native::BeginCommit();
+    try {
+        for (TFileSet* set : sets)
+            set->Rename(false);
+        TFileSet::SyncFileSystems(sets);
+    } catch (...) {
+        native::EndCommit();
+        throw;
+    }
+    native::EndCommit();
+}
+
+void TFileSet::Release() noexcept
+{
+    // The record before the temporaries it names, unless the set is left
+    // to the next run to complete. The last file first, and the folders
+    // after the files: while the first file of a run is held, no other run
+    // can have begun.
+    if (std::exchange(leftToNextRun_, false)) {
+        for (TEntry& e : files_)
+            e.file->Leave();
+        LeaveRecords();
+
+    }
+    RemoveRecords();
+    for (auto e = files_.rbegin(); e != files_.rend(); ++e)
+        e->file->Discard();
+    files_.clear();
+    written_ = prepared_ = false;
+    for (auto f = folderLocks_.rbegin(); f != folderLocks_.rend(); ++f)
+        native::Close(*f);
+    folderLocks_.clear();
+}
+
+}  // namespace chicago

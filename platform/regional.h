@@ -1,0 +1,25 @@
+// The user's regional settings, read without Qt: the same decimal separator
+// QLocale::system() would give, from the same variables (on Windows, the
+// user's own setting). The windows and the command line both read it here.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace chicago {
+
+// The decimal separator of the regional settings as UTF-8: that of the
+// locale named by LC_ALL, else LC_NUMERIC, else LANG (an empty variable
+// counts as unset), else "C"; "." where the name is "C", "POSIX" or one Qt
+// cannot place.
+std::string RegionalDecimalSeparator();
+
+// The decimal separator QLocale(name) has, name read byte for byte as
+// Latin-1, as environment variables are: "language[_Script][_TERRITORY]"
+// with "_" or "-" between the parts, anything from a "." or "@" on (a
+// codeset, a modifier) or after the territory ignored; the codes in any case
+// but the script's, which must be written "Latn". "." for "C", "POSIX", an
+// unknown language or a name that is none.
+std::string DecimalSeparatorForLocaleName(std::string_view name);
+
+}  // namespace chicago

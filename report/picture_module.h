@@ -1,0 +1,48 @@
+// The interface of the picture writer module (chicago-storm-plot.so), which
+// holds everything of the pictures and the design report that needs Qt.
+// The command line loads it only when a picture is asked for, so that its
+// other runs load no Qt.
+#pragma once
+
+#include <cstddef>
+
+#include "export/report_rows.h"
+
+extern "C" {
+
+struct ChicagoPlotRequest {
+    int format;             // 0 PNG, 1 SVG, 2 PDF
+    const double* values;   // see step
+    std::size_t count;
+    int width;              // pixels
+    int height;
+    // 0: element k is the intensity in mm/min at minute k, drawn as a line.
+    // Above 0: element k is the mean intensity in mm/min of the block of
+    // `step` minutes from minute k·step, drawn as a stepped line.
+    int step;
+};
+
+// Receives the picture's bytes, in one or more pieces.
+typedef void (*ChicagoPlotSink)(void* context, const char* data, std::size_t size);
+
+// Draws the chart of the request and hands its bytes to sink. Returns 0
+// when done, 1 when memory ran out. Never throws.
+typedef int (*ChicagoRenderPlot)(const ChicagoPlotRequest* request, ChicagoPlotSink sink, void* context);
+
+// ---- The design report ------------------------------------------------------
+
+// Lays out the report (export/report_rows.h, plain data, handed over as
+// it is) as a PDF (its creation date from SOURCE_DATE_EPOCH where set) and
+// hands its bytes to sink. Returns 0 when done, 1 when memory ran out.
+// Never throws.
+typedef int (*ChicagoRenderReport)(const chicago::TDesignReport* report, ChicagoPlotSink sink, void* context);
+
+}
+
+// The name the module exports its ChicagoRenderReport under.
+inline constexpr const char* kChicagoRenderReportSymbol = "chicago_render_report";
+// The name the module exports its ChicagoRenderPlot under.
+inline constexpr const char* kChicagoRenderPlotSymbol = "chicago_render_plot";
+// The module's file name, looked for beside the program and in
+// ../lib/chicago-storm/ from it.
+inline constexpr const char* kChicagoPlotModuleName = "chicago-storm-plot.so";
