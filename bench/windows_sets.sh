@@ -35,11 +35,19 @@ trap 'rm -rf "$work"' EXIT
 files=(raindata.txt Total_raindata.txt s.csv s.dat idf.csv)
 "$run" --init
 
-# storm P T into folder $3, to completion; prints the status.
+# storm P T into folder $3, to completion; prints the status. A run that
+# Wine ends with no word (which the program never does) is run once more,
+# and counted.
 storm() {
-  local status=0
-  (cd "$3" && "$OLDPWD/$run" "$OLDPWD/$exe" --dir w --smooth --csv 'w\s.csv' --swmm 'w\s.dat' \
-     --idf-table 'w\idf.csv' 1000 10 1 0.5 "$1" "$2" 0.4 >/dev/null 2>>"$work/errors") || status=$?
+  local status=0 try
+  for try in 1 2; do
+    status=0
+    (cd "$3" && "$OLDPWD/$run" "$OLDPWD/$exe" --dir w --smooth --csv 'w\s.csv' --swmm 'w\s.dat' \
+       --idf-table 'w\idf.csv' 1000 10 1 0.5 "$1" "$2" 0.4 >"$work/out" 2>"$work/err") || status=$?
+    cat "$work/err" >>"$work/errors"
+    [[ $status != 0 && ! -s $work/out && ! -s $work/err && $try == 1 ]] || break
+    echo "  Wine ended P=$1 T=$2 with status $status and no word; running it again" >&2
+  done
   echo "$status"
 }
 # The hashes of the set in folder $1/w, one line.
@@ -80,7 +88,8 @@ if [[ $mode == kill ]]; then
     if [[ $now == "$previous" ]]; then seen[older]=$((${seen[older]:-0} + 1))
     elif [[ $now == "$new" ]]; then seen[newer]=$((${seen[newer]:-0} + 1))
     else seen[mixed or torn]=$((${seen[mixed or torn]:-0} + 1)); fi
-    [[ $(storm $p $t "$work/f") == 0 ]] || { echo "the run after kill $i failed: $(tail -1 "$work/errors")"; exit 1; }
+    status=$(storm $p $t "$work/f")
+    [[ $status == 0 ]] || { echo "the run after kill $i failed with status $status: $(tail -1 "$work/errors")"; exit 1; }
     [[ $(set_of "$work/f") == "$new" ]] || mixedAfter=$((mixedAfter + 1))
     extra=$(left_in "$work/f")
     if [[ -n $extra ]]; then

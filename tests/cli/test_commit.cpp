@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/export_file.h"
+#include "platform/output_file.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_support.h"
 
