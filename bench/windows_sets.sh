@@ -75,7 +75,7 @@ if [[ $mode == kill ]]; then
     start=$(date +%s%N)
     new=$(reference $p $t)
     took=$(( ($(date +%s%N) - start) / 1000 ))
-    at=$((RANDOM % (took > 0 ? took : 1)))
+    at=$((took * RANDOM / 32768))
     (cd "$work/f" && exec "$OLDPWD/$run" "$OLDPWD/$exe" --dir w --smooth --csv 'w\s.csv' --swmm 'w\s.dat' \
        --idf-table 'w\idf.csv' 1000 10 1 0.5 $p $t 0.4 >/dev/null 2>&1) &
     pid=$!

@@ -259,7 +259,7 @@ pack() {
   mkdir -p "$dir"
   out=$(cd "$dir" && pwd)/$name.tar.xz
   say "packing $prefix into $out"
-  tar -C "$cache" --exclude="$name/.complete" --sort=name --owner=0 --group=0 --numeric-owner \
+  XZ_OPT=${XZ_OPT:--T0} tar -C "$cache" --exclude="$name/.complete" --sort=name --owner=0 --group=0 --numeric-owner \
     --mtime=@0 -cJf "$out.part" "$name" 8>&-
   mv "$out.part" "$out"
   echo "$out"
