@@ -40,6 +40,23 @@ TExportSettings ReadExportSettings(const TOptions& options, const std::string& d
     read(options.stepText, "--step", &TExportSettingTexts::step);
     read(options.scaleText, "--scale", &TExportSettingTexts::scale);
     read(options.startText, "--start", &TExportSettingTexts::start);
+    // The pattern and its template together: a pattern without a step has
+    // 1-minute blocks.
+    if (options.patternText || options.templatePath) {
+        TExportSettingTexts both;
+        both.step = options.stepText;
+        both.pattern = options.patternText;
+        both.templatePath = options.templatePath;
+        try {
+            const TExportSettings read = ParseExportSettings(both, decimalSeparator);
+            settings.step = read.step;
+            settings.pattern = read.pattern;
+            settings.stormTemplate = read.stormTemplate;
+        } catch (const EExportSetting& e) {
+            throw TUsageError(std::string(e.setting() == TExportSetting::Pattern ? "--pattern" : "--template") +
+                              ": " + e.message());
+        }
+    }
     return settings;
 }
 
@@ -57,6 +74,8 @@ void CheckExportSettings(const TExportSettings& settings, const std::string& tTe
     } catch (const EExportSetting& e) {
         if (e.setting() == TExportSetting::Step)
             throw TUsageError("--step: " + e.message());
+        if (e.setting() == TExportSetting::Template)
+            throw TUsageError("--template: " + e.message());
         throw TUsageError("--start: a storm of " + tText + " minutes from there ends after the year 9999");
     }
 }

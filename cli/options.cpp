@@ -36,6 +36,8 @@ const TOptionRule kOptions[] = {
     {"--step", "MIN", nullptr, &TOptions::stepText},
     {"--scale", "F", nullptr, &TOptions::scaleText},
     {"--start", "\"YYYY-MM-DD HH:MM\"", nullptr, &TOptions::startText},
+    {"--pattern", "NAME", nullptr, &TOptions::patternText},
+    {"--template", "FILE.csv", nullptr, &TOptions::templatePath},
     {"--return-periods", "LIST", nullptr, &TOptions::returnPeriods},
 };
 
@@ -121,6 +123,8 @@ std::string CombinationProblem(TOptions& options, const std::optional<std::strin
         return "--report-all-blocks goes with --report FILE.pdf";
     if ((options.stepText || options.scaleText || options.startText) && !options.Exports())
         return "--step, --scale and --start shape the exports: add --csv, --swmm, --plot, --idf-table or --report";
+    if ((options.patternText || options.templatePath) && !options.Exports())
+        return "--pattern and --template shape the exports: add --csv, --swmm, --plot, --idf-table or --report";
     const std::size_t expected = options.returnPeriods ? 6 : 7;
     if (options.texts.size() != expected) {
         const char* names = options.returnPeriods ? "A b c n T r" : "A b c n P T r";

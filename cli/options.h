@@ -43,6 +43,8 @@ struct TOptions {
     std::optional<std::string> stepText;
     std::optional<std::string> scaleText;
     std::optional<std::string> startText;
+    std::optional<std::string> patternText;   // --pattern, the blocks' pattern
+    std::optional<std::string> templatePath;  // --template, the same-frequency storm's template
     std::optional<std::string> idfTablePath;
     std::optional<std::string> reportPath;  // the design report, a PDF
     bool reportAllBlocks = false;

@@ -12,9 +12,10 @@ void TExportRows::Prepare(const TStormParameters& params, const TRainSeries& ser
 {
     const bool scaled = settings_.scale != 1;
     if (Blocks()) {
-        // Each block holds exactly the rain the formula puts into it; its
-        // mean intensity is that depth spread over the block.
-        ownDepth_ = BuildBlockStorm(params, settings_.step);
+        // Each block holds exactly the rain the formula puts into it (the
+        // Chicago storm's, or the pattern's); its mean intensity is that
+        // depth spread over the block.
+        ownDepth_ = BuildPatternBlocks(settings_.pattern, settings_.stormTemplate.get(), params, settings_.step);
         ScaleValues(ownDepth_, settings_.scale);
         ownIntensity_.resize(ownDepth_.size());
         const auto step = static_cast<Extended>(settings_.step);
@@ -42,7 +43,9 @@ void TExportRows::PrepareIdfTable(const TStormParameters& params, const TRainSer
     const std::span<const double> values = Blocks() ? std::span<const double>(ownDepth_)
                                            : own    ? std::span<const double>(ownIntensity_)
                                                     : std::span<const double>(series);
-    idf_ = BuildIdfTable(params, values, RowMinutes(), settings_.scale);
+    const std::vector<std::int64_t> windows =
+        Blocks() ? PatternDurations(settings_.pattern, params.DurationMinutes) : std::vector<std::int64_t>();
+    idf_ = BuildIdfTable(params, values, RowMinutes(), settings_.scale, windows);
 }
 
 void TExportRows::Finish(const TGeneratedStorm& storm)

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "export/storm_pattern.h"
 #include "export/storm_time.h"
 #include "storm/generated_storm.h"
 #include "storm/idf_table.h"
@@ -22,6 +24,9 @@ struct TExportSettings {
     std::int64_t step = 0;             // minutes a block; 0: the point value of every minute
     double scale = 1;                  // F: every exported intensity and depth times F
     std::optional<TStormTime> start;   // the clock time of minute 0
+    // The blocks' pattern; any but Chicago always has a step.
+    TStormPattern pattern = TStormPattern::Chicago;
+    std::shared_ptr<const TStormTemplate> stormTemplate = nullptr;  // the same-frequency storm's template
 };
 
 // The rows every export writes, one a minute (point values) or one a block;

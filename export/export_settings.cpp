@@ -1,14 +1,30 @@
 #include "export/export_settings.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 
 #include "export/storm_time.h"
 #include "storm/block_storm.h"
 #include "storm/number_text.h"
+#include "storm/same_frequency.h"
 #include "storm/scale.h"
 
 namespace chicago {
+
+namespace {
+
+// A whole number of minutes in digits, as typed (1e17 and more in the
+// exponent form).
+std::string MinutesText(double x)
+{
+    char text[32];
+    const auto written = x < 1e17 ? std::to_chars(text, text + sizeof text, x, std::chars_format::fixed)
+                                  : std::to_chars(text, text + sizeof text, x);
+    return std::string(text, written.ptr);
+}
+
+}  // namespace
 
 TExportSettings ParseExportSettings(const TExportSettingTexts& texts, const std::string& decimalSeparator)
 {
@@ -42,6 +58,28 @@ TExportSettings ParseExportSettings(const TExportSettingTexts& texts, const std:
             throw EExportSetting(TExportSetting::Start,
                                  "a date and time \"YYYY-MM-DD HH:MM\" is needed: '" + *texts.start + "'");
     }
+    if (texts.pattern) {
+        const std::optional<TStormPattern> pattern = PatternNamed(*texts.pattern);
+        if (!pattern)
+            throw EExportSetting(TExportSetting::Pattern, "the pattern is chicago, nested or same-frequency, not '" +
+                                                              *texts.pattern + "'");
+        settings.pattern = *pattern;
+    }
+    if (settings.pattern == TStormPattern::SameFrequency) {
+        if (!texts.templatePath)
+            throw EExportSetting(TExportSetting::Template, "the same-frequency pattern needs a template CSV");
+        try {
+            settings.stormTemplate = std::make_shared<const TStormTemplate>(ReadStormTemplateFile(*texts.templatePath));
+        } catch (const EOutOfMemory&) {
+            throw;
+        } catch (const EException& e) {
+            throw EExportSetting(TExportSetting::Template, e.message());
+        }
+    } else if (texts.templatePath) {
+        throw EExportSetting(TExportSetting::Template, "a template goes with the same-frequency pattern");
+    }
+    if (settings.pattern != TStormPattern::Chicago && settings.step == 0)
+        settings.step = 1;
     return settings;
 }
 
@@ -56,6 +94,21 @@ void CheckExportSettingsForDuration(const TExportSettings& settings, double T)
     }
     if (settings.start && T >= 0 && T < 1e12 && !AddMinutes(*settings.start, static_cast<std::int64_t>(T)))
         throw EExportSetting(TExportSetting::Start, "the storm would end after the year 9999");
+    if (settings.stormTemplate && BlockStepProblem(T, 1).empty()) {
+        // A template holds fewer than 2^31 minutes.
+        if (T > static_cast<double>(settings.stormTemplate->minutes.size()))
+            throw EExportSetting(TExportSetting::Template,
+                                 settings.stormTemplate->name + ": the template lasts " +
+                                     std::to_string(settings.stormTemplate->minutes.size()) +
+                                     " minutes, shorter than the storm's " + MinutesText(T));
+        try {
+            CheckSameFrequencyTemplate(*settings.stormTemplate, static_cast<std::int64_t>(T));
+        } catch (const EOutOfMemory&) {
+            throw;
+        } catch (const EException& e) {
+            throw EExportSetting(TExportSetting::Template, e.message());
+        }
+    }
 }
 
 }  // namespace chicago

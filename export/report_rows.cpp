@@ -134,6 +134,9 @@ TDesignReport DesignReportOf(const TReportRows& rows, const TGeneratedStorm& sto
     r.blockCheck = blocks.IdfTable().data();
     r.blockCheckCount = blocks.IdfTable().size();
     r.allBlocks = allBlocks;
+    r.pattern = blocks.settings().pattern;
+    if (blocks.settings().stormTemplate)
+        r.templateName = Text(blocks.settings().stormTemplate->name);
     return r;
 }
 

@@ -119,6 +119,9 @@ struct TDesignReport {
 
     bool allBlocks = false;              // list every block, up to kReportMostBlocks
 
+    TStormPattern pattern = TStormPattern::Chicago;  // the blocks' pattern
+    TReportText templateName;            // the same-frequency storm's template file, as given
+
     std::span<const double> Points() const { return {points, pointCount}; }
     std::span<const TIdfRow> PointCheck() const { return {pointCheck, pointCheckCount}; }
     std::span<const double> BlockIntensity() const { return {blockIntensity, blockCount}; }

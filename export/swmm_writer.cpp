@@ -42,7 +42,13 @@ void WriteSwmm(TOutputFile& file, const TGeneratedStorm& storm, const TExportRow
     const TExportSettings& settings = rows.settings();
     const std::string interval = SwmmTime(rows.RowMinutes());
 
-    if (rows.Blocks())
+    if (settings.pattern != TStormPattern::Chicago)
+        file.WriteLine(std::string(settings.pattern == TStormPattern::Nested
+                                       ? "; nested-block design storm of one frequency"
+                                       : "; same-frequency design storm from a template") +
+                       ": rain intensity in mm/h, one value a " + std::to_string(settings.step) +
+                       "-minute block from 0:00");
+    else if (rows.Blocks())
         file.WriteLine("; Chicago design storm: rain intensity in mm/h, one value a " +
                        std::to_string(settings.step) + "-minute block from 0:00");
     else

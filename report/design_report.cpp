@@ -305,6 +305,16 @@ private:
         const std::int64_t blocks = static_cast<std::int64_t>(r_.BlockDepth().size());
         Paragraph(doc, QStringLiteral("雨峰 tp = r·T = 第 %1 分钟；时段 Δt = %2 分钟，共 %3 个时段。")
                            .arg(Whole(p_.PeakIndex), Whole(r_.step), Whole(blocks)));
+        if (r_.pattern == TStormPattern::Nested)
+            Paragraph(doc, QStringLiteral("雨型：嵌套时段雨型（同一重现期）。各时段雨量为 D(kΔt) - D((k-1)Δt)，"
+                                          "最大者置于含第 r·T 分钟的时段，其余依次紧接已排时段之前或之后，"
+                                          "取使雨峰前雨量占比最接近 r 的一侧；前 k 个时段合成的 kΔt 分钟雨量均为 "
+                                          "D(kΔt)。数据文件与摘要仍为芝加哥雨型。"));
+        if (r_.pattern == TStormPattern::SameFrequency)
+            Paragraph(doc, QStringLiteral("雨型：同频率分析法雨型，典型暴雨 %1。以其雨峰为中心逐级取 5、10、15 …… T "
+                                          "分钟的最大雨量时段（每级含前一级），各级之间的雨量按比例缩放，使各级时段雨量"
+                                          "等于公式雨量 D(d)，级内雨型不变；雨峰位置取自典型暴雨，与 r 无关。数据文件与摘要仍为芝加哥雨型。")
+                               .arg(Q(r_.templateName.View())));
         if (r_.scale != 1)
             Paragraph(doc, QStringLiteral("放大系数 F = %1：以下雨强、雨量及公式雨量均已乘以 F；数据文件与摘要为原值。")
                                .arg(Shortest(r_.scale)));
@@ -365,6 +375,8 @@ private:
             painter.restore();
         }, {.keepWithNext = true});
         QString note = QStringLiteral("时段雨强（Δt = %1 分钟）").arg(Whole(r_.step));
+        if (r_.pattern != TStormPattern::Chicago)
+            note = Q(PatternCaption(r_.pattern)) + QStringLiteral("，") + note;
         if (r_.Dated())
             note += QStringLiteral("，第 0 分钟为 %1").arg(Q(r_.ClockTime(0)));
         if (r_.scale != 1)

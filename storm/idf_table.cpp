@@ -90,7 +90,8 @@ TWindowDepth LargestWindowDepth(std::span<const double> values, std::int64_t ste
     return {ext::StoreDouble(w.depth), w.start};
 }
 
-std::vector<std::int64_t> IdfDurations(std::int64_t durationMinutes, std::int64_t stepMinutes)
+std::vector<std::int64_t> IdfDurations(std::int64_t durationMinutes, std::int64_t stepMinutes,
+                                       std::span<const std::int64_t> extra)
 {
     static constexpr std::int64_t kStandard[] = {5, 10, 15, 20, 30, 45, 60, 90, 120, 150, 180, 240, 360, 720, 1440};
     std::vector<std::int64_t> durations;
@@ -101,17 +102,21 @@ std::vector<std::int64_t> IdfDurations(std::int64_t durationMinutes, std::int64_
         durations.push_back(stepMinutes);
     if (durationMinutes >= 1)
         durations.push_back(durationMinutes);
+    for (const std::int64_t d : extra)
+        if (d >= 1 && d <= durationMinutes)
+            durations.push_back(d);
     std::sort(durations.begin(), durations.end());
     durations.erase(std::unique(durations.begin(), durations.end()), durations.end());
     return durations;
 }
 
 std::vector<TIdfRow> BuildIdfTable(const TStormParameters& params, std::span<const double> values,
-                                   std::int64_t stepMinutes, double scale)
+                                   std::int64_t stepMinutes, double scale,
+                                   std::span<const std::int64_t> extraDurations)
 {
     const TFormulaDepth formula(params);
     std::vector<TIdfRow> rows;
-    for (const std::int64_t d : IdfDurations(params.DurationMinutes, stepMinutes)) {
+    for (const std::int64_t d : IdfDurations(params.DurationMinutes, stepMinutes, extraDurations)) {
         const Extended expected = ext::Mul(scale, formula(static_cast<Extended>(d)));
         const TWindow window = LargestWindow(values, stepMinutes, d);
         TIdfRow row;

@@ -44,8 +44,11 @@ TWindowDepth LargestWindowDepth(std::span<const double> values, std::int64_t ste
 
 // The durations of the table, in minutes, increasing, each once: the
 // standard ones 5, 10, 15, 20, 30, 45, 60, 90, 120, 150, 180, 240, 360,
-// 720, 1440 up to T, the step and T itself (when at least 1).
-std::vector<std::int64_t> IdfDurations(std::int64_t durationMinutes, std::int64_t stepMinutes);
+// 720, 1440 up to T, the step and T itself (when at least 1), and those of
+// extra from 1 to T (the windows a storm was built to, such as a
+// same-frequency storm's).
+std::vector<std::int64_t> IdfDurations(std::int64_t durationMinutes, std::int64_t stepMinutes,
+                                       std::span<const std::int64_t> extra = {});
 
 // One duration of the table.
 struct TIdfRow {
@@ -56,7 +59,7 @@ struct TIdfRow {
     double ratio = 0;              // windowDepth / formulaDepth
 };
 
-// The table for the durations of IdfDurations(DurationMinutes, step):
+// The table for the durations of IdfDurations(DurationMinutes, step, extra):
 //   formulaDepth = F*D(d),  windowDepth = max W (LargestWindowDepth),
 //   ratio = windowDepth/formulaDepth
 // where:
@@ -71,6 +74,7 @@ struct TIdfRow {
 // the order D(d), F*D(d), the window, the ratio; the first fault ends the
 // table (a storm of zero rain makes its ratio 0/0, an invalid operation).
 std::vector<TIdfRow> BuildIdfTable(const TStormParameters& params, std::span<const double> values,
-                                   std::int64_t stepMinutes, double scale);
+                                   std::int64_t stepMinutes, double scale,
+                                   std::span<const std::int64_t> extraDurations = {});
 
 }  // namespace chicago

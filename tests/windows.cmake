@@ -22,13 +22,14 @@ chicago_test(test_numeric
   LIBS chicago_numeric)
 chicago_test(test_storm
   SOURCES storm/test_block_storm.cpp storm/test_four_decimals.cpp storm/test_idf_table.cpp storm/test_number_text.cpp
-          storm/test_parameters.cpp storm/test_series.cpp storm/test_smoothing.cpp
+          storm/test_parameters.cpp storm/test_series.cpp storm/test_smoothing.cpp storm/test_nested_storm.cpp
+          storm/test_same_frequency.cpp storm/test_storm_template.cpp
   LIBS chicago_storm)
 chicago_test(test_generate
   SOURCES generate/test_commands.cpp
   LIBS chicago_generate)
 chicago_test(test_export
-  SOURCES export/test_export_settings.cpp export/test_storm_export.cpp
+  SOURCES export/test_export_settings.cpp export/test_storm_export.cpp export/test_storm_pattern.cpp
   LIBS chicago_export chicago_generate)
 chicago_test(test_exports
   SOURCES cli/test_exports.cpp
@@ -41,6 +42,9 @@ endif()
 chicago_test(test_design_storm
   SOURCES cli/test_design_storm.cpp
   LIBS chicago_cli)
+chicago_test(test_patterns
+  SOURCES cli/test_patterns.cpp
+  LIBS chicago_cli)
 chicago_test(test_cli_windows
   SOURCES cli/test_cli_windows.cpp
   LIBS chicago_cli)
@@ -48,7 +52,7 @@ add_dependencies(test_cli_windows chicago-storm-cli)
 
 # Every test program that links Qt gets its offscreen platform, none of the
 # windows platform: the tests need no display.
-foreach(test test_exports test_design_storm test_cli_windows)
+foreach(test test_exports test_design_storm test_patterns test_cli_windows)
   if(TARGET chicago_plot)
     chicago_windows_qt_plugins(${test} offscreen)
   endif()

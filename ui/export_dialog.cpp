@@ -5,6 +5,7 @@
 #include <optional>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -27,6 +28,8 @@ constexpr const char* kStepCaption = "分块步长(min)";
 constexpr const char* kScaleCaption = "缩放系数";
 constexpr const char* kStartCaption = "起始时间";
 constexpr const char* kNameCaption = "SWMM 序列名";
+constexpr const char* kPatternCaption = "雨型";
+constexpr const char* kTemplateCaption = "典型暴雨";
 
 QString DefaultName(TWindowExport kind)
 {
@@ -120,6 +123,24 @@ TExportDialog::TExportDialog(TWindowExport kind, double durationT, std::string d
         StepField->setPlaceholderText(kind == TWindowExport::Report ? QStringLiteral("留空：5 分钟")
                                                                     : QStringLiteral("留空：逐分钟"));
         form->addRow(QString::fromUtf8(kStepCaption), StepField);
+        PatternBox = new QComboBox;
+        PatternBox->setObjectName(QStringLiteral("PatternBox"));
+        PatternBox->addItem(QStringLiteral("芝加哥雨型"), QStringLiteral("chicago"));
+        PatternBox->addItem(QStringLiteral("嵌套时段雨型（各 kΔt 时段雨量均为公式雨量）"), QStringLiteral("nested"));
+        PatternBox->addItem(QStringLiteral("同频率分析法（按典型暴雨缩放）"), QStringLiteral("same-frequency"));
+        form->addRow(QString::fromUtf8(kPatternCaption), PatternBox);
+        TemplateField = new QLineEdit;
+        TemplateField->setObjectName(QStringLiteral("TemplateField"));
+        TemplateField->setPlaceholderText(QStringLiteral("CSV：minute,depth_mm（或 intensity_mm_per_min）"));
+        TemplateButton = new QPushButton(QStringLiteral("浏览…"));
+        TemplateButton->setObjectName(QStringLiteral("TemplateButton"));
+        connect(TemplateButton, &QPushButton::clicked, this, &TExportDialog::BrowseTemplate);
+        auto* templateRow = new QHBoxLayout;
+        templateRow->addWidget(TemplateField, 1);
+        templateRow->addWidget(TemplateButton);
+        form->addRow(QString::fromUtf8(kTemplateCaption), templateRow);
+        connect(PatternBox, &QComboBox::currentIndexChanged, this, &TExportDialog::PatternChosen);
+        PatternChosen();
         ScaleField = new QLineEdit;
         ScaleField->setObjectName(QStringLiteral("ScaleField"));
         ScaleField->setPlaceholderText(QStringLiteral("留空：1"));
@@ -170,6 +191,26 @@ void TExportDialog::Browse()
         PathField->setText(chosen);
 }
 
+void TExportDialog::BrowseTemplate()
+{
+    const QString chosen = QFileDialog::getOpenFileName(this, QString::fromUtf8(kTemplateCaption),
+                                                        TemplateField->text(), QStringLiteral("CSV 表格 (*.csv)"));
+    if (!chosen.isEmpty())
+        TemplateField->setText(chosen);
+}
+
+void TExportDialog::PatternChosen()
+{
+    const bool sameFrequency = PatternBox->currentData().toString() == QStringLiteral("same-frequency");
+    TemplateField->setEnabled(sameFrequency);
+    TemplateButton->setEnabled(sameFrequency);
+    // A pattern's blocks are of one minute unless a step is typed, the
+    // report's too.
+    if (kind_ == TWindowExport::Report)
+        StepField->setPlaceholderText(PatternBox->currentIndex() == 0 ? QStringLiteral("留空：5 分钟")
+                                                                      : QStringLiteral("留空：1 分钟"));
+}
+
 void TExportDialog::ReadFields()
 {
     if (PathField->text().isEmpty())
@@ -188,16 +229,24 @@ void TExportDialog::ReadFields()
                    : kind_ == TWindowExport::Swmm ? TExportKind::Swmm
                                                   : TExportKind::IdfTable;
     try {
-        request.settings = ParseExportSettings({Given(StepField), Given(ScaleField), Given(StartField)}, separator_);
+        TExportSettingTexts texts{Given(StepField), Given(ScaleField), Given(StartField)};
+        if (PatternBox && PatternBox->currentIndex() > 0) {
+            texts.pattern = PatternBox->currentData().toString().toStdString();
+            if (TemplateField->isEnabled())
+                texts.templatePath = Given(TemplateField);
+        }
+        request.settings = ParseExportSettings(texts, separator_);
         CheckExportSettingsForDuration(request.settings, durationT_);
         if (kind_ == TWindowExport::Report)
             CheckedReportStep(request.settings, durationT_, DurationText(), AllBlocks());
     } catch (const EReportSetting& e) {
         throw EException(std::string(kStepCaption) + ": " + e.message());
     } catch (const EExportSetting& e) {
-        const char* caption = e.setting() == TExportSetting::Step    ? kStepCaption
-                              : e.setting() == TExportSetting::Scale ? kScaleCaption
-                                                                     : kStartCaption;
+        const char* caption = e.setting() == TExportSetting::Step       ? kStepCaption
+                              : e.setting() == TExportSetting::Scale    ? kScaleCaption
+                              : e.setting() == TExportSetting::Start    ? kStartCaption
+                              : e.setting() == TExportSetting::Template ? kTemplateCaption
+                                                                        : kPatternCaption;
         throw EException(std::string(caption) + ": " + e.message());
     }
     if (NameField) {

@@ -13,7 +13,9 @@
 #include "export/storm_export.h"
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
+class QPushButton;
 class QSpinBox;
 
 namespace chicago {
@@ -40,6 +42,9 @@ public:
 
     QLineEdit* PathField = nullptr;
     QLineEdit* StepField = nullptr;   // empty: one row a minute
+    QComboBox* PatternBox = nullptr;  // the blocks' pattern, beside the step
+    QLineEdit* TemplateField = nullptr;  // the same-frequency pattern's template CSV
+    QPushButton* TemplateButton = nullptr;
     QLineEdit* ScaleField = nullptr;  // empty: 1
     QLineEdit* StartField = nullptr;  // empty: an undated storm
     QLineEdit* NameField = nullptr;
@@ -58,6 +63,9 @@ private:
     // with the regional separator.
     std::string DurationText() const;
     void Browse();
+    void BrowseTemplate();
+    // The template's field is for the same-frequency pattern only.
+    void PatternChosen();
     // The settings as typed; raises EException naming the field at fault.
     void ReadFields();
 

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
@@ -164,6 +165,24 @@ int main(int argc, char** argv)
     });
     result.AskAndSave(chicago::TWindowExport::Report);
     if (!reportSaved)
+        return 1;
+
+    // The CSV export's dialog with the same-frequency pattern chosen beside
+    // the step.
+    bool patternSaved = false;
+    QTimer::singleShot(300, [&] {
+        auto* dialog = qobject_cast<chicago::TExportDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        dialog->StepField->setText(QStringLiteral("5"));
+        dialog->PatternBox->setCurrentIndex(2);
+        dialog->TemplateField->setText(QStringLiteral("典型暴雨-24h.csv"));
+        Settle();
+        patternSaved = SaveScreenArea(screen, dialog->frameGeometry(), out.filePath(QStringLiteral("pattern-dialog.png")));
+        dialog->reject();
+    });
+    result.AskAndSave(chicago::TWindowExport::Csv);
+    if (!patternSaved)
         return 1;
 
     // The chart saved from the window, as PNG and as PDF.

@@ -40,6 +40,16 @@ inline void MakeArgumentFolder(const std::filesystem::path& dir)
     fs::create_directory(chinese);
     put(chinese / "raindata.txt", "old data\r\n");
     fs::create_hard_link(chinese / "raindata.txt", chinese / PathFromUtf8("链接.csv"));
+    // Templates of a same-frequency storm that cannot make one of 120 minutes.
+    std::string shortTemplate = "minute,depth_mm\n", dry = "minute,depth_mm\n";
+    for (int m = 0; m < 120; ++m) {
+        if (m < 60)
+            shortTemplate += std::to_string(m) + ",0.5\n";
+        dry += std::to_string(m) + (m >= 10 && m < 15 ? ",1\n" : ",0\n");
+    }
+    put(dir / "short.csv", shortTemplate.c_str());
+    put(dir / "dry.csv", dry.c_str());
+    put(dir / "negative.csv", "minute,intensity_mm_per_min\n0,0.5\n1,-0.5\n");
 }
 
 // Every file and folder below dir with its content, to compare before and
@@ -96,6 +106,25 @@ inline std::vector<TBadArguments> BadArguments()
          "--scale: the scaled storm leaves the range of numbers (Floating point overflow)"},
         {with({"--scale", "1e306", "--swmm", "s.csv"}, storm),
          "--scale: the scaled storm leaves the range of numbers (s.csv: Floating point overflow)"},
+        // The blocks' pattern and its template.
+        {with({"--pattern", "spiral", "--csv", "s.csv"}, storm),
+         "--pattern: the pattern is chicago, nested or same-frequency, not 'spiral'"},
+        {with({"--pattern", "nested"}, storm),
+         "--pattern and --template shape the exports: add --csv, --swmm, --plot, --idf-table or --report"},
+        {with({"--pattern", "nested", "--step", "7", "--swmm", "s.csv"}, storm),
+         "--step: the duration T = 120 is not a whole number of 7-minute steps"},
+        {with({"--pattern", "same-frequency", "--csv", "s.csv"}, storm),
+         "--template: the same-frequency pattern needs a template CSV"},
+        {with({"--template", "short.csv", "--csv", "s.csv"}, storm),
+         "--template: a template goes with the same-frequency pattern"},
+        {with({"--pattern", "same-frequency", "--template", "missing.csv", "--csv", "s.csv"}, storm),
+         "--template: missing.csv: cannot be read (no such file)"},
+        {with({"--pattern", "same-frequency", "--template", "short.csv", "--idf-table", "s.csv"}, storm),
+         "--template: short.csv: the template lasts 60 minutes, shorter than the storm's 120"},
+        {with({"--pattern", "same-frequency", "--template", "negative.csv", "--csv", "s.csv"}, storm),
+         "--template: negative.csv: line 3: negative rain -0.5 at minute 1"},
+        {with({"--pattern", "same-frequency", "--template", "dry.csv", "--csv", "s.csv"}, storm),
+         "--template: dry.csv: no rain between the 5- and 10-minute windows (minutes 5 to 9)"},
         // With several return periods: found before any folder is made.
         {with({"--dir", "new", "--step", "5", "--csv", "s.csv", "--return-periods", "2,5"},
               {"1000", "10", "1", "0.5", "7", "0.4"}),

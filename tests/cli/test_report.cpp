@@ -578,6 +578,39 @@ TEST_F(Report, EveryReturnPeriodHasItsOwn)
     }
 }
 
+// A report of a pattern says which, names the template, and draws and lists
+// the pattern's blocks: the largest block of a nested storm is D(step).
+TEST_F(Report, NamesThePatternAndItsTemplate)
+{
+    REQUIRE_POPPLER();
+    {
+        std::ofstream typical(Path("典型暴雨.csv"), std::ios::binary);
+        typical << "minute,intensity_mm_per_h\n";
+        for (int m = 0; m < 130; ++m)
+            typical << m << ',' << 1 + 40.0 / (1 + (m - 50) * (m - 50) / 25.0) << '\n';
+    }
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<std::string> wanted;
+    };
+    const Case cases[] = {
+        {{"--pattern", "nested", "--step", "10"},
+         {"雨型：嵌套时段雨型", "嵌套时段雨型，时段雨强（Δt=10分钟）", "最大时段雨量（Δt=10分钟）24.2420mm"}},
+        {{"--pattern", "same-frequency", "--template", Path("典型暴雨.csv")},
+         {"雨型：同频率分析法雨型，典型暴雨" + Path("典型暴雨.csv"), "同频率分析法雨型，时段雨强（Δt=1分钟）"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options[1]);
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"--dir", dir.string(), "--report", Path("r.pdf"), "3000.823", "18.415", "1.24",
+                                 "0.785", "5", "120", "0.43"});
+        ASSERT_EQ(Run(args), 0) << err_;
+        const std::string text = Squeezed(Poppler("pdftotext", {Path("r.pdf"), "-"}));
+        for (const std::string& wanted : c.wanted)
+            EXPECT_NE(text.find(Squeezed(wanted)), std::string::npos) << wanted;
+    }
+}
+
 // ---- what it refuses, and its failures ------------------------------------------
 
 TEST_F(Report, RefusesWhatItCannotLayOutBeforeWritingAnything)

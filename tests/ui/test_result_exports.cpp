@@ -16,12 +16,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
@@ -443,6 +445,110 @@ TEST_F(ResultWindowGivesOut, ASettingThatCannotBeUsedKeepsTheDialogOpen)
         EXPECT_TRUE(catcher.Shown()[0].text.startsWith(QString::fromUtf8(b.says)))
             << catcher.Shown()[0].text.toStdString();
         EXPECT_FALSE(FileExists("storm.dat"));
+    }
+}
+
+// The pattern is a choice beside the step in every export dialog but the
+// picture's; the files are the command line's with --pattern (and
+// --template) for the same storm.
+TEST_F(ResultWindowGivesOut, PatternExportsAreTheCommandLinesFiles)
+{
+    const std::string typical = (Here() / "typical.csv").string();
+    {
+        std::ofstream out(typical, std::ios::binary);
+        out << "minute,intensity_mm_per_h\n";
+        for (int m = 0; m < 130; ++m)
+            out << m << ',' << 1 + 40.0 / (1 + (m - 50) * (m - 50) / 25.0) << '\n';
+    }
+    struct Case {
+        const char* name;
+        QString entry;
+        const char* file;
+        const char* step;
+        int pattern;  // the box's row: 0 Chicago, 1 nested, 2 same-frequency
+        std::vector<std::string> cli;
+    };
+    const Case cases[] = {
+        {"CSV, nested 5-minute blocks", QStringLiteral("导出 CSV"), "storm.csv", "5", 1,
+         {"--pattern", "nested", "--step", "5", "--csv", "storm.csv"}},
+        {"CSV, nested, no step: 1-minute blocks", QStringLiteral("导出 CSV"), "storm.csv", "", 1,
+         {"--pattern", "nested", "--csv", "storm.csv"}},
+        {"SWMM, same-frequency", QStringLiteral("导出 SWMM"), "storm.dat", "", 2,
+         {"--pattern", "same-frequency", "--template", typical, "--swmm", "storm.dat"}},
+        {"IDF table, same-frequency 10-minute blocks", QStringLiteral("导出 IDF"), "idf.csv", "10", 2,
+         {"--pattern", "same-frequency", "--template", typical, "--step", "10", "--idf-table", "idf.csv"}},
+        {"report, nested 10-minute blocks", QStringLiteral("报告"), "r.pdf", "10", 1,
+         {"--pattern", "nested", "--step", "10", "--report", "r.pdf"}},
+        {"report, same-frequency, no step: 1-minute blocks", QStringLiteral("报告"), "r.pdf", "", 2,
+         {"--pattern", "same-frequency", "--template", typical, "--report", "r.pdf"}},
+    };
+    qputenv("SOURCE_DATE_EPOCH", "1780000000");
+    for (const Case& c : cases) {
+        fs::remove(Here() / c.file);
+        TDialogCatcher catcher;
+        PickWithDialog(ResultForm->StringGrid1, c.entry, [&](TExportDialog& d) {
+            EXPECT_NE(d.PatternBox, nullptr) << c.name;
+            if (d.PatternBox == nullptr)
+                return false;
+            EXPECT_EQ(d.PatternBox->count(), 3);
+            EXPECT_FALSE(d.TemplateField->isEnabled()) << "the template is for the same-frequency pattern";
+            d.PathField->setText(QString::fromUtf8(c.file));
+            d.StepField->setText(QString::fromUtf8(c.step));
+            d.PatternBox->setCurrentIndex(c.pattern);
+            EXPECT_EQ(d.TemplateField->isEnabled(), c.pattern == 2);
+            EXPECT_EQ(d.TemplateButton->isEnabled(), c.pattern == 2);
+            if (c.pattern == 2)
+                d.TemplateField->setText(QString::fromStdString(typical));
+            return true;
+        });
+        EXPECT_TRUE(catcher.Shown().empty()) << c.name << ": " << catcher.Shown()[0].text.toStdString();
+        const std::string written = Slurp(Here() / c.file);
+        ASSERT_FALSE(written.empty()) << c.name;
+        EXPECT_TRUE(written == CliFile(c.cli, c.file)) << c.name;
+    }
+    qunsetenv("SOURCE_DATE_EPOCH");
+
+    // The picture's dialog has no pattern: it saves the chart as shown.
+    PickWithDialog(ResultForm->Chart1, QStringLiteral("保存图表为图片"), [](TExportDialog& d) {
+        EXPECT_EQ(d.PatternBox, nullptr);
+        return false;
+    });
+}
+
+TEST_F(ResultWindowGivesOut, APatternThatCannotBeMadeKeepsTheDialogOpen)
+{
+    {
+        std::ofstream(Here() / "short.csv", std::ios::binary) << "minute,depth_mm\n0,1\n10,2\n";
+    }
+    struct TBad {
+        const char* step;
+        int pattern;
+        const char* templatePath;
+        const char* says;
+    };
+    const TBad bad[] = {
+        {"7", 1, "", "分块步长(min): the duration T = 120 is not a whole number of 7-minute steps"},
+        {"", 2, "", "典型暴雨: the same-frequency pattern needs a template CSV"},
+        {"", 2, "missing.csv", "典型暴雨: missing.csv: cannot be read (no such file)"},
+        {"", 2, "short.csv", "典型暴雨: short.csv: the template lasts 20 minutes, shorter than the storm's 120"},
+    };
+    for (const TBad& b : bad) {
+        TDialogCatcher catcher;
+        bool stayed = false;
+        PickWithDialog(ResultForm->StringGrid1, QStringLiteral("导出 CSV"), [&](TExportDialog& d) {
+            d.PathField->setText(QStringLiteral("storm.csv"));
+            d.StepField->setText(QString::fromUtf8(b.step));
+            d.PatternBox->setCurrentIndex(b.pattern);
+            d.TemplateField->setText(QString::fromUtf8(b.templatePath));
+            d.accept();
+            stayed = d.isVisible() && d.result() != QDialog::Accepted;
+            return false;
+        });
+        EXPECT_TRUE(stayed) << b.says;
+        ASSERT_EQ(catcher.Shown().size(), 1u) << b.says;
+        EXPECT_TRUE(catcher.Shown()[0].text.startsWith(QString::fromUtf8(b.says)))
+            << catcher.Shown()[0].text.toStdString();
+        EXPECT_FALSE(FileExists("storm.csv"));
     }
 }
 

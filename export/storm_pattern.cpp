@@ -1,0 +1,101 @@
+#include "export/storm_pattern.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <new>
+
+#include "platform/errors.h"
+#include "platform/path_text.h"
+#include "storm/nested_storm.h"
+#include "storm/same_frequency.h"
+
+namespace chicago {
+
+namespace {
+
+constexpr std::uintmax_t kMostTemplateBytes = 64u << 20;
+
+}  // namespace
+
+std::string_view PatternName(TStormPattern pattern)
+{
+    switch (pattern) {
+    case TStormPattern::Chicago: return "chicago";
+    case TStormPattern::Nested: return "nested";
+    case TStormPattern::SameFrequency: return "same-frequency";
+    }
+    return {};
+}
+
+std::optional<TStormPattern> PatternNamed(std::string_view name)
+{
+    for (const TStormPattern p : {TStormPattern::Chicago, TStormPattern::Nested, TStormPattern::SameFrequency})
+        if (name == PatternName(p))
+            return p;
+    return std::nullopt;
+}
+
+std::string_view PatternCaption(TStormPattern pattern)
+{
+    switch (pattern) {
+    case TStormPattern::Chicago: return "芝加哥雨型";
+    case TStormPattern::Nested: return "嵌套时段雨型";
+    case TStormPattern::SameFrequency: return "同频率分析法雨型";
+    }
+    return {};
+}
+
+TStormTemplate ReadStormTemplateFile(const std::string& path)
+{
+    const std::filesystem::path native = PathFromUtf8(path);
+    std::error_code error;
+    const auto status = std::filesystem::status(native, error);
+    if (error || !std::filesystem::exists(status))
+        throw EException(path + ": cannot be read (no such file)");
+    if (std::filesystem::is_directory(status))
+        throw EException(path + ": cannot be read (a folder)");
+    const std::uintmax_t size = std::filesystem::file_size(native, error);
+    if (!error && size > kMostTemplateBytes)
+        throw EException(path + ": cannot be read (a template is at most 64 MiB)");
+    std::ifstream in(native, std::ios::binary);
+    if (!in)
+        throw EException(path + ": cannot be read (" + std::string(std::strerror(errno)) + ")");
+    std::string text;
+    try {
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();
+    }
+    if (in.bad())
+        throw EException(path + ": cannot be read (a read failed)");
+    return ParseStormTemplate(text, path);
+}
+
+TBlockSeries BuildPatternBlocks(TStormPattern pattern, const TStormTemplate* storm, const TStormParameters& params,
+                                std::int64_t step)
+{
+    switch (pattern) {
+    case TStormPattern::Chicago: return BuildBlockStorm(params, step);
+    case TStormPattern::Nested: return BuildNestedStorm(params, step).blocks;
+    case TStormPattern::SameFrequency: {
+        if (storm == nullptr)
+            throw ERangeError();
+        TSameFrequencyStorm minutes = BuildSameFrequencyStorm(params, *storm);
+        if (step == 1)
+            return std::move(minutes.minutes);
+        return SumIntoBlocks(minutes.minutes, step);
+    }
+    }
+    throw ERangeError();
+}
+
+std::vector<std::int64_t> PatternDurations(TStormPattern pattern, std::int64_t durationMinutes)
+{
+    if (pattern != TStormPattern::SameFrequency)
+        return {};
+    return SameFrequencyDurations(durationMinutes);
+}
+
+}  // namespace chicago
