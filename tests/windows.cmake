@@ -15,7 +15,7 @@ set(CHICAGO_TEST_LABELS windows)
 include(${CMAKE_CURRENT_LIST_DIR}/chicago_test.cmake)
 
 chicago_test(test_platform
-  SOURCES platform/test_errors.cpp platform/test_file_layer_win.cpp
+  SOURCES platform/test_commit_record.cpp platform/test_errors.cpp platform/test_file_layer_win.cpp
   LIBS chicago_platform)
 chicago_test(test_numeric
   SOURCES numeric/test_extended.cpp numeric/test_extended_exp.cpp
