@@ -18,14 +18,15 @@ trap 'rm -rf "$work"' EXIT
 echo "folder: $work ($(findmnt -n -o FSTYPE -T "$work"))"
 list=$(seq -s, 1 "$periods")
 
-# Seconds of wall time and of CPU (user + system, with children) of a run.
+# Seconds of wall time and of CPU (user + system) of a run into folder $1,
+# with the library $2 preloaded where given.
 run() {
-  local out=$1; shift
+  local out=$1 preload=${2-}
   rm -rf "$out"
   local t0 t1
   t0=$(date +%s.%N)
-  /usr/bin/time -f '%U %S' -o "$work/cpu" "$@" --dir "$out" "${extra[@]}" --return-periods "$list" \
-    1000 10 1 0.5 120 0.4 >/dev/null
+  LD_PRELOAD=$preload /usr/bin/time -f '%U %S' -o "$work/cpu" "$cli" --dir "$out" "${extra[@]}" \
+    --return-periods "$list" 1000 10 1 0.5 120 0.4 >/dev/null
   t1=$(date +%s.%N)
   echo "$(echo "$t1 - $t0" | bc) $(awk '{print $1 + $2}' "$work/cpu")"
 }
@@ -33,8 +34,8 @@ extra=("$@")
 wall_ratios=() cpu_ratios=()
 printf '%-6s %10s %10s %10s %10s %8s %8s\n' pair wall cpu wall0 cpu0 wall× cpu×
 for ((i = 1; i <= pairs; i++)); do
-  read -r w c < <(run "$work/a" "$cli")
-  read -r w0 c0 < <(run "$work/b" env LD_PRELOAD="$shim" "$cli")
+  read -r w c < <(run "$work/a")
+  read -r w0 c0 < <(run "$work/b" "$shim")
   wr=$(echo "scale=3; $w / $w0" | bc) cr=$(echo "scale=3; $c / $c0" | bc)
   wall_ratios+=("$wr") cpu_ratios+=("$cr")
   printf '%-6s %10.3f %10.3f %10.3f %10.3f %8.3f %8.3f\n' "$i" "$w" "$c" "$w0" "$c0" "$wr" "$cr"
