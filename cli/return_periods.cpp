@@ -132,7 +132,7 @@ void RunReturnPeriods(std::deque<TPlannedStorm>& plans, TStormRun& run, std::ost
             sets.push_back(&p->files);
         PrepareFileSets(sets);
         for (const auto& p : pending)
-            run.WriteSummary(p->summary);
+            run.PrintSummary(p->summary);
         CommitFileSets(sets);
         pending.clear();
         held = 0;

@@ -86,6 +86,68 @@ TStormRun::TStormRun(const TOptions& options, const TExportSettings& settings, c
 {
 }
 
+TStormRun::TExportFiles TStormRun::ReserveExports(TFileSet& files, const std::string& exportDirectory) const
+{
+    TExportFiles exports;
+    const auto reserve = [&](TOutputFile*& file, const std::optional<std::string>& name) {
+        if (name) {
+            const std::string path = JoinPath(exportDirectory, *name);
+            AsNamedExport(path, [&] { file = &files.Create(path, path); });
+        }
+    };
+    reserve(exports.csv, options_.csvPath);
+    reserve(exports.swmm, options_.swmmPath);
+    if (options_.plotPath) {
+        PreparePlotWriter();
+        reserve(exports.plot, options_.plotPath);
+    }
+    reserve(exports.idf, options_.idfTablePath);
+    if (options_.reportPath) {
+        PrepareReportWriter();
+        reserve(exports.report, options_.reportPath);
+    }
+    return exports;
+}
+
+void TStormRun::WriteExports(const TExportFiles& exports, const TPlannedStorm& planned,
+                             const TReportRows* reportRows, const std::string& summary) const
+{
+    const TGeneratedStorm& storm = planned.storm;
+    const TExportRows& rows = planned.rows;
+    if (TOutputFile* csv = exports.csv)
+        AsNamedExport(csv->Target(), [&] { WriteCsv(*csv, rows); });
+    if (TOutputFile* swmm = exports.swmm)
+        AsNamedExport(swmm->Target(), [&] {
+            WriteSwmm(*swmm, storm, rows, options_.swmmName ? std::string_view(*options_.swmmName) : kDefaultSwmmName,
+                      options_.swmmInline ? TSwmmLayout::Inline : TSwmmLayout::ExternalFile);
+        });
+    if (TOutputFile* plot = exports.plot)
+        AsNamedExport(plot->Target(), [&] {
+            plot->Write(RenderPlot(options_.plotFormat, rows.Intensity(), options_.plotWidth, options_.plotHeight,
+                                   static_cast<int>(settings_.step)));
+        });
+    if (TOutputFile* idf = exports.idf)
+        AsNamedExport(idf->Target(), [&] { WriteIdfTable(*idf, rows.IdfTable()); });
+    if (TOutputFile* report = exports.report)
+        AsNamedExport(report->Target(), [&] {
+            report->Write(RenderReport(*reportRows, storm, planned.request.texts, summary, separator_,
+                                       options_.reportAllBlocks));
+        });
+}
+
+void TStormRun::PrintSummary(const std::string& summaryText) const
+{
+    // The summary is the run's answer: a standard output that cannot take
+    // it fails the run, before anything is put in place, rather than
+    // ending it with status 0.
+    std::ostream& summary = options_.WritesToStandardOutput() ? err_ : out_;
+    errno = 0;
+    summary << summaryText << '\n';
+    summary.flush();
+    if (!summary)
+        RaiseInOutError(errno != 0 ? errno : EIO);
+}
+
 void TStormRun::Run(TPlannedStorm& planned, TPendingRun* pending)
 {
     const TStormTexts& texts = planned.request.texts;
@@ -101,82 +163,32 @@ void TStormRun::Run(TPlannedStorm& planned, TPendingRun* pending)
     // second run into the same folder finds it held.
     TFileSet own;
     TFileSet& files = pending != nullptr ? pending->files : own;
-    TOutputFile *csv = nullptr, *swmm = nullptr, *plot = nullptr, *idf = nullptr, *report = nullptr;
-    const auto reserve = [&](TOutputFile*& file, const std::optional<std::string>& name) {
-        if (name) {
-            const std::string path = JoinPath(planned.exportDirectory, *name);
-            AsNamedExport(path, [&] { file = &files.Create(path, path); });
-        }
-    };
-    reserve(csv, options_.csvPath);
-    reserve(swmm, options_.swmmPath);
-    if (options_.plotPath) {
-        PreparePlotWriter();
-        reserve(plot, options_.plotPath);
-    }
-    reserve(idf, options_.idfTablePath);
-    if (options_.reportPath) {
-        PrepareReportWriter();
-        reserve(report, options_.reportPath);
-    }
+    const TExportFiles exports = ReserveExports(files, planned.exportDirectory);
 
     planned.RaiseReadFailure(err_);
     if (planned.failure)
         std::rethrow_exception(planned.failure);
     TGeneratedStorm& storm = planned.storm;
-    TExportRows& rows = planned.rows;
-    if (report)
-        AsNamedExport(report->Target(), [&] { reportRows->Prepare(storm.parameters, storm.series, &rows); });
+    if (exports.report)
+        AsNamedExport(exports.report->Target(),
+                      [&] { reportRows->Prepare(storm.parameters, storm.series, &planned.rows); });
 
     WriteDataFiles(files, planned.directory, storm, separator_, planned.request.keepDepths);
-    const std::string summaryText =
-        SummarySentence(texts.P, texts.T, storm.total, WritableSeparator(separator_));
+    const std::string summary = SummarySentence(texts.P, texts.T, storm.total, WritableSeparator(separator_));
     WarnOfNegativeRain(storm, err_);
-    rows.Finish(storm);
+    planned.rows.Finish(storm);
     if (reportRows)
         reportRows->Finish(storm);
-
-    if (csv)
-        AsNamedExport(csv->Target(), [&] { WriteCsv(*csv, rows); });
-    if (swmm)
-        AsNamedExport(swmm->Target(), [&] {
-            WriteSwmm(*swmm, storm, rows, options_.swmmName ? std::string_view(*options_.swmmName) : kDefaultSwmmName,
-                      options_.swmmInline ? TSwmmLayout::Inline : TSwmmLayout::ExternalFile);
-        });
-    if (plot)
-        AsNamedExport(plot->Target(), [&] {
-            plot->Write(RenderPlot(options_.plotFormat, rows.Intensity(), options_.plotWidth, options_.plotHeight,
-                                   static_cast<int>(settings_.step)));
-        });
-    if (idf)
-        AsNamedExport(idf->Target(), [&] { WriteIdfTable(*idf, rows.IdfTable()); });
-    if (report)
-        AsNamedExport(report->Target(), [&] {
-            report->Write(RenderReport(*reportRows, storm, texts, summaryText, separator_, options_.reportAllBlocks));
-        });
+    WriteExports(exports, planned, reportRows ? &*reportRows : nullptr, summary);
     if (pending != nullptr) {
         files.WriteOut();
-        pending->summary = summaryText;
+        pending->summary = summary;
         return;
     }
     files.Prepare();
-    WriteSummary(summaryText);
+    PrintSummary(summary);
     files.Commit();
     files.Release();
-}
-
-void TStormRun::WriteSummary(const std::string& summary)
-{
-    // The summary is the run's answer: a standard output that cannot take
-    // it fails the run, before anything is put in place, rather than
-    // ending it with status 0. When an export goes to standard output, the
-    // summary goes to standard error.
-    std::ostream& stream = options_.WritesToStandardOutput() ? err_ : out_;
-    errno = 0;
-    stream << summary << '\n';
-    stream.flush();
-    if (!stream)
-        RaiseInOutError(errno != 0 ? errno : EIO);
 }
 
 }  // namespace chicago

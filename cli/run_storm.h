@@ -11,6 +11,8 @@
 #include "cli/options.h"
 #include "platform/output_file.h"
 #include "export/export_rows.h"
+#include "export/report_rows.h"
+#include "platform/output_file.h"
 #include "generate/commands.h"
 #include "storm/generated_storm.h"
 #include "storm/parameters.h"
@@ -70,11 +72,18 @@ public:
     // summary, for the batch to put in place.
     void Run(TPlannedStorm& planned, TPendingRun* pending = nullptr);
 
-    // The summary line on its stream (standard error when an export goes
-    // to standard output), flushed; a failure raises.
-    void WriteSummary(const std::string& summary);
+    // The summary line, on standard output (standard error when an export
+    // goes to standard output), flushed; a failure raises.
+    void PrintSummary(const std::string& summary) const;
 
 private:
+    // The run's exports, reserved in its set of files; null where not asked for.
+    struct TExportFiles {
+        TOutputFile *csv = nullptr, *swmm = nullptr, *plot = nullptr, *idf = nullptr, *report = nullptr;
+    };
+    TExportFiles ReserveExports(TFileSet& files, const std::string& exportDirectory) const;
+    void WriteExports(const TExportFiles& exports, const TPlannedStorm& planned, const TReportRows* reportRows,
+                      const std::string& summary) const;
     const TOptions& options_;
     const TExportSettings& settings_;
     const std::string& separator_;

@@ -248,6 +248,8 @@ std::string AbsoluteFolder(const std::string& folder)
 
 }  // namespace
 
+// Kept whole: one sequence of checks and reservations, each undone in turn by
+// Discard() on a failure, which reads best top to bottom.
 void TOutputFile::Create(const std::string& target)
 {
     Discard();

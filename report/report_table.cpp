@@ -11,18 +11,6 @@
 
 namespace chicago {
 
-namespace {
-
-constexpr double kRowFactor = 1.6;       // row height over the font's size
-constexpr double kPaddingFactor = 0.55;  // a cell's inner margin, each side, over the size
-constexpr double kSmallestPoints = 4;
-
-const QColor kShade(238, 238, 238);
-constexpr double kHairlineWidth = 0.15;  // points, black: the rows' text and rules share a pen
-const QColor kNoteColor(90, 90, 90);
-
-double Padding(const QFont& font) { return kPaddingFactor * font.pointSizeF(); }
-
 // What the row blocks draw from: the table as laid out, shared by them all.
 struct TLaidOut {
     QFont font;
@@ -34,6 +22,18 @@ struct TLaidOut {
     TGlyphs* glyphs = nullptr;
     bool ruled = true;
 };
+
+namespace {
+
+constexpr double kRowFactor = 1.6;       // row height over the font's size
+constexpr double kPaddingFactor = 0.55;  // a cell's inner margin, each side, over the size
+constexpr double kSmallestPoints = 4;
+
+const QColor kShade(238, 238, 238);
+constexpr double kHairlineWidth = 0.15;  // points, black: the rows' text and rules share a pen
+const QColor kNoteColor(90, 90, 90);
+
+double Padding(const QFont& font) { return kPaddingFactor * font.pointSizeF(); }
 
 void Line(QPainter& painter, const QColor& color, double width, QPointF from, QPointF to)
 {
@@ -119,18 +119,119 @@ QFont TReportTable::FittedFont(QFont font, double width) const
     return font;
 }
 
-void TReportTable::AddTo(TReportDocument& doc, QFont font, TLook look) const
+namespace {
+
+// The header rows, shaded and ruled when the table is.
+void PaintHeader(QPainter& painter, QPointF origin, const TLaidOut& laid,
+                 const std::vector<std::vector<TReportTable::TCell>>& rows, double tableWidth)
 {
-    const bool ruled = look.ruled;
-    const bool newPage = look.newPage;
+    const double u = kUnitsPerPoint;
+    const double h = laid.rowHeight * u;
+    const double pad = Padding(laid.font) * u;
+    if (laid.ruled) {
+        painter.fillRect(QRectF(origin, QSizeF(tableWidth * u, h * rows.size())), kShade);
+        Line(painter, Qt::black, 0.8, origin, origin + QPointF(tableWidth * u, 0));
+    }
+    UseFont(painter, laid.font);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        double x = origin.x();
+        std::size_t c = 0;
+        const double y = origin.y() + h * static_cast<double>(r);
+        for (const TReportTable::TCell& cell : rows[r]) {
+            const std::size_t span = static_cast<std::size_t>(std::max(1, cell.span));
+            double w = 0;
+            for (std::size_t k = c; k < c + span && k < laid.widths.size(); ++k)
+                w += laid.widths[k] * u;
+            painter.setPen(Qt::black);
+            const Qt::Alignment align = span > 1 || c >= laid.columns.size() ? Qt::AlignHCenter : laid.columns[c];
+            painter.drawText(QRectF(x + pad, y, w - 2 * pad, h), align | Qt::AlignVCenter, cell.text);
+            if (span > 1 && laid.ruled && r + 1 < rows.size())
+                Line(painter, Qt::black, 0.4, QPointF(x + pad, y + h), QPointF(x + w - pad, y + h));
+            x += w;
+            c += span;
+        }
+    }
+    if (laid.ruled) {
+        const double bottom = origin.y() + h * static_cast<double>(rows.size());
+        Line(painter, Qt::black, 0.5, QPointF(origin.x(), bottom), QPointF(origin.x() + tableWidth * u, bottom));
+    }
+}
+
+// A body row's cells. The rows are most of the report's text: each is one
+// run of glyphs, every cell placed from its measured width (measured, device
+// units) as drawing into its box would place it, without laying the texts
+// out again. One pen for the text and the rule below it, so that rows follow
+// each other without changes of state.
+void PaintCells(QPainter& painter, QPointF origin, const TLaidOut& laid, const std::vector<QString>& cells,
+                const std::vector<float>& measured)
+{
+    const double u = kUnitsPerPoint;
+    const double h = laid.rowHeight * u;
+    const double pad = Padding(laid.font) * u;
+    painter.setPen(laid.rowPen);
+    const double baseline = origin.y() + (h - laid.ascent - laid.descent) / 2 + laid.ascent;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    std::vector<std::pair<std::size_t, double>> others;  // cells without glyphs of their own
+    double x = 0;
+    for (std::size_t c = 0; c < cells.size() && c < laid.widths.size(); ++c) {
+        const double w = laid.widths[c] * u;
+        const double room = w - 2 * pad;
+        const double text = measured[c];
+        const Qt::Alignment align = laid.columns[c];
+        const double left = align & Qt::AlignRight     ? x + pad + room - text
+                            : align & Qt::AlignHCenter ? x + pad + (room - text) / 2
+                                                       : x + pad;
+        if (!laid.glyphs->Append(cells[c], left, glyphs, positions))
+            others.emplace_back(c, left);
+        x += w;
+    }
+    if (!glyphs.empty()) {
+        QGlyphRun run;
+        run.setRawFont(laid.glyphs->Raw());
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        painter.drawGlyphRun(QPointF(std::round(origin.x()), std::round(baseline)), run);
+    }
+    for (const auto& [c, left] : others)
+        painter.drawText(QPointF(origin.x() + left, baseline), cells[c]);
+}
+
+// A body row: its cells, or a note across the table; the rule below it.
+void PaintRow(QPainter& painter, QPointF origin, const TLaidOut& laid, const std::vector<QString>& cells,
+              const QString& note, const std::vector<float>& measured, bool last, double tableWidth)
+{
+    const double u = kUnitsPerPoint;
+    const double h = laid.rowHeight * u;
+    UseFont(painter, laid.font);
+    if (cells.empty()) {
+        const double pad = Padding(laid.font) * u;
+        painter.setPen(kNoteColor);
+        painter.drawText(QRectF(origin.x() + pad, origin.y(), tableWidth * u - 2 * pad, h), Qt::AlignCenter, note);
+    } else {
+        PaintCells(painter, origin, laid, cells, measured);
+    }
+    if (laid.ruled) {
+        const QPointF left(origin.x(), origin.y() + h);
+        if (last)
+            Line(painter, Qt::black, 0.8, left, left + QPointF(tableWidth * u, 0));
+        else
+            painter.drawLine(left, left + QPointF(tableWidth * u, 0));
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<TLaidOut> TReportTable::LayOut(const TReportDocument& doc, QFont font, TLook look,
+                                               std::vector<std::vector<float>>& textWidths) const
+{
     const double room = doc.page().ContentWidth();
-    auto textWidths = std::make_shared<std::vector<std::vector<float>>>();
-    std::vector<double> widths = ColumnWidths(font, textWidths.get());
+    std::vector<double> widths = ColumnWidths(font, &textWidths);
     double total = std::accumulate(widths.begin(), widths.end(), 0.0);
     if (total > room) {
         // Columns wider than the page: the same table in a smaller size.
         font = FittedFont(font, room);
-        widths = ColumnWidths(font, textWidths.get());
+        widths = ColumnWidths(font, &textWidths);
         total = std::accumulate(widths.begin(), widths.end(), 0.0);
     }
     if (look.fill && total < room && !widths.empty())
@@ -142,53 +243,30 @@ void TReportTable::AddTo(TReportDocument& doc, QFont font, TLook look) const
     laid->widths = widths;
     laid->columns = columns_;
     laid->rowHeight = RowHeight(font);
-    laid->ruled = ruled;
+    laid->ruled = look.ruled;
     const QFontMetricsF metrics = ReportMetrics(font);
     laid->ascent = metrics.ascent();
     laid->descent = metrics.descent();
     laid->glyphs = &GlyphsOf(font);
     laid->rowPen = QPen(Qt::black, kHairlineWidth * kUnitsPerPoint);
     laid->rowPen.setCapStyle(Qt::FlatCap);
-    const double u = kUnitsPerPoint;
-    const double tableWidth = std::accumulate(widths.begin(), widths.end(), 0.0);
+    return laid;
+}
+
+void TReportTable::AddTo(TReportDocument& doc, QFont font, TLook look) const
+{
+    const bool newPage = look.newPage;
+    auto textWidths = std::make_shared<std::vector<std::vector<float>>>();
+    const std::shared_ptr<const TLaidOut> laid = LayOut(doc, std::move(font), look, *textWidths);
+    const double tableWidth = std::accumulate(laid->widths.begin(), laid->widths.end(), 0.0);
 
     int header = -1;
     if (!header_.empty()) {
         auto rows = std::make_shared<std::vector<std::vector<TCell>>>(header_);
         header = doc.Add(
-            HeaderHeight(font),
-            [laid, rows, tableWidth, u](QPainter& painter, QPointF origin) {
-                const double h = laid->rowHeight * u;
-                const double pad = Padding(laid->font) * u;
-                if (laid->ruled) {
-                    painter.fillRect(QRectF(origin, QSizeF(tableWidth * u, h * rows->size())), kShade);
-                    Line(painter, Qt::black, 0.8, origin, origin + QPointF(tableWidth * u, 0));
-                }
-                UseFont(painter, laid->font);
-                for (std::size_t r = 0; r < rows->size(); ++r) {
-                    double x = origin.x();
-                    std::size_t c = 0;
-                    const double y = origin.y() + h * static_cast<double>(r);
-                    for (const TCell& cell : (*rows)[r]) {
-                        const std::size_t span = static_cast<std::size_t>(std::max(1, cell.span));
-                        double w = 0;
-                        for (std::size_t k = c; k < c + span && k < laid->widths.size(); ++k)
-                            w += laid->widths[k] * u;
-                        painter.setPen(Qt::black);
-                        const Qt::Alignment align =
-                            span > 1 || c >= laid->columns.size() ? Qt::AlignHCenter : laid->columns[c];
-                        painter.drawText(QRectF(x + pad, y, w - 2 * pad, h), align | Qt::AlignVCenter, cell.text);
-                        if (span > 1 && laid->ruled && r + 1 < rows->size())
-                            Line(painter, Qt::black, 0.4, QPointF(x + pad, y + h), QPointF(x + w - pad, y + h));
-                        x += w;
-                        c += span;
-                    }
-                }
-                if (laid->ruled) {
-                    const double bottom = origin.y() + h * static_cast<double>(rows->size());
-                    Line(painter, Qt::black, 0.5, QPointF(origin.x(), bottom),
-                         QPointF(origin.x() + tableWidth * u, bottom));
-                }
+            HeaderHeight(laid->font),
+            [laid, rows, tableWidth](QPainter& painter, QPointF origin) {
+                PaintHeader(painter, origin, *laid, *rows, tableWidth);
             },
             {.keepWithNext = true, .newPage = newPage});
     }
@@ -198,58 +276,9 @@ void TReportTable::AddTo(TReportDocument& doc, QFont font, TLook look) const
         const bool last = r + 1 == rows->size();
         doc.Add(
             laid->rowHeight,
-            [laid, rows, textWidths, r, last, tableWidth, u](QPainter& painter, QPointF origin) {
+            [laid, rows, textWidths, r, last, tableWidth](QPainter& painter, QPointF origin) {
                 const TRow& row = (*rows)[r];
-                const double h = laid->rowHeight * u;
-                const double pad = Padding(laid->font) * u;
-                UseFont(painter, laid->font);
-                if (row.cells.empty()) {
-                    painter.setPen(kNoteColor);
-                    painter.drawText(QRectF(origin.x() + pad, origin.y(), tableWidth * u - 2 * pad, h),
-                                     Qt::AlignCenter, row.note);
-                } else {
-                    // The rows are most of the report's text: each is one
-                    // run of glyphs, every cell placed from its measured
-                    // width as drawing into its box would place it, without
-                    // laying the texts out again.
-                    // One pen for the text and the rule below it, so
-                    // that rows follow each other without changes of state.
-                    painter.setPen(laid->rowPen);
-                    const double baseline = origin.y() + (h - laid->ascent - laid->descent) / 2 + laid->ascent;
-                    const std::vector<float>& measured = (*textWidths)[r];
-                    QList<quint32> glyphs;
-                    QList<QPointF> positions;
-                    std::vector<std::pair<std::size_t, double>> others;  // cells without glyphs of their own
-                    double x = 0;
-                    for (std::size_t c = 0; c < row.cells.size() && c < laid->widths.size(); ++c) {
-                        const double w = laid->widths[c] * u;
-                        const double room = w - 2 * pad;
-                        const double text = measured[c];
-                        const Qt::Alignment align = laid->columns[c];
-                        const double left = align & Qt::AlignRight     ? x + pad + room - text
-                                            : align & Qt::AlignHCenter ? x + pad + (room - text) / 2
-                                                                       : x + pad;
-                        if (!laid->glyphs->Append(row.cells[c], left, glyphs, positions))
-                            others.emplace_back(c, left);
-                        x += w;
-                    }
-                    if (!glyphs.empty()) {
-                        QGlyphRun run;
-                        run.setRawFont(laid->glyphs->Raw());
-                        run.setGlyphIndexes(glyphs);
-                        run.setPositions(positions);
-                        painter.drawGlyphRun(QPointF(std::round(origin.x()), std::round(baseline)), run);
-                    }
-                    for (const auto& [c, left] : others)
-                        painter.drawText(QPointF(origin.x() + left, baseline), row.cells[c]);
-                }
-                if (laid->ruled) {
-                    const QPointF left(origin.x(), origin.y() + h);
-                    if (last)
-                        Line(painter, Qt::black, 0.8, left, left + QPointF(tableWidth * u, 0));
-                    else
-                        painter.drawLine(left, left + QPointF(tableWidth * u, 0));
-                }
+                PaintRow(painter, origin, *laid, row.cells, row.note, (*textWidths)[r], last, tableWidth);
             },
             {.keepWithNext = false, .newPage = (*rows)[r].newPage || (newPage && header < 0 && r == 0),
              .header = header});

@@ -3,6 +3,7 @@
 // row and the header is repeated on every page the table runs onto.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <QFont>
@@ -11,6 +12,8 @@
 #include "report/report_document.h"
 
 namespace chicago {
+
+struct TLaidOut;
 
 class TReportTable {
 public:
@@ -60,6 +63,11 @@ private:
     // The columns' widths in points; with textWidths, also the width of
     // every body cell's text (device units), row by row.
     std::vector<double> ColumnWidths(const QFont& font, std::vector<std::vector<float>>* textWidths = nullptr) const;
+    // The columns laid out in font (a smaller size where they would not fit
+    // the page's content width; widened evenly to it as look asks), with the
+    // width of every body cell's text in textWidths.
+    std::shared_ptr<TLaidOut> LayOut(const TReportDocument& doc, QFont font, TLook look,
+                                     std::vector<std::vector<float>>& textWidths) const;
 
     std::vector<Qt::Alignment> columns_;
     std::vector<std::vector<TCell>> header_;

@@ -40,8 +40,10 @@ program_of() {  # build
     exit 1
   fi
 }
-read -r -a old_cmd <<<"$(program_of "$old")"
-read -r -a new_cmd <<<"$(program_of "$new")"
+old_words=$(program_of "$old") || exit 1
+new_words=$(program_of "$new") || exit 1
+read -r -a old_cmd <<<"$old_words"
+read -r -a new_cmd <<<"$new_words"
 
 # ---- The runs --------------------------------------------------------------
 # Each case is one line: an optional "@setup" word naming what the folder
@@ -244,7 +246,13 @@ run_case() {  # folder command-words... -- case-line
     words=("${words[@]:1}")
   done
   local status=0
-  (cd "$folder/files" && env "${vars[@]}" "${cmd[@]}" "${words[@]}" >../stdout 2>../stderr </dev/null) || status=$?
+  (
+    cd "$folder/files" || exit 126
+    for v in "${vars[@]}"; do
+      export "${v?}" 2>/dev/null  # bash itself may not know the locale
+    done
+    exec "${cmd[@]}" "${words[@]}" >../stdout 2>../stderr </dev/null
+  ) || status=$?
   echo "$status" >"$folder/status"
   # A picture's PDF carries the time it was drawn (the report's takes
   # SOURCE_DATE_EPOCH): that field alone is set to one value on both sides.

@@ -29,8 +29,18 @@ chicago_test(test_generate
   SOURCES generate/test_commands.cpp
   LIBS chicago_generate)
 chicago_test(test_export
-  SOURCES export/test_export_settings.cpp export/test_storm_export.cpp export/test_storm_pattern.cpp
-  LIBS chicago_export chicago_generate)
+  SOURCES export/test_export_settings.cpp export/test_picture_format.cpp export/test_storm_export.cpp
+          export/test_storm_pattern.cpp export/test_writers.cpp
+  LIBS chicago_export)
+if(TARGET chicago_report)
+  chicago_test(test_chart
+    SOURCES chart/chart_test_main.cpp chart/test_axis_ticks.cpp chart/test_chart_pictures.cpp
+            chart/test_storm_chart.cpp
+    LIBS chicago_chart)
+  chicago_test(test_report_layout
+    SOURCES report/report_test_main.cpp report/test_design_report.cpp
+    LIBS chicago_report)
+endif()
 chicago_test(test_exports
   SOURCES cli/test_exports.cpp
   LIBS chicago_cli)
@@ -52,8 +62,8 @@ add_dependencies(test_cli_windows chicago-storm-cli)
 
 # Every test program that links Qt gets its offscreen platform, none of the
 # windows platform: the tests need no display.
-foreach(test test_exports test_design_storm test_patterns test_cli_windows)
-  if(TARGET chicago_plot)
+foreach(test test_exports test_design_storm test_patterns test_cli_windows test_chart test_report_layout)
+  if(TARGET chicago_plot AND TARGET ${test})
     chicago_windows_qt_plugins(${test} offscreen)
   endif()
 endforeach()

@@ -105,67 +105,10 @@ TExportDialog::TExportDialog(TWindowExport kind, double durationT, std::string d
     pathRow->addWidget(browse);
     form->addRow(QStringLiteral("文件"), pathRow);
 
-    if (kind == TWindowExport::Picture) {
-        WidthBox = SideBox(kPictureWidth, "WidthBox");
-        HeightBox = SideBox(kPictureHeight, "HeightBox");
-        auto* sizeRow = new QHBoxLayout;
-        sizeRow->addWidget(WidthBox);
-        sizeRow->addWidget(new QLabel(QStringLiteral("×")));
-        sizeRow->addWidget(HeightBox);
-        sizeRow->addStretch(1);
-        form->addRow(QStringLiteral("大小(像素)"), sizeRow);
-        auto* note = new QLabel(QStringLiteral("格式由扩展名决定：.png、.svg 或 .pdf"));
-        note->setWordWrap(true);
-        form->addRow(note);
-    } else {
-        StepField = new QLineEdit;
-        StepField->setObjectName(QStringLiteral("StepField"));
-        StepField->setPlaceholderText(kind == TWindowExport::Report ? QStringLiteral("留空：5 分钟")
-                                                                    : QStringLiteral("留空：逐分钟"));
-        form->addRow(QString::fromUtf8(kStepCaption), StepField);
-        PatternBox = new QComboBox;
-        PatternBox->setObjectName(QStringLiteral("PatternBox"));
-        PatternBox->addItem(QStringLiteral("芝加哥雨型"), QStringLiteral("chicago"));
-        PatternBox->addItem(QStringLiteral("嵌套时段雨型（各 kΔt 时段雨量均为公式雨量）"), QStringLiteral("nested"));
-        PatternBox->addItem(QStringLiteral("同频率分析法（按典型暴雨缩放）"), QStringLiteral("same-frequency"));
-        form->addRow(QString::fromUtf8(kPatternCaption), PatternBox);
-        TemplateField = new QLineEdit;
-        TemplateField->setObjectName(QStringLiteral("TemplateField"));
-        TemplateField->setPlaceholderText(QStringLiteral("CSV：minute,depth_mm（或 intensity_mm_per_min）"));
-        TemplateButton = new QPushButton(QStringLiteral("浏览…"));
-        TemplateButton->setObjectName(QStringLiteral("TemplateButton"));
-        connect(TemplateButton, &QPushButton::clicked, this, &TExportDialog::BrowseTemplate);
-        auto* templateRow = new QHBoxLayout;
-        templateRow->addWidget(TemplateField, 1);
-        templateRow->addWidget(TemplateButton);
-        form->addRow(QString::fromUtf8(kTemplateCaption), templateRow);
-        connect(PatternBox, &QComboBox::currentIndexChanged, this, &TExportDialog::PatternChosen);
-        PatternChosen();
-        ScaleField = new QLineEdit;
-        ScaleField->setObjectName(QStringLiteral("ScaleField"));
-        ScaleField->setPlaceholderText(QStringLiteral("留空：1"));
-        form->addRow(QString::fromUtf8(kScaleCaption), ScaleField);
-        if (kind != TWindowExport::IdfTable) {
-            StartField = new QLineEdit;
-            StartField->setObjectName(QStringLiteral("StartField"));
-            StartField->setPlaceholderText(QStringLiteral("YYYY-MM-DD HH:MM，留空：不标日期"));
-            form->addRow(QString::fromUtf8(kStartCaption), StartField);
-        }
-        if (kind == TWindowExport::Swmm) {
-            NameField = new QLineEdit(QString::fromUtf8(kDefaultSwmmName.data(),
-                                                        static_cast<qsizetype>(kDefaultSwmmName.size())));
-            NameField->setObjectName(QStringLiteral("NameField"));
-            form->addRow(QString::fromUtf8(kNameCaption), NameField);
-            InlineBox = new QCheckBox(QStringLiteral("内联格式（每行以序列名开头，可贴入 [TIMESERIES]）"));
-            InlineBox->setObjectName(QStringLiteral("InlineBox"));
-            form->addRow(InlineBox);
-        }
-        if (kind == TWindowExport::Report) {
-            AllBlocksBox = new QCheckBox(QStringLiteral("列出全部时段（长历时暴雨的时段表不省略）"));
-            AllBlocksBox->setObjectName(QStringLiteral("AllBlocksBox"));
-            form->addRow(AllBlocksBox);
-        }
-    }
+    if (kind == TWindowExport::Picture)
+        AddPictureRows(*form);
+    else
+        AddExportRows(*form);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
@@ -173,6 +116,72 @@ TExportDialog::TExportDialog(TWindowExport kind, double durationT, std::string d
     connect(buttons, &QDialogButtonBox::accepted, this, &TExportDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &TExportDialog::reject);
     form->addRow(buttons);
+}
+
+void TExportDialog::AddPictureRows(QFormLayout& form)
+{
+    WidthBox = SideBox(kPictureWidth, "WidthBox");
+    HeightBox = SideBox(kPictureHeight, "HeightBox");
+    auto* sizeRow = new QHBoxLayout;
+    sizeRow->addWidget(WidthBox);
+    sizeRow->addWidget(new QLabel(QStringLiteral("×")));
+    sizeRow->addWidget(HeightBox);
+    sizeRow->addStretch(1);
+    form.addRow(QStringLiteral("大小(像素)"), sizeRow);
+    auto* note = new QLabel(QStringLiteral("格式由扩展名决定：.png、.svg 或 .pdf"));
+    note->setWordWrap(true);
+    form.addRow(note);
+}
+
+void TExportDialog::AddExportRows(QFormLayout& form)
+{
+    StepField = new QLineEdit;
+    StepField->setObjectName(QStringLiteral("StepField"));
+    StepField->setPlaceholderText(kind_ == TWindowExport::Report ? QStringLiteral("留空：5 分钟")
+                                                                : QStringLiteral("留空：逐分钟"));
+    form.addRow(QString::fromUtf8(kStepCaption), StepField);
+    PatternBox = new QComboBox;
+    PatternBox->setObjectName(QStringLiteral("PatternBox"));
+    PatternBox->addItem(QStringLiteral("芝加哥雨型"), QStringLiteral("chicago"));
+    PatternBox->addItem(QStringLiteral("嵌套时段雨型（各 kΔt 时段雨量均为公式雨量）"), QStringLiteral("nested"));
+    PatternBox->addItem(QStringLiteral("同频率分析法（按典型暴雨缩放）"), QStringLiteral("same-frequency"));
+    form.addRow(QString::fromUtf8(kPatternCaption), PatternBox);
+    TemplateField = new QLineEdit;
+    TemplateField->setObjectName(QStringLiteral("TemplateField"));
+    TemplateField->setPlaceholderText(QStringLiteral("CSV：minute,depth_mm（或 intensity_mm_per_min）"));
+    TemplateButton = new QPushButton(QStringLiteral("浏览…"));
+    TemplateButton->setObjectName(QStringLiteral("TemplateButton"));
+    connect(TemplateButton, &QPushButton::clicked, this, &TExportDialog::BrowseTemplate);
+    auto* templateRow = new QHBoxLayout;
+    templateRow->addWidget(TemplateField, 1);
+    templateRow->addWidget(TemplateButton);
+    form.addRow(QString::fromUtf8(kTemplateCaption), templateRow);
+    connect(PatternBox, &QComboBox::currentIndexChanged, this, &TExportDialog::PatternChosen);
+    PatternChosen();
+    ScaleField = new QLineEdit;
+    ScaleField->setObjectName(QStringLiteral("ScaleField"));
+    ScaleField->setPlaceholderText(QStringLiteral("留空：1"));
+    form.addRow(QString::fromUtf8(kScaleCaption), ScaleField);
+    if (kind_ != TWindowExport::IdfTable) {
+        StartField = new QLineEdit;
+        StartField->setObjectName(QStringLiteral("StartField"));
+        StartField->setPlaceholderText(QStringLiteral("YYYY-MM-DD HH:MM，留空：不标日期"));
+        form.addRow(QString::fromUtf8(kStartCaption), StartField);
+    }
+    if (kind_ == TWindowExport::Swmm) {
+        NameField = new QLineEdit(QString::fromUtf8(kDefaultSwmmName.data(),
+                                                    static_cast<qsizetype>(kDefaultSwmmName.size())));
+        NameField->setObjectName(QStringLiteral("NameField"));
+        form.addRow(QString::fromUtf8(kNameCaption), NameField);
+        InlineBox = new QCheckBox(QStringLiteral("内联格式（每行以序列名开头，可贴入 [TIMESERIES]）"));
+        InlineBox->setObjectName(QStringLiteral("InlineBox"));
+        form.addRow(InlineBox);
+    }
+    if (kind_ == TWindowExport::Report) {
+        AllBlocksBox = new QCheckBox(QStringLiteral("列出全部时段（长历时暴雨的时段表不省略）"));
+        AllBlocksBox->setObjectName(QStringLiteral("AllBlocksBox"));
+        form.addRow(AllBlocksBox);
+    }
 }
 
 std::string TExportDialog::Path() const { return PathField->text().toStdString(); }

@@ -14,6 +14,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -59,6 +60,10 @@ public slots:
     void accept() override;
 
 private:
+    // The picture's size; the storm's step, pattern, scale, start and the
+    // rows of its kind.
+    void AddPictureRows(QFormLayout& form);
+    void AddExportRows(QFormLayout& form);
     // T as the messages write it: the fewest digits that read back as it,
     // with the regional separator.
     std::string DurationText() const;

@@ -12,6 +12,7 @@
 // The data file is written into the working directory, as by the program.
 
 #include <cstdio>
+#include <functional>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -71,6 +72,99 @@ bool SaveScreenArea(QScreen& screen, QRect area, const QString& path)
     return screen.grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(path);
 }
 
+// Types the README's storm into the parameter window.
+void TypeStorm(chicago::TMainForm& main)
+{
+    const std::pair<QLineEdit*, const char*> fields[] = {
+        {main.Value_A, "1000"}, {main.Value_b, "10"}, {main.Value_c, "1"}, {main.Value_n, "0.5"},
+        {main.Value_P, "10"},   {main.Value_T, "120"}, {main.Value_r, "0.4"},
+    };
+    for (const auto& [field, text] : fields)
+        QTest::keyClicks(field, QString::fromUtf8(text));
+    main.Value_P->setFocus(Qt::TabFocusReason);
+}
+
+// The whole screen once the result window is open, and where the window
+// stands on it.
+bool SaveScreen(chicago::TResultForm& result, const QDir& out, const QString& screenName)
+{
+    Settle();
+    QScreen& screen = *result.screen();
+    const QRect whole = screen.geometry();
+    std::printf("screen %dx%d (available %dx%d), result window frame at %d,%d size %dx%d\n", whole.width(),
+                whole.height(), screen.availableGeometry().width(), screen.availableGeometry().height(),
+                result.frameGeometry().x(), result.frameGeometry().y(), result.frameGeometry().width(),
+                result.frameGeometry().height());
+    return screen.grabWindow(0).save(out.filePath(QStringLiteral("screen-%1.png").arg(screenName)));
+}
+
+// The context menu, opened over the table as a right click opens it.
+bool SaveContextMenu(chicago::TResultForm& result, const QDir& out)
+{
+    QScreen& screen = *result.screen();
+    result.StringGrid1->SetCurrentRow(49);
+    result.OpenContextMenu(result.StringGrid1->viewport()->mapToGlobal(QPoint(110, 150)));
+    Settle();
+    QMenu* menu = result.OpenMenu();
+    if (menu == nullptr || !SaveScreenArea(screen, result.frameGeometry() | menu->frameGeometry(),
+                                           out.filePath(QStringLiteral("result-menu.png"))))
+        return false;
+    menu->close();
+    return true;
+}
+
+// An export's dialog as it stands over the window, filled in by fill.
+bool SaveExportDialog(chicago::TResultForm& result, chicago::TWindowExport kind, const QString& path,
+                      const std::function<void(chicago::TExportDialog&)>& fill)
+{
+    QScreen& screen = *result.screen();
+    bool saved = false;
+    QTimer::singleShot(300, [&] {
+        auto* dialog = qobject_cast<chicago::TExportDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        fill(*dialog);
+        Settle();
+        saved = SaveScreenArea(screen, dialog->frameGeometry(), path);
+        dialog->reject();
+    });
+    result.AskAndSave(kind);
+    return saved;
+}
+
+// The result window, its menu, the SWMM export's, the report's and the
+// pattern's dialogs, and the chart saved from it as PNG and as PDF.
+bool SaveResultPictures(chicago::TResultForm& result, const QDir& out)
+{
+    if (!Save(result, out.filePath(QStringLiteral("result-window.png"))) || !SaveContextMenu(result, out))
+        return false;
+    const bool dialogs =
+        SaveExportDialog(result, chicago::TWindowExport::Swmm, out.filePath(QStringLiteral("export-dialog.png")),
+                         [](chicago::TExportDialog& dialog) {
+                             dialog.StepField->setText(QStringLiteral("5"));
+                             dialog.StartField->setText(QStringLiteral("2026-07-01 14:00"));
+                             dialog.InlineBox->setChecked(true);
+                         }) &&
+        SaveExportDialog(result, chicago::TWindowExport::Report, out.filePath(QStringLiteral("report-dialog.png")),
+                         [](chicago::TExportDialog& dialog) { dialog.ScaleField->setText(QStringLiteral("1.2")); }) &&
+        // The CSV export's dialog with the same-frequency pattern chosen
+        // beside the step.
+        SaveExportDialog(result, chicago::TWindowExport::Csv, out.filePath(QStringLiteral("pattern-dialog.png")),
+                         [](chicago::TExportDialog& dialog) {
+                             dialog.StepField->setText(QStringLiteral("5"));
+                             dialog.PatternBox->setCurrentIndex(2);
+                             dialog.TemplateField->setText(QStringLiteral("典型暴雨-24h.csv"));
+                         });
+    if (!dialogs)
+        return false;
+    const QSize size(chicago::kPictureWidth, chicago::kPictureHeight);
+    result.SaveChartPicture(out.filePath(QStringLiteral("saved-chart.png")).toStdString(),
+                            chicago::TPictureFormat::Png, size);
+    result.SaveChartPicture(out.filePath(QStringLiteral("saved-chart.pdf")).toStdString(),
+                            chicago::TPictureFormat::Pdf, size);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -90,14 +184,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the parameter window was not shown\n");
         return 1;
     }
-
-    const std::pair<QLineEdit*, const char*> fields[] = {
-        {main.Value_A, "1000"}, {main.Value_b, "10"}, {main.Value_c, "1"}, {main.Value_n, "0.5"},
-        {main.Value_P, "10"},   {main.Value_T, "120"}, {main.Value_r, "0.4"},
-    };
-    for (const auto& [field, text] : fields)
-        QTest::keyClicks(field, QString::fromUtf8(text));
-    main.Value_P->setFocus(Qt::TabFocusReason);
+    TypeStorm(main);
     if (screenName.isEmpty() && !Save(main, out.filePath(QStringLiteral("parameter-window.png"))))
         return 1;
 
@@ -111,85 +198,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the result window was not shown\n");
         return 1;
     }
-    if (!screenName.isEmpty()) {
-        Settle();
-        QScreen& screen = *result.screen();
-        const QRect whole = screen.geometry();
-        std::printf("screen %dx%d (available %dx%d), result window frame at %d,%d size %dx%d\n", whole.width(),
-                    whole.height(), screen.availableGeometry().width(), screen.availableGeometry().height(),
-                    result.frameGeometry().x(), result.frameGeometry().y(), result.frameGeometry().width(),
-                    result.frameGeometry().height());
-        return screen.grabWindow(0).save(out.filePath(QStringLiteral("screen-%1.png").arg(screenName))) ? 0 : 1;
-    }
-    if (!Save(result, out.filePath(QStringLiteral("result-window.png"))))
+    if (!screenName.isEmpty())
+        return SaveScreen(result, out, screenName) ? 0 : 1;
+    if (!SaveResultPictures(result, out))
         return 1;
-
-    // The context menu, opened over the table as a right click opens it.
-    QScreen& screen = *result.screen();
-    result.StringGrid1->SetCurrentRow(49);
-    result.OpenContextMenu(result.StringGrid1->viewport()->mapToGlobal(QPoint(110, 150)));
-    Settle();
-    QMenu* menu = result.OpenMenu();
-    if (menu == nullptr ||
-        !SaveScreenArea(screen, result.frameGeometry() | menu->frameGeometry(), out.filePath(QStringLiteral("result-menu.png"))))
-        return 1;
-    menu->close();
-
-    // The SWMM export's dialog, filled in, as it stands over the window.
-    bool dialogSaved = false;
-    QTimer::singleShot(300, [&] {
-        auto* dialog = qobject_cast<chicago::TExportDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr)
-            return;
-        dialog->StepField->setText(QStringLiteral("5"));
-        dialog->StartField->setText(QStringLiteral("2026-07-01 14:00"));
-        dialog->InlineBox->setChecked(true);
-        Settle();
-        dialogSaved = SaveScreenArea(screen, dialog->frameGeometry(), out.filePath(QStringLiteral("export-dialog.png")));
-        dialog->reject();
-    });
-    result.AskAndSave(chicago::TWindowExport::Swmm);
-    if (!dialogSaved)
-        return 1;
-
-    // The design report's dialog.
-    bool reportSaved = false;
-    QTimer::singleShot(300, [&] {
-        auto* dialog = qobject_cast<chicago::TExportDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr)
-            return;
-        dialog->ScaleField->setText(QStringLiteral("1.2"));
-        Settle();
-        reportSaved = SaveScreenArea(screen, dialog->frameGeometry(), out.filePath(QStringLiteral("report-dialog.png")));
-        dialog->reject();
-    });
-    result.AskAndSave(chicago::TWindowExport::Report);
-    if (!reportSaved)
-        return 1;
-
-    // The CSV export's dialog with the same-frequency pattern chosen beside
-    // the step.
-    bool patternSaved = false;
-    QTimer::singleShot(300, [&] {
-        auto* dialog = qobject_cast<chicago::TExportDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr)
-            return;
-        dialog->StepField->setText(QStringLiteral("5"));
-        dialog->PatternBox->setCurrentIndex(2);
-        dialog->TemplateField->setText(QStringLiteral("典型暴雨-24h.csv"));
-        Settle();
-        patternSaved = SaveScreenArea(screen, dialog->frameGeometry(), out.filePath(QStringLiteral("pattern-dialog.png")));
-        dialog->reject();
-    });
-    result.AskAndSave(chicago::TWindowExport::Csv);
-    if (!patternSaved)
-        return 1;
-
-    // The chart saved from the window, as PNG and as PDF.
-    result.SaveChartPicture(out.filePath(QStringLiteral("saved-chart.png")).toStdString(),
-                            chicago::TPictureFormat::Png, QSize(chicago::kPictureWidth, chicago::kPictureHeight));
-    result.SaveChartPicture(out.filePath(QStringLiteral("saved-chart.pdf")).toStdString(),
-                            chicago::TPictureFormat::Pdf, QSize(chicago::kPictureWidth, chicago::kPictureHeight));
     std::printf("%s\n%s\n", qPrintable(main.windowTitle()), qPrintable(result.windowTitle()));
     return 0;
 }

@@ -28,7 +28,6 @@
 #include <QImage>
 #include <QImageReader>
 
-#include "chart/axis_ticks.h"
 #endif
 
 #include "cli/cli_app.h"
@@ -154,24 +153,6 @@ TEST_F(Exports, EmptyStormGivesTheHeaderAlone)
     EXPECT_EQ(ReadAll(Path("storm.csv")), "minute,intensity_mm_per_min,intensity_mm_per_h,cumulative_depth_mm\r\n");
 }
 
-TEST(RoundTripNumber, IsShortExactAndPlainWherePossible)
-{
-    struct {
-        double value;
-        const char* text;
-    } const cases[] = {
-        {0.0, "0"},          {-0.0, "0"},       {2.5, "2.5"},
-        {0.1, "0.1"},        {-1.25, "-1.25"},  {1e20, "100000000000000000000"},
-        {1e-30, "1e-30"},    {1e300, "1e+300"}, {0.000123, "0.000123"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(RoundTripNumber(c.value), c.text) << c.value;
-    for (const double v : {1.0 / 3, 2.008444291167476, 5e-324, 1.7976931348623157e308, -123456789.125}) {
-        const std::string text = RoundTripNumber(v);
-        EXPECT_LT(text.size(), 25u) << text;
-        EXPECT_EQ(ReadNumber(text), v) << text;
-    }
-}
 
 // ---- SWMM ------------------------------------------------------------------
 
@@ -286,14 +267,6 @@ INSTANTIATE_TEST_SUITE_P(
                   ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SwmmTime, CountsHoursOnAndPadsMinutes)
-{
-    EXPECT_EQ(SwmmTime(0), "0:00");
-    EXPECT_EQ(SwmmTime(9), "0:09");
-    EXPECT_EQ(SwmmTime(61), "1:01");
-    EXPECT_EQ(SwmmTime(1530), "25:30");
-    EXPECT_EQ(SwmmTime(2147483647LL), "35791394:07");
-}
 
 // ---- the picture -----------------------------------------------------------
 
@@ -388,105 +361,6 @@ TEST_F(Exports, ReturnPeriodsDrawOnePicturePerPeriod)
     }
 }
 // ---- the picture's ticks, sizes, formats and blocks ------------------------
-
-// Whether `step` is 1, 2 or 5 times a power of ten.
-bool IsTidyStep(double step)
-{
-    if (!(step > 0))
-        return false;
-    const double mantissa = step / std::pow(10.0, std::floor(std::log10(step) + 1e-9));
-    for (double m : {1.0, 2.0, 5.0, 10.0})
-        if (std::abs(mantissa - m) < 1e-9 * m)
-            return true;
-    return false;
-}
-
-struct TTickCase {
-    const char* name;
-    double min, max;
-    int parts;
-    bool covering;  // TidyTicksCovering rather than TidyTicks
-};
-
-class AxisTicks : public ::testing::TestWithParam<TTickCase> {};
-
-TEST_P(AxisTicks, AreWholeMultiplesOfATidyStepLabelledWithTheirValue)
-{
-    const TTickCase& c = GetParam();
-    const TAxisTicks ticks = c.covering ? TidyTicksCovering(c.min, c.max, c.parts) : TidyTicks(c.min, c.max, c.parts);
-    ASSERT_GE(ticks.values.size(), 2u);
-    ASSERT_EQ(ticks.labels.size(), ticks.values.size());
-    EXPECT_TRUE(IsTidyStep(ticks.step)) << ticks.step;
-    for (std::size_t k = 0; k < ticks.values.size(); ++k) {
-        const double v = ticks.values[k];
-        const double multiple = v / ticks.step;
-        EXPECT_NEAR(multiple, std::round(multiple), 1e-6) << v;
-        if (k > 0) {
-            EXPECT_NEAR(v - ticks.values[k - 1], ticks.step, ticks.step * 1e-6);
-        }
-        // The label is the value of its gridline, not a neighbour of it.
-        const std::string& label = ticks.labels[k];
-        char* end = nullptr;
-        const double read = std::strtod(label.c_str(), &end);
-        EXPECT_EQ(*end, '\0') << label;
-        EXPECT_NEAR(read, v, ticks.step * 1e-6) << label;
-        EXPECT_NE(label.rfind("-0", 0) == 0 && read == 0, true) << label;
-    }
-    if (c.covering) {
-        // Both ends are labelled gridlines around the values; from 0 when
-        // the values start at 0.
-        EXPECT_LE(ticks.values.front(), c.min);
-        EXPECT_GT(ticks.values.front(), c.min - ticks.step);
-        EXPECT_GE(ticks.values.back(), c.max);
-        EXPECT_LT(ticks.values.back(), std::max(c.max, c.min + 1) + ticks.step);
-        if (c.min == 0) {
-            EXPECT_EQ(ticks.values.front(), 0.0);
-        }
-    } else {
-        EXPECT_GE(ticks.values.front(), c.min - ticks.step * 1e-9);
-        EXPECT_LE(ticks.values.back(), c.max + ticks.step * 1e-9);
-        EXPECT_LT(ticks.values.front() - ticks.step, c.min);
-        EXPECT_GT(ticks.values.back() + ticks.step, c.max);
-    }
-    // About the number of parts asked for: never more than twice as many.
-    EXPECT_LE(ticks.values.size() - 1, static_cast<std::size_t>(2 * c.parts + 2));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AxisTicks,
-    ::testing::Values(
-        // The README's storm from its lowest to its highest value: no
-        // gridline at 0.566 labelled 0.6.
-        TTickCase{"StormRange", 0.5661, 3.7873, 4, false}, TTickCase{"Minutes", 0, 120, 12, false},
-        TTickCase{"MillionMinutes", 0, 1000000, 7, false}, TTickCase{"YearOfMinutes", 0, 525600, 6, false},
-        TTickCase{"Tiny", 0, 0.0042, 5, false}, TTickCase{"AcrossZero", -3.3, 7.1, 5, false},
-        TTickCase{"OnePart", 0, 1, 1, false}, TTickCase{"IntensityFromZero", 0, 3.7873, 8, true},
-        TTickCase{"IntensityOnAStep", 0, 2, 4, true}, TTickCase{"ScaledUp", 0, 37.873, 3, true},
-        TTickCase{"AllZero", 0, 0, 5, true}, TTickCase{"SmallBlocks", 0, 0.00731, 6, true}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST(AxisTicksExact, StepsAndLabelsOfTheREADMEStorm)
-{
-    const TAxisTicks y = TidyTicksCovering(0, 3.7873, 8);
-    EXPECT_EQ(y.step, 0.5);
-    EXPECT_EQ(y.labels, (std::vector<std::string>{"0.0", "0.5", "1.0", "1.5", "2.0", "2.5", "3.0", "3.5", "4.0"}));
-    const TAxisTicks x = TidyTicks(0, 120, 6);
-    EXPECT_EQ(x.labels, (std::vector<std::string>{"0", "20", "40", "60", "80", "100", "120"}));
-    EXPECT_TRUE(TidyTicks(1, 1, 5).values.empty());
-    EXPECT_TRUE(TidyTicks(2, 1, 5).values.empty());
-    EXPECT_TRUE(TidyTicksCovering(0, std::numeric_limits<double>::infinity(), 5).values.empty());
-}
-
-TEST(PlotFormat, FollowsTheExtensionInAnyCase)
-{
-    const std::vector<std::pair<std::string, int>> cases{
-        {"a.png", 0}, {"a.PNG", 0}, {"a.svg", 1}, {"dir/a.Svg", 1}, {"a.pdf", 2}, {"a.PDF", 2},
-        {"a.jpg", -1}, {"pdf", -1}, {"a.pdf/b", -1}, {"a.", -1}};
-    for (const auto& [path, expected] : cases) {
-        const std::optional<TPictureFormat> format = PictureFormatForPath(path);
-        EXPECT_EQ(format ? static_cast<int>(*format) : -1, expected) << path;
-    }
-}
 
 // The content streams of a PDF, inflated.
 std::string PdfContent(const std::string& pdf)
@@ -598,124 +472,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlotFormats,
                                            TFormatCase{"PdfSmall", "p.pdf", 300, 200}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-QImage PlotImage(const std::string& path)
-{
-    const std::string bytes = ReadAll(path);
-    return QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()), "PNG");
-}
-
-// The picture writer's picture of the intensities, written to path.
-void WritePicture(const std::string& path, TPictureFormat format, const std::vector<double>& intensities, int width,
-                  int height, int step = 0)
-{
-    std::ofstream(path, std::ios::binary) << RenderPlot(format, intensities, width, height, step);
-}
-
-bool IsRed(const QColor& p) { return p.red() > 200 && p.green() < 60 && p.blue() < 60; }
-bool IsDark(const QColor& p) { return p.red() < 80 && p.green() < 80; }
-
-TEST_F(Exports, TextAndLinesGrowWithThePicture)
-{
-    const std::vector<double> storm{0.5, 0.8, 1.5, 3.8, 2.0, 1.0, 0.7, 0.5};
-    WritePicture(Path("small.png"), TPictureFormat::Png, storm, 800, 600);
-    WritePicture(Path("large.png"), TPictureFormat::Png, storm, 4000, 3000);
-    const auto count = [](const QImage& image, bool (*kind)(const QColor&)) {
-        long long n = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                n += kind(image.pixelColor(x, y));
-        return n;
-    };
-    const QImage small = PlotImage(Path("small.png")), large = PlotImage(Path("large.png"));
-    // Five times the size each way: 25 times the ink where text and lines
-    // grow with it, 5 times where they stay as they were.
-    EXPECT_GT(count(large, IsRed), 15 * count(small, IsRed));
-    EXPECT_GT(count(large, IsDark), 15 * count(small, IsDark));
-}
-
-// Two blocks of ten minutes, 1 and 2 mm/min: the first held flat at half
-// the second's height over an axis from 0, a riser between them.
-TEST_F(Exports, TwoBlocksDrawAsTwoLevelsFromZero)
-{
-    WritePicture(Path("blocks.png"), TPictureFormat::Png, {1.0, 2.0}, 400, 300, 10);
-    const QImage image = PlotImage(Path("blocks.png"));
-    ASSERT_EQ(image.size(), QSize(400, 300));
-
-    // The x axis: the row with the most dark pixels.
-    int axisRow = 0, best = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        int dark = 0;
-        for (int x = 0; x < image.width(); ++x)
-            dark += IsDark(image.pixelColor(x, y));
-        if (dark > best) {
-            best = dark;
-            axisRow = y;
-        }
-    }
-    // The middle of the red in a column, and the columns holding red.
-    const auto redMiddle = [&](int x) {
-        int first = -1, last = -1;
-        for (int y = 0; y < image.height(); ++y)
-            if (IsRed(image.pixelColor(x, y))) {
-                if (first < 0)
-                    first = y;
-                last = y;
-            }
-        return first < 0 ? -1.0 : (first + last) / 2.0;
-    };
-    int left = -1, right = -1;
-    for (int x = 0; x < image.width(); ++x)
-        if (redMiddle(x) >= 0) {
-            if (left < 0)
-                left = x;
-            right = x;
-        }
-    ASSERT_GT(right - left, 200);
-    const auto at = [&](double share) { return left + static_cast<int>(share * (right - left)); };
-
-    const double first = axisRow - redMiddle(at(0.25));
-    const double second = axisRow - redMiddle(at(0.75));
-    ASSERT_GT(first, 20) << "the first block stands above the axis";
-    EXPECT_NEAR(second, 2 * first, 4) << "heights measured from 0";
-    for (double share : {0.1, 0.4})
-        EXPECT_NEAR(redMiddle(at(share)), redMiddle(at(0.25)), 1.5) << "held flat";
-    for (double share : {0.6, 0.9})
-        EXPECT_NEAR(redMiddle(at(share)), redMiddle(at(0.75)), 1.5) << "held flat";
-    // The riser at the block edge joins the two levels: red between them
-    // (a line that falls between two pixel columns is drawn in both, half
-    // as strong).
-    const auto reddish = [](const QColor& p) { return p.red() - std::max(p.green(), p.blue()) > 60; };
-    for (int y = axisRow - static_cast<int>(second) + 3; y < axisRow - static_cast<int>(first) - 3; ++y) {
-        bool joined = false;
-        for (int x = at(0.5) - 3; x <= at(0.5) + 3; ++x)
-            joined = joined || reddish(image.pixelColor(x, y));
-        EXPECT_TRUE(joined) << "no riser at row " << y;
-        // Left of the edge, above the lower block, nothing is drawn.
-        EXPECT_FALSE(reddish(image.pixelColor(at(0.4), y))) << "row " << y;
-    }
-    // Under the first block: white, a stepped line and no fill.
-    const QColor under = image.pixelColor(at(0.25), axisRow - static_cast<int>(first / 2));
-    EXPECT_EQ(under, QColor(Qt::white)) << under.name().toStdString();
-}
-
-TEST_F(Exports, ManyBlocksDrawInEveryKind)
-{
-    // Five-minute blocks over a year: more blocks than pixel columns.
-    std::vector<double> blocks(105120);
-    for (std::size_t k = 0; k < blocks.size(); ++k)
-        blocks[k] = 1.0 / (1.0 + std::abs(static_cast<double>(k) - 40000.0));
-    WritePicture(Path("year.png"), TPictureFormat::Png, blocks, 640, 480, 5);
-    const QImage image = PlotImage(Path("year.png"));
-    int red = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            red += IsRed(image.pixelColor(x, y));
-    EXPECT_GT(red, 300);
-    WritePicture(Path("year.svg"), TPictureFormat::Svg, blocks, 640, 480, 5);
-    EXPECT_LT(ReadAll(Path("year.svg")).size(), 2000000u) << "thinned to what the pixels show";
-    WritePicture(Path("year.pdf"), TPictureFormat::Pdf, blocks, 640, 480, 5);
-    EXPECT_EQ(ReadAll(Path("year.pdf")).rfind("%PDF-", 0), 0u);
-}
 #endif  // CHICAGO_TEST_PLOT
 
 // ---- usage errors ----------------------------------------------------------

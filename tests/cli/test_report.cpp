@@ -30,6 +30,7 @@
 #include "tests/cli/in_process_cli.h"
 #include "tests/support/child_process.h"
 #include "tests/support/export_text.h"
+#include "tests/support/pdf_offsets.h"
 #include "tests/support/test_support.h"
 
 namespace chicago {
@@ -514,24 +515,7 @@ TEST_F(Report, IsTheSameBytesForTheSameStorm)
     EXPECT_EQ(files[0], files[1]);
     EXPECT_EQ(files[0], files[2]);
     // The table of offsets names where each object begins.
-    const std::string& pdf = files[1];
-    const std::size_t start = pdf.rfind("startxref\n");
-    ASSERT_NE(start, std::string::npos);
-    const std::size_t table = std::stoul(pdf.substr(start + 10));
-    ASSERT_EQ(pdf.compare(table, 5, "xref\n"), 0);
-    std::istringstream xref(pdf.substr(table + 5));
-    int first = 0, count = 0;
-    xref >> first >> count;
-    std::string line;
-    std::getline(xref, line);
-    for (int k = 0; k < count; ++k) {
-        std::getline(xref, line);
-        if (line.size() < 18 || line[17] != 'n')
-            continue;
-        const std::size_t at = std::stoul(line.substr(0, 10));
-        EXPECT_EQ(pdf.compare(at, std::to_string(first + k).size() + 6, std::to_string(first + k) + " 0 obj"), 0)
-            << "object " << first + k;
-    }
+    EXPECT_TRUE(chicago::testing::OffsetsPointAtTheirObjects(files[1]));
 }
 
 // The result window holds its storm and links the renderer: the report it

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "export/storm_export.h"
-#include "generate/commands.h"
+#include "export/csv_writer.h"
+#include "export/idf_table_writer.h"
+#include "tests/export/export_fixtures.h"
 
 namespace chicago {
 namespace {
@@ -26,27 +28,31 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    TGeneratedStorm Generate(bool keepDepths)
+    // The storm of the window's worked example as the generation leaves it:
+    // with its running depths when it kept them.
+    static TGeneratedStorm Generate(bool keepDepths)
     {
-        const TStormRequest request{{"1000", "10", "1", "0.5", "10", "120", "0.4"}, false, keepDepths};
-        TGeneratedStorm storm = ComputeStorm(request, [](const std::string&) {}, ".");
-        TFileSet files;
-        WriteDataFiles(files, dir_.string(), storm, ".", keepDepths);
-        files.Commit();
-        return storm;
+        return chicago::testing::StormOf({"1000", "10", "1", "0.5", "10", "120", "0.4"}, keepDepths);
     }
 
-    std::string Written(TGeneratedStorm& storm, const TStormExport& request, const char* name)
+    // What write puts into a file of its own.
+    template <class Write>
+    std::string WrittenBy(const char* name, Write&& write)
     {
         const std::string path = (dir_ / name).string();
         TOutputFile file;
         file.Create(path);
-        WriteStormExport(file, storm, request);
+        write(file);
         file.Commit();
         std::ifstream in(path, std::ios::binary);
         std::ostringstream bytes;
         bytes << in.rdbuf();
         return bytes.str();
+    }
+
+    std::string Written(TGeneratedStorm& storm, const TStormExport& request, const char* name)
+    {
+        return WrittenBy(name, [&](TOutputFile& file) { WriteStormExport(file, storm, request); });
     }
 
     fs::path dir_;
@@ -65,16 +71,25 @@ TEST_F(StormExport, APointCsvGetsTheRunningDepthsTheGenerationWouldHaveKept)
     EXPECT_NE(expected.find(",126.7397088190"), std::string::npos);
 }
 
-TEST_F(StormExport, EachKindWritesItsOwnTable)
+// Each kind is its own writer's file of the rows made with the request's
+// settings, the name and layout of a SWMM series included.
+TEST_F(StormExport, EachKindWritesItsOwnWritersFile)
 {
     TGeneratedStorm storm = Generate(false);
-    TStormExport swmm;
-    swmm.kind = TExportKind::Swmm;
-    swmm.settings.step = 5;
-    EXPECT_EQ(Written(storm, swmm, "storm.dat").rfind("; Chicago design storm: rain intensity in mm/h, one value a 5-minute block", 0), 0u);
-    TStormExport idf;
-    idf.kind = TExportKind::IdfTable;
-    EXPECT_EQ(Written(storm, idf, "idf.csv").rfind("duration_min,formula_depth_mm,", 0), 0u);
+    const TExportSettings blocks{5, 1.5, ParseStormTime("2026-07-01 14:00")};
+    const auto rows = [&](bool idfTable) { return chicago::testing::RowsOf(storm, blocks, idfTable); };
+
+    const TStormExport csv{TExportKind::Csv, blocks};
+    EXPECT_EQ(Written(storm, csv, "storm.csv"), WrittenBy("expected.csv", [&](TOutputFile& f) { WriteCsv(f, rows(false)); }));
+
+    const TStormExport swmm{TExportKind::Swmm, blocks, "Rain_1", TSwmmLayout::Inline};
+    EXPECT_EQ(Written(storm, swmm, "storm.dat"), WrittenBy("expected.dat", [&](TOutputFile& f) {
+                  WriteSwmm(f, storm, rows(false), "Rain_1", TSwmmLayout::Inline);
+              }));
+
+    const TStormExport idf{TExportKind::IdfTable, blocks};
+    EXPECT_EQ(Written(storm, idf, "idf.csv"),
+              WrittenBy("expected-idf.csv", [&](TOutputFile& f) { WriteIdfTable(f, rows(true).IdfTable()); }));
     // The storm's own series is left as it was.
     EXPECT_EQ(storm.series.size(), 121u);
 }

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -135,89 +136,89 @@ TEST_F(ParameterWindow, WorkedExampleFillsTheResultWindow)
     EXPECT_EQ(MainForm->Value_r->text(), "0.4");
 }
 
-TEST_F(ParameterWindow, ButtonWithEmptyFieldsShowsTheConversionError)
-{
-    TDialogCatcher catcher;
-    Click();
-    ASSERT_EQ(catcher.Shown().size(), 1u);
-    EXPECT_EQ(catcher.Shown()[0].text, QStringLiteral("'' is not a valid floating point value."));
-    EXPECT_EQ(catcher.Shown()[0].title, kTitle);
-    EXPECT_EQ(catcher.Shown()[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(catcher.Shown()[0].buttons.size(), 1);
+// A command that fails shows one box and leaves everything as it was: the
+// parameter window up with its texts, the result window hidden, its chart
+// and grid untouched, the old data files whole and no temporary beside them.
+struct TRefusedCase {
+    const char* name;
+    std::map<TStormField, const char*> texts;
+    bool smoothed;                          // the smoothed command, run directly
+    std::vector<const char*> oldFiles;      // each holding "old\r\n" before
+    std::vector<const char*> readOnly;      // of them
+    const char* message;
+    QMessageBox::Icon icon;
+    int gridRows;                           // the grid's row count afterwards; 100 untouched
+};
 
-    QTest::qWait(20);
-    EXPECT_TRUE(MainForm->isVisible());
-    EXPECT_FALSE(ResultForm->isVisible());
-    EXPECT_TRUE(MainForm->Button1->hasFocus()) << "the clicked button gets the focus back";
-    EXPECT_FALSE(FileExists("raindata.txt"));
-}
+void PrintTo(const TRefusedCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_F(ParameterWindow, PeakRatioOutOfRangeShowsOnlyTheMessage)
+std::map<TStormField, const char*> ExampleWith(TStormField field, const char* text)
 {
     auto texts = kExample;
-    texts[TStormField::r] = "1.5";
-    Type(texts);
-    TDialogCatcher catcher;
-    Click();
-    ASSERT_EQ(catcher.Shown().size(), 1u) << "no error box follows the message";
-    EXPECT_EQ(catcher.Shown()[0].text, QStringLiteral("r值超出取值范围！"));
-    EXPECT_EQ(catcher.Shown()[0].title, kTitle);
-    EXPECT_EQ(catcher.Shown()[0].icon, QMessageBox::NoIcon);
-    EXPECT_EQ(catcher.Shown()[0].buttons, QStringList{QStringLiteral("OK")});
-
-    EXPECT_TRUE(MainForm->isVisible());
-    EXPECT_FALSE(ResultForm->isVisible());
-    EXPECT_FALSE(FileExists("raindata.txt"));
-    EXPECT_EQ(ResultForm->StringGrid1->Model().RowCount(), 100);
-    EXPECT_TRUE(ResultForm->Chart1->Chart()->Points().empty());
-    EXPECT_EQ(MainForm->Value_r->text(), "1.5");
+    texts[field] = text;
+    return texts;
 }
 
-TEST_F(ParameterWindow, ReadOnlyDataFileIsRefusedAndTheFormStays)
-{
-    {
-        QFile old(FilePath("raindata.txt"));
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("old\r\n");
-    }
-    ASSERT_EQ(chmod(FilePath("raindata.txt").toLocal8Bit().constData(), 0444), 0);
-    Type(kExample);
-    TDialogCatcher catcher;
-    Click();
-    ASSERT_EQ(catcher.Shown().size(), 1u);
-    EXPECT_EQ(catcher.Shown()[0].text, QStringLiteral("File access denied."));
-    EXPECT_EQ(catcher.Shown()[0].icon, QMessageBox::Critical);
+class RefusedCommand : public ParameterWindow, public ::testing::WithParamInterface<TRefusedCase> {};
 
-    EXPECT_TRUE(MainForm->isVisible());
-    EXPECT_FALSE(ResultForm->isVisible());
-    for (const auto& [field, text] : kExample)
-        EXPECT_EQ(Field(field)->text(), QString::fromUtf8(text));
-    EXPECT_TRUE(ResultForm->Chart1->Chart()->Points().empty());
-    EXPECT_EQ(ReadFile("raindata.txt"), "old\r\n");
-}
-
-// The smoothed command stops at the totals file; the data file it had
-// already written is not put in place, so the older one stays whole.
-TEST_F(ParameterWindow, AReadOnlyTotalsFileLeavesBothOldFiles)
+TEST_P(RefusedCommand, ShowsOneBoxAndLeavesEverythingAsItWas)
 {
-    for (const char* name : {"raindata.txt", "Total_raindata.txt"}) {
+    const TRefusedCase& c = GetParam();
+    for (const char* name : c.oldFiles) {
         QFile old(FilePath(name));
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("old\r\n");
     }
-    ASSERT_EQ(chmod(FilePath("Total_raindata.txt").toLocal8Bit().constData(), 0444), 0);
-    Type(kExample);
+    for (const char* name : c.readOnly)
+        ASSERT_EQ(chmod(FilePath(name).toLocal8Bit().constData(), 0444), 0);
+    Type(c.texts);
     TDialogCatcher catcher;
-    MainForm->Button2Click();
-    ASSERT_EQ(catcher.Shown().size(), 1u);
-    EXPECT_EQ(catcher.Shown()[0].text, QStringLiteral("File access denied."));
+    if (c.smoothed)
+        MainForm->Button2Click();
+    else
+        Click();
+
+    ASSERT_EQ(catcher.Shown().size(), 1u) << "one box, no second after it";
+    EXPECT_EQ(catcher.Shown()[0].text, QString::fromUtf8(c.message));
+    EXPECT_EQ(catcher.Shown()[0].title, kTitle);
+    EXPECT_EQ(catcher.Shown()[0].icon, c.icon);
+    EXPECT_EQ(catcher.Shown()[0].buttons, QStringList{QStringLiteral("OK")});
+    if (!c.smoothed) {
+        EXPECT_TRUE(QTest::qWaitFor([] { return MainForm->Button1->hasFocus(); }))
+            << "the clicked button gets the focus back";
+    }
+
     EXPECT_TRUE(MainForm->isVisible());
     EXPECT_FALSE(ResultForm->isVisible());
+    for (const auto& [field, text] : c.texts)
+        EXPECT_EQ(Field(field)->text(), QString::fromUtf8(text));
     EXPECT_TRUE(ResultForm->Chart1->Chart()->Points().empty());
-    EXPECT_EQ(ReadFile("raindata.txt"), "old\r\n");
-    EXPECT_EQ(ReadFile("Total_raindata.txt"), "old\r\n");
-    EXPECT_EQ(QDir(FilePath("")).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary left";
+    EXPECT_EQ(ResultForm->StringGrid1->Model().RowCount(), c.gridRows);
+    for (const char* name : c.oldFiles)
+        EXPECT_EQ(ReadFile(name), "old\r\n") << name;
+    EXPECT_EQ(QDir(FilePath("")).entryList(QDir::Files | QDir::Hidden).size(), static_cast<int>(c.oldFiles.size()))
+        << "no new file, no temporary left";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedCommand,
+    ::testing::Values(
+        TRefusedCase{"EmptyFields", {}, false, {}, {}, "'' is not a valid floating point value.",
+                     QMessageBox::Critical, 100},
+        // The message alone, no error box after it.
+        TRefusedCase{"PeakRatioOutOfRange", ExampleWith(TStormField::r, "1.5"), false, {"raindata.txt"}, {},
+                     "r值超出取值范围！", QMessageBox::NoIcon, 100},
+        TRefusedCase{"ReadOnlyDataFile", kExample, false, {"raindata.txt"}, {"raindata.txt"}, "File access denied.",
+                     QMessageBox::Critical, 12},
+        // The smoothed command stops at the totals file; the data file it
+        // had already written is not put in place.
+        TRefusedCase{"ReadOnlyTotalsFile", kExample, true, {"raindata.txt", "Total_raindata.txt"},
+                     {"Total_raindata.txt"}, "File access denied.", QMessageBox::Critical, 12},
+        // A duration of -5 sizes the grid (to its header row alone), then
+        // fails building the series.
+        TRefusedCase{"NegativeDuration", ExampleWith(TStormField::T, "-5"), false, {"raindata.txt"}, {},
+                     "Range check error.", QMessageBox::Critical, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ParameterWindow, TabOrderAndSelectAllOnKeyboardEntry)
 {
@@ -247,7 +248,9 @@ TEST_F(ParameterWindow, EnterInAFieldRunsNothingButOnTheButtonItRuns)
     TDialogCatcher catcher;
     for (QLineEdit* field : {MainForm->Value_P, MainForm->Value_n})
         QTest::keyClick(field, Qt::Key_Return);
-    QTest::qWait(20);
+    // Whatever the keys posted has run.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     EXPECT_FALSE(FileExists("raindata.txt"));
     EXPECT_FALSE(ResultForm->isVisible());
 
@@ -292,8 +295,11 @@ TEST_F(ParameterWindow, SmoothedCommandWritesBothFiles)
 {
     Type(kExample);
     MainForm->Button2Click();
-    EXPECT_EQ(ReadFile("raindata.txt").size(), 88u);
-    EXPECT_EQ(ReadFile("Total_raindata.txt").size(), 96u);
+    // The peak's five minutes (2 to 6) at their mean, and the running totals.
+    EXPECT_EQ(ReadFile("raindata.txt"), "2.0084\r\n2.2494\r\n3.1076\r\n3.1076\r\n3.1076\r\n3.1076\r\n3.1076\r\n"
+                                        "2.5768\r\n2.3468\r\n2.1613\r\n2.0084\r\n");
+    EXPECT_EQ(ReadFile("Total_raindata.txt"), "2.0084\r\n4.2578\r\n7.3654\r\n10.4731\r\n13.5807\r\n16.6884\r\n"
+                                              "19.7960\r\n22.3728\r\n24.7196\r\n26.8810\r\n28.8894\r\n");
     EXPECT_EQ(ResultForm->AllValue->text(), QStringLiteral("重现期10年，降雨历时10分钟，累计雨量为28.8894毫米."));
 }
 
@@ -375,9 +381,12 @@ TEST_F(QueuedClicks, ClicksMadeDuringARunStartNoSecondRun)
             QTest::keyClicks(Field(field, &form), QString::fromUtf8(text));
         TDialogCatcher catcher;
         QTest::mouseClick(form.Button1, Qt::LeftButton);
-        for (int i = 0; i < 10; ++i)
+        // The clicks queued during the run are delivered, and whatever they
+        // would start has run.
+        for (int i = 0; i < 10; ++i) {
+            QCoreApplication::sendPostedEvents();
             QApplication::processEvents();
-        QTest::qWait(50);
+        }
         EXPECT_EQ(view.Runs(), 1);
         EXPECT_EQ(catcher.Shown().size(), fails ? 1u : 0u);
         EXPECT_EQ(form.isVisible(), fails);
@@ -419,7 +428,8 @@ int RunHugeDurationUnderLimit(const char* minutes)
     TDialogCatcher catcher;
     const long before = ResidentKiB();
     QTest::mouseClick(MainForm->Button1, Qt::LeftButton);
-    QTest::qWait(20);
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
     const long after = ResidentKiB();
     const bool boxed =
         catcher.Shown().size() == 1 && catcher.Shown()[0].text == QStringLiteral("Range check error.");

@@ -1,0 +1,15 @@
+// GoogleTest main for the report's tests: one QApplication on the offscreen
+// platform, as the command line's picture writer draws, so that no display
+// is needed.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
