@@ -40,10 +40,9 @@ void PlanStorm(TPlannedStorm& plan, const TOptions& options, const TExportSettin
                const std::string& decimalSeparator)
 {
     plan.rows = TExportRows(settings);
-    // The running depths of the point values come from the generation
-    // itself; whatever else the exports need (blocks, scaled values, the
+    // The CSV adds up the running depths of the point values as it writes
+    // them; whatever else the exports need (blocks, scaled values, the
     // formula check) is computed here, before anything is written.
-    plan.request.keepDepths = options.Exports() && options.csvPath && !plan.rows.Blocks() && settings.scale == 1;
     TStormParameters params;
     try {
         params = ReadStormParameters(plan.request.texts,

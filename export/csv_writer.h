@@ -3,6 +3,7 @@
 #pragma once
 
 #include "export/export_rows.h"
+#include "platform/chunked_text.h"
 #include "platform/output_file.h"
 
 namespace chicago {
@@ -15,6 +16,9 @@ namespace chicago {
 // One meaning a column in both layouts: depth_mm is the rain of a block
 // alone, cumulative_depth_mm the running depth after the row.
 // A dated storm starts every row with its ISO 8601 time (column "time").
-void WriteCsv(TOutputFile& file, const TExportRows& rows);
+// The rows are formatted in chunks on every usable thread (chunking: where
+// the chunks fall, chosen from the length by default), the same bytes as a
+// row at a time.
+void WriteCsv(TOutputFile& file, const TExportRows& rows, TChunking chunking = {});
 
 }  // namespace chicago

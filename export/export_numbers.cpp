@@ -7,17 +7,24 @@
 
 namespace chicago {
 
-std::string RoundTripNumber(double v)
+char* RoundTripNumberTo(char* out, double v)
 {
     if (v == 0)
         v = 0;  // no "-0"
-    char text[64];
     constexpr std::ptrdiff_t kPlainLimit = 24;
-    std::to_chars_result written = std::to_chars(text, text + kPlainLimit, v, std::chars_format::fixed);
-    if (written.ec != std::errc())
-        written = std::to_chars(text, text + sizeof text, v);
-    return std::string(text, written.ptr);
+    const std::to_chars_result plain = std::to_chars(out, out + kPlainLimit, v, std::chars_format::fixed);
+    if (plain.ec == std::errc())
+        return plain.ptr;
+    return std::to_chars(out, out + kRoundTripMaxLength, v).ptr;
 }
+
+std::string RoundTripNumber(double v)
+{
+    char text[kRoundTripMaxLength];
+    return std::string(text, RoundTripNumberTo(text, v));
+}
+
+char* IntegerTo(char* out, std::int64_t value) { return std::to_chars(out, out + kIntegerMaxLength, value).ptr; }
 
 double IntensityPerHour(double mmPerMinute)
 {
@@ -27,10 +34,9 @@ double IntensityPerHour(double mmPerMinute)
     return perHour;
 }
 
-std::string RowTime(const TExportRows& rows, std::size_t k, std::string (*format)(const TStormTime&))
+char* RowTimeTo(char* out, const TExportRows& rows, std::size_t k, char* (*format)(char*, const TStormTime&))
 {
-    // The whole storm was checked to end inside the calendar.
-    return format(*AddMinutes(*rows.settings().start, rows.StartMinute(k)));
+    return format(out, *AddMinutes(*rows.settings().start, rows.StartMinute(k)));
 }
 
 }  // namespace chicago

@@ -57,7 +57,9 @@ public:
     std::int64_t StartMinute(std::size_t k) const { return static_cast<std::int64_t>(k) * RowMinutes(); }
     std::span<const double> Intensity() const { return intensity_; }  // mm/min: the point value, or the block's mean
     std::span<const double> Depth() const { return depth_; }          // mm fallen in the row (blocks only)
-    std::span<const double> Cumulative() const { return cumulative_; }  // mm after the row
+    // mm after the row; for the storm's own point values, the running
+    // depths the generation kept, or none: the CSV then adds them up itself.
+    std::span<const double> Cumulative() const { return cumulative_; }
     double Total() const { return total_; }                           // mm, the whole storm
     const std::vector<TIdfRow>& IdfTable() const { return idf_; }
 

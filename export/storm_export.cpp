@@ -2,7 +2,7 @@
 
 #include "export/csv_writer.h"
 #include "export/idf_table_writer.h"
-#include "storm/running_depth.h"
+#include "export/swmm_writer.h"
 
 namespace chicago {
 
@@ -12,9 +12,6 @@ void WriteStormExport(TOutputFile& file, TGeneratedStorm& storm, const TStormExp
     rows.Prepare(storm.parameters, storm.series);
     if (request.kind == TExportKind::IdfTable)
         rows.PrepareIdfTable(storm.parameters, storm.series);
-    // Only a point CSV writes the running depths of the storm itself.
-    if (request.kind == TExportKind::Csv && storm.depths.size() != storm.series.size())
-        storm.depths = RunningDepths(storm.series);
     rows.Finish(storm);
     switch (request.kind) {
     case TExportKind::Csv:

@@ -24,8 +24,7 @@ struct TStormExport {
 };
 
 // Writes `request` of `storm` into `file` (created by the caller, who
-// commits it). A storm without its running depths gets them here when a
-// point CSV needs them.
+// commits it).
 // Raises the first fault of the rows (a block storm's, the scaling's
 // overflow, the check's 0/0) or of the writing.
 void WriteStormExport(TOutputFile& file, TGeneratedStorm& storm, const TStormExport& request);

@@ -1,6 +1,5 @@
 #include "export/storm_time.h"
 
-#include <cstdio>
 
 namespace chicago {
 
@@ -84,18 +83,56 @@ std::optional<TStormTime> AddMinutes(const TStormTime& start, std::int64_t minut
     return t;
 }
 
+namespace {
+
+// value (0 .. 10^width - 1) as exactly `width` digits, leading zeros kept.
+char* Padded(char* out, int value, int width)
+{
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    return out + width;
+}
+
+}  // namespace
+
+char* SwmmDateTimeTo(char* out, const TStormTime& t)
+{
+    out = Padded(out, t.month, 2);
+    *out++ = '/';
+    out = Padded(out, t.day, 2);
+    *out++ = '/';
+    out = Padded(out, t.year, 4);
+    *out++ = ' ';
+    out = Padded(out, t.hour, 2);
+    *out++ = ':';
+    return Padded(out, t.minute, 2);
+}
+
+char* IsoDateTimeTo(char* out, const TStormTime& t)
+{
+    out = Padded(out, t.year, 4);
+    *out++ = '-';
+    out = Padded(out, t.month, 2);
+    *out++ = '-';
+    out = Padded(out, t.day, 2);
+    *out++ = 'T';
+    out = Padded(out, t.hour, 2);
+    *out++ = ':';
+    return Padded(out, t.minute, 2);
+}
+
 std::string SwmmDateTime(const TStormTime& t)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d", t.month, t.day, t.year, t.hour, t.minute);
-    return text;
+    char text[kStormTimeLength];
+    return std::string(text, SwmmDateTimeTo(text, t));
 }
 
 std::string IsoDateTime(const TStormTime& t)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d", t.year, t.month, t.day, t.hour, t.minute);
-    return text;
+    char text[kStormTimeLength];
+    return std::string(text, IsoDateTimeTo(text, t));
 }
 
 }  // namespace chicago

@@ -2,6 +2,7 @@
 // minutes counted from it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,10 +22,15 @@ std::optional<TStormTime> ParseStormTime(std::string_view text);
 // The time `minutes` after start; empty when that leaves the year 9999.
 std::optional<TStormTime> AddMinutes(const TStormTime& start, std::int64_t minutes);
 
+// Room for either text below.
+inline constexpr std::size_t kStormTimeLength = 16;
+
 // "MM/DD/YYYY HH:MM", the date and time of a SWMM time-series line.
 std::string SwmmDateTime(const TStormTime& t);
+char* SwmmDateTimeTo(char* out, const TStormTime& t);  // writes it at out, returns the end
 
 // "YYYY-MM-DDTHH:MM", ISO 8601, as pandas and spreadsheets read it.
 std::string IsoDateTime(const TStormTime& t);
+char* IsoDateTimeTo(char* out, const TStormTime& t);
 
 }  // namespace chicago

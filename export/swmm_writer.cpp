@@ -1,18 +1,27 @@
 #include "export/swmm_writer.h"
 
+#include <cstring>
+
+#include "export/chunked_rows.h"
 #include "export/export_numbers.h"
 #include "storm/four_decimals.h"
 
 namespace chicago {
 
-std::string SwmmTime(long long minute)
+char* SwmmTimeTo(char* out, long long minute)
 {
     const long long m = minute % 60;
-    std::string text = std::to_string(minute / 60);
-    text += ':';
-    text += static_cast<char>('0' + m / 10);
-    text += static_cast<char>('0' + m % 10);
-    return text;
+    out = IntegerTo(out, minute / 60);
+    *out++ = ':';
+    *out++ = static_cast<char>('0' + m / 10);
+    *out++ = static_cast<char>('0' + m % 10);
+    return out;
+}
+
+std::string SwmmTime(long long minute)
+{
+    char text[kSwmmTimeMaxLength];
+    return std::string(text, SwmmTimeTo(text, minute));
 }
 
 std::string SwmmNameProblem(std::string_view name)
@@ -34,7 +43,7 @@ std::string SwmmNameProblem(std::string_view name)
 }
 
 void WriteSwmm(TOutputFile& file, const TGeneratedStorm& storm, const TExportRows& rows, std::string_view name,
-               TSwmmLayout layout)
+               TSwmmLayout layout, TChunking chunking)
 {
     // Every comment token stays short: the parameters are written as the
     // numbers read, not as typed (a typed text can be any length).
@@ -68,18 +77,25 @@ void WriteSwmm(TOutputFile& file, const TGeneratedStorm& storm, const TExportRow
     file.WriteLine("; rain gage: RG1 INTENSITY " + interval + " 1.0 TIMESERIES " + std::string(name));
 
     const std::span<const double> intensity = rows.Intensity();
-    std::string line;
-    for (std::size_t k = 0; k < rows.size(); ++k) {
-        line.clear();
-        if (layout == TSwmmLayout::Inline) {
-            line += name;
-            line += ' ';
-        }
-        line += settings.start ? RowTime(rows, k, SwmmDateTime) : SwmmTime(rows.StartMinute(k));
-        line += ' ';
-        line += RoundTripNumber(IntensityPerHour(intensity[k]));
-        file.WriteLine(line);
-    }
+    const bool inlineName = layout == TSwmmLayout::Inline;
+    const std::int64_t rowMinutes = rows.RowMinutes();
+    const TRowChunks chunks(rows.size(), 32, chunking);
+    WriteRows(file, chunks, name.size() + 1 + kSwmmTimeMaxLength + 1 + kRoundTripMaxLength + 2, {},
+              [&](std::int64_t, std::int64_t begin, std::int64_t end, char* out) {
+                  for (auto k = static_cast<std::size_t>(begin); k < static_cast<std::size_t>(end); ++k) {
+                      if (inlineName) {
+                          std::memcpy(out, name.data(), name.size());
+                          out += name.size();
+                          *out++ = ' ';
+                      }
+                      out = settings.start ? RowTimeTo(out, rows, k, SwmmDateTimeTo)
+                                           : SwmmTimeTo(out, static_cast<std::int64_t>(k) * rowMinutes);
+                      *out++ = ' ';
+                      out = RoundTripNumberTo(out, IntensityPerHour(intensity[k]));
+                      out = EndLine(out);
+                  }
+                  return out;
+              });
 }
 
 }  // namespace chicago

@@ -2,10 +2,12 @@
 // the result window export it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "export/export_rows.h"
+#include "platform/chunked_text.h"
 #include "platform/output_file.h"
 #include "storm/generated_storm.h"
 
@@ -13,6 +15,12 @@ namespace chicago {
 
 // The time of minute k as SWMM reads it: H:MM, hours counting on past 24.
 std::string SwmmTime(long long minute);
+
+// Room for any text SwmmTimeTo writes.
+inline constexpr std::size_t kSwmmTimeMaxLength = 24;
+
+// SwmmTime(minute) written at out; returns the end.
+char* SwmmTimeTo(char* out, long long minute);
 
 inline constexpr std::string_view kDefaultSwmmName = "ChicagoStorm";
 
@@ -30,7 +38,8 @@ enum class TSwmmLayout {
 // headed by ';' comment lines with the parameters and the depth; a dated
 // storm's lines are "MM/DD/YYYY HH:MM value". Written into file, which the
 // caller commits.
+// Its rows are formatted as the CSV's are (chunking likewise).
 void WriteSwmm(TOutputFile& file, const TGeneratedStorm& storm, const TExportRows& rows, std::string_view name,
-               TSwmmLayout layout);
+               TSwmmLayout layout, TChunking chunking = {});
 
 }  // namespace chicago

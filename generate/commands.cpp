@@ -3,6 +3,7 @@
 #include <limits>
 #include <new>
 
+#include "generate/data_file_lines.h"
 #include "platform/errors.h"
 #include "platform/output_file.h"
 #include "platform/paths.h"
@@ -40,8 +41,19 @@ void WriteFiles(TFileSet& files, const std::string& directory, TGeneratedStorm& 
     TOutputFile& data = files.Create(dataPath);
     TOutputFile* const totals = storm.smoothed ? &files.Create(JoinPath(directory, kTotalsFileName)) : nullptr;
 
-    if (view)
-        view->ClearChart();
+    if (!view) {
+        // Nothing to show a minute at a time: the lines in chunks on every
+        // usable thread.
+        storm.total = WriteDataFileLines(data, totals, series, sep);
+        if (keepDepths)
+            for (double depth = 0; const double v : series)
+                storm.depths.push_back(depth = AddMinute(depth, v));
+        data.Finish();
+        if (totals)
+            totals->Finish();
+        return;
+    }
+    view->ClearChart();
     double total = 0;
     char text[kFourDecimalsMaxLength];
     char label[kMinuteLabelMaxLength];
@@ -49,12 +61,9 @@ void WriteFiles(TFileSet& files, const std::string& directory, TGeneratedStorm& 
     for (std::int32_t k = 0; k < count; ++k) {
         const double v = series[k];
         const std::string_view value(text, static_cast<std::size_t>(FormatFourDecimalsTo(text, v, sep) - text));
-        if (view) {
-            view->AddChartPoint(k, v);
-            view->SetGridCell(0, k + 1,
-                              std::string_view(label, static_cast<std::size_t>(MinuteLabelTo(label, k) - label)));
-            view->SetGridCell(1, k + 1, value);
-        }
+        view->AddChartPoint(k, v);
+        view->SetGridCell(0, k + 1, std::string_view(label, static_cast<std::size_t>(MinuteLabelTo(label, k) - label)));
+        view->SetGridCell(1, k + 1, value);
         data.WriteLine(value);
         total = AddMinute(total, v);
         if (keepDepths)

@@ -49,7 +49,8 @@ TGeneratedStorm ComputeStorm(const TStormRequest& request, const TUserMessage& s
 // the storm as it goes (all of them into storm.depths when keepDepths is
 // set, as it was for BuildStorm) and its total. Where view is given, every minute also goes to the
 // result window's chart and grid (point, minute label, value), the chart
-// emptied first. Putting the files in place (TFileSet::Commit) is the
+// emptied first, a minute at a time beside the files' lines; without one the
+// lines are formatted in chunks on every usable thread (WriteDataFileLines). Putting the files in place (TFileSet::Commit) is the
 // caller's. A failure ends with its exception; nothing of the targets
 // changes (EOverflow where the running depth leaves the double range).
 void WriteDataFiles(TFileSet& files, const std::string& directory, TGeneratedStorm& storm,

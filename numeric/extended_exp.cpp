@@ -40,6 +40,25 @@ Extended PowerOfTwo(int m)
 // place. Only additions, multiplications, rounding to a whole number and
 // scaling by a power of two are used, each exactly specified by IEEE 754
 // for the 64-bit significand, so every platform gets the same bits.
+namespace {
+
+// A whole number held in an extended (|n| < 2^62) as an integer. The cast
+// would truncate, which the x87 unit does only after switching its rounding
+// mode there and back; a whole number needs no rounding, so the current
+// mode's conversion gives it unchanged.
+inline long long WholeOf(Extended n)
+{
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    long long whole;
+    __asm__("fistpll %0" : "=m"(whole) : "t"(n) : "st");
+    return whole;
+#else
+    return static_cast<long long>(n);
+#endif
+}
+
+}  // namespace
+
 Extended ExpUnchecked(Extended x)
 {
     if (x != x)
@@ -61,7 +80,7 @@ Extended ExpUnchecked(Extended x)
         r * r * (0.5L + r * (1.0L / 6 + r * (1.0L / 24 + r * (1.0L / 120 + r * (1.0L / 720)))));
     const Extended p = r1 + (r2 + tail);  // e^r - 1
 
-    const auto whole = static_cast<long long>(n);
+    const long long whole = WholeOf(n);
     const long long j = whole & 255;  // N mod 256, also for a negative N
     const long long m = (whole - j) / 256;
     const Extended hi = kPow2[j][0];

@@ -9,8 +9,10 @@
 #            address-space or descriptor limit (label resource-limit), which
 #            no sanitizer can run under, and the Windows agreement
 #            (scripts/test-windows.sh runs that).
-#   thread   ThreadSanitizer into build-tsan/: the storm tests and the
-#            command line's tests (the series is computed on several threads).
+#   thread   ThreadSanitizer into build-tsan/: the tests of the layers that
+#            run on several threads (platform, storm, generate, export) and
+#            the command line's (the series is computed, and the files
+#            formatted, on several threads).
 #   all      both, in turn (the default).
 #
 # Known leaks of other libraries are suppressed by scripts/lsan.supp. Further
@@ -50,7 +52,7 @@ case $mode in
     ;;&
   thread|all)
     build build-tsan thread
-    ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L '^(storm|cli)$' -LE resource-limit "$@" || status=1
+    ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L '^(platform|storm|generate|export|cli)$' -LE resource-limit "$@" || status=1
     ;;
   address) ;;
   *)

@@ -1,5 +1,6 @@
 #include "storm/four_decimals.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -70,13 +71,13 @@ constexpr auto kPowersOfTen = [] {
 }();
 
 // The magnitudes whose 18 digits are worked out exactly by integer
-// arithmetic: [10^-4, 2^52).
-bool HasExactDigits(double magnitude) { return magnitude >= 1e-4 && magnitude < 4503599627370496.0; }
+// arithmetic: [10^-5, 2^52).
+bool HasExactDigits(double magnitude) { return magnitude >= 1e-5 && magnitude < 4503599627370496.0; }
 
 // The 18 digits of such a magnitude as one integer in [10^17, 10^18), and
 // the decimal exponent of the first: the magnitude is m * 2^e with a 53-bit
-// m and -67 < e < 0, so m * 10^(17 - E), E being its decimal exponent (at
-// least -4, so the power at most 10^21), fits 128 bits, and the digits are
+// m and -70 < e < 0, so m * 10^(17 - E), E being its decimal exponent (at
+// least -5, so the power at most 10^22), fits 128 bits, and the digits are
 // that product shifted right by -e bits, rounded to nearest, an exact half
 // to even as std::to_chars rounds it.
 int ExactDigits(double magnitude, std::uint64_t& digits)
@@ -86,7 +87,8 @@ int ExactDigits(double magnitude, std::uint64_t& digits)
     const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
     const int shift = 1075 - biased;
     // floor(log10(2) * binary exponent): the decimal exponent or one below
-    int exponent = ((biased - 1023) * 1233) >> 12;
+    // (and the decimal exponent is at least -5)
+    int exponent = std::max(((biased - 1023) * 1233) >> 12, -5);
     UInt128 product;
     std::uint64_t whole;
     while (true) {
@@ -141,11 +143,11 @@ int EighteenDigits(double magnitude, char* digits) { return SignificantDigits(ma
 
 namespace {
 
-// The text of a value below 10^14 (and at least 10^-4) from its 18 digits
+// The text of a value below 10^14 (and at least 10^-5) from its 18 digits
 // as an integer: the same rounding on the digits as below, in integers.
 char* FourDecimalsOfDigits(char* out, bool negative, std::uint64_t digits, int exponent, std::string_view sep)
 {
-    // kept = exponent + 5 digits, 1 to 18, make the units of 10^-4; the
+    // kept = exponent + 5 digits, 0 to 18, make the units of 10^-4; the
     // first digit dropped decides.
     const int dropped = 13 - exponent;
     std::uint64_t units = digits;
@@ -155,7 +157,7 @@ char* FourDecimalsOfDigits(char* out, bool negative, std::uint64_t digits, int e
         if (digits % unit >= unit / 10 * 5)
             ++units;
     }
-    if (negative)
+    if (negative && units != 0)  // only zeros: no sign
         *out++ = '-';
     out = std::to_chars(out, out + 20, units / 10000).ptr;
     out = AppendSeparator(out, sep);
@@ -178,6 +180,13 @@ char* FormatFourDecimalsTo(char* out, double value, std::string_view sep)
         const int exponent = ExactDigits(magnitude, digits);
         if (exponent <= 13)
             return FourDecimalsOfDigits(out, negative, digits, exponent, sep);
+    } else if (magnitude < 1e-5) {
+        // No unit of the fourth decimal however the 18th digit rounds:
+        // "0.0000" without a sign.
+        out[0] = '0';
+        out = AppendSeparator(out + 1, sep);
+        std::memcpy(out, "0000", 4);
+        return out + 4;
     }
     return detail::FourDecimalsByDigitTextTo(out, value, sep);
 }

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cfenv>
 #include <cmath>
 #include <exception>
 #include <new>
-#include <thread>
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/threads.h"
 
 namespace chicago {
 
@@ -113,13 +112,14 @@ void FillMinutes(double* out, std::int64_t begin, std::int64_t end, Extended aft
 // Below this many minutes a storm is computed on the calling thread alone:
 // starting threads would cost more than they save.
 constexpr std::int64_t kMinutesForThreads = 65536;
-constexpr unsigned kMaxThreads = 4;
+// Chunks a thread, on average: enough that the threads end together.
+constexpr unsigned kChunksPerThread = 8;
 
 unsigned ThreadsFor(std::int64_t minutes)
 {
     if (minutes < kMinutesForThreads)
         return 1;
-    return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+    return UsableCpuCount();
 }
 
 TRainSeries AllocateSeries(std::int32_t durationMinutes)
@@ -156,60 +156,47 @@ TRainSeries BuildChicagoSeries(const TStormParameters& params, unsigned threads)
     const TExtendedPower power(params.n);
     // r lies in [0, 1]: 1 - r cannot fault.
     const Extended after = ext::Sub(1, static_cast<Extended>(params.r));
-    const std::int64_t chunks = std::clamp<std::int64_t>(threads, 1, count);
-    if (chunks == 1) {
+    threads = static_cast<unsigned>(std::clamp<std::int64_t>(threads, 1, count));
+    if (threads == 1) {
         FillMinutes(out, 0, count, after, params, power, [] { return false; });
         return series;
     }
 
-    // The minutes in consecutive chunks, one a thread; chunk 0 on this one.
-    // A chunk ends at its first fault. The fault that counts is the one of
-    // the earliest minute, so that of the lowest chunk: a chunk stops as
-    // soon as an earlier one has faulted, since its own fault could not win.
+    // The minutes in consecutive chunks, several a thread, which the threads
+    // take in increasing order as they come free: a thread that the system
+    // runs less (a busy machine) takes fewer. A chunk ends at its first
+    // fault. The fault that counts is the one of the earliest minute, so
+    // that of the lowest chunk: a chunk stops as soon as an earlier one has
+    // faulted, since its own fault could not win.
+    const std::int64_t chunks = std::min<std::int64_t>(count, std::int64_t{kChunksPerThread} * threads);
     std::vector<std::exception_ptr> faults;
-    std::vector<std::thread> workers;
     try {
         faults.resize(static_cast<std::size_t>(chunks));
-        workers.reserve(static_cast<std::size_t>(chunks - 1));
     } catch (const std::bad_alloc&) {
         FillMinutes(out, 0, count, after, params, power, [] { return false; });
         return series;
     }
     std::atomic<std::int64_t> firstFault{chunks};
-    const auto run = [&](std::int64_t chunk) {
-        const std::int64_t begin = count * chunk / chunks;
-        const std::int64_t end = count * (chunk + 1) / chunks;
-        const auto stop = [&] { return firstFault.load(std::memory_order_relaxed) < chunk; };
-        try {
-            FillMinutes(out, begin, end, after, params, power, stop);
-        } catch (...) {
-            faults[static_cast<std::size_t>(chunk)] = std::current_exception();
-            std::int64_t seen = firstFault.load(std::memory_order_relaxed);
-            while (chunk < seen && !firstFault.compare_exchange_weak(seen, chunk, std::memory_order_relaxed)) {
+    std::atomic<std::int64_t> nextChunk{0};
+    const auto run = [&](unsigned) {
+        for (std::int64_t chunk; (chunk = nextChunk.fetch_add(1, std::memory_order_relaxed)) < chunks;) {
+            const std::int64_t begin = count * chunk / chunks;
+            const std::int64_t end = count * (chunk + 1) / chunks;
+            const auto stop = [&] { return firstFault.load(std::memory_order_relaxed) < chunk; };
+            try {
+                FillMinutes(out, begin, end, after, params, power, stop);
+            } catch (...) {
+                faults[static_cast<std::size_t>(chunk)] = std::current_exception();
+                std::int64_t seen = firstFault.load(std::memory_order_relaxed);
+                while (chunk < seen && !firstFault.compare_exchange_weak(seen, chunk, std::memory_order_relaxed)) {
+                }
             }
         }
     };
-    // A new thread starts with the system's floating-point settings, which
-    // need not be this thread's (Windows starts threads at 53-bit
-    // precision): every worker takes over this thread's environment.
-    std::fenv_t environment;
-    fegetenv(&environment);
-    std::int64_t started = 1;
-    try {
-        for (; started < chunks; ++started)
-            workers.emplace_back([&run, &environment, started] {
-                fesetenv(&environment);
-                run(started);
-            });
-    } catch (...) {
-        // No more threads to be had (std::system_error, std::bad_alloc):
-        // the rest is computed here.
-    }
-    run(0);
-    for (std::int64_t chunk = started; chunk < chunks; ++chunk)
-        run(chunk);
-    for (std::thread& worker : workers)
-        worker.join();
+    // The workers take over this thread's floating-point environment
+    // (TWorkerThreads); where fewer threads start, the others take more
+    // chunks.
+    RunOnThreads(threads, run);
     for (const std::exception_ptr& fault : faults)
         if (fault)
             std::rethrow_exception(fault);

@@ -78,13 +78,14 @@ inline double ChicagoIntensity(Extended t, Extended s, const TStormParameters& p
 // after-peak curve (s = 1 - r); with r = 0 the whole storm follows s = 1.
 // Raises ERangeError for DurationMinutes < -1 or a series over 2^31 - 1
 // bytes, EOutOfMemory when memory runs out, and the first arithmetic fault.
-// Long storms are computed on a few threads at once (up to 4, as the
-// machine has cores), short ones on the calling thread alone.
+// Long storms are computed on as many threads as the process has CPUs to
+// run on (UsableCpuCount), short ones on the calling thread alone.
 TRainSeries BuildChicagoSeries(const TStormParameters& params);
 
 // The same on `threads` threads (1 or 0: the calling thread alone), the
-// minutes split into as many consecutive chunks. The values, and the fault
-// raised, are the same for every count: the fault of the earliest minute.
+// minutes split into consecutive chunks that the threads take in turn. The
+// values, and the fault raised, are the same for every count: the fault of
+// the earliest minute.
 TRainSeries BuildChicagoSeries(const TStormParameters& params, unsigned threads);
 
 }  // namespace chicago

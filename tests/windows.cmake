@@ -15,7 +15,8 @@ set(CHICAGO_TEST_LABELS windows)
 include(${CMAKE_CURRENT_LIST_DIR}/chicago_test.cmake)
 
 chicago_test(test_platform
-  SOURCES platform/test_commit_record.cpp platform/test_errors.cpp platform/test_file_layer_win.cpp
+  SOURCES platform/test_chunked_text.cpp platform/test_commit_record.cpp platform/test_errors.cpp
+          platform/test_file_layer_win.cpp platform/test_threads.cpp
   LIBS chicago_platform)
 chicago_test(test_numeric
   SOURCES numeric/test_extended.cpp numeric/test_extended_exp.cpp
@@ -26,10 +27,11 @@ chicago_test(test_storm
           storm/test_same_frequency.cpp storm/test_storm_template.cpp
   LIBS chicago_storm)
 chicago_test(test_generate
-  SOURCES generate/test_commands.cpp
+  SOURCES generate/test_commands.cpp generate/test_data_file_lines.cpp
   LIBS chicago_generate)
 chicago_test(test_export
-  SOURCES export/test_export_settings.cpp export/test_picture_format.cpp export/test_storm_export.cpp
+  SOURCES export/test_chunked_exports.cpp export/test_export_settings.cpp export/test_picture_format.cpp
+          export/test_storm_export.cpp
           export/test_storm_pattern.cpp export/test_writers.cpp
   LIBS chicago_export)
 if(TARGET chicago_report)

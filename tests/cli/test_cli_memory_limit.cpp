@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // A storm of 3e7 minutes: its series (240 MB) fits under the limit, but not
-// the series and the CSV's running depths together. Everything an export
+// the series and the scaled values and running depths of a scaled CSV. Everything an export
 // needs is reserved before the first data file is created, so the run that
 // asks for the CSV fails with the old data file untouched and leaves neither
 // the export nor its temporary.
@@ -155,7 +155,7 @@ protected:
 TEST_F(CliExportMemory, AnExportThatDoesNotFitLeavesTheOldDataFile)
 {
     WriteOldDataFile();
-    const TRun run = RunInData({"--csv", "s.csv"});
+    const TRun run = RunInData({"--csv", "s.csv", "--scale", "2"});
     ASSERT_TRUE(run.exited) << "killed by signal " << run.signal << "; stderr:\n" << run.err;
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.err, "Out of memory.\n");

@@ -42,6 +42,10 @@ storms=(
   # found 13 such).
   "C.UTF-8|--smooth --csv s.csv 9.3 15 0 0.9 5 600 0.4"
   "C.UTF-8|--smooth --csv s.csv 9.3 15 1.2 0.71 5 600 0.4"
+  # long enough to be computed and formatted on several threads, whose
+  # floating-point settings are the starting thread's on both systems
+  "C.UTF-8|--smooth 1000 10 1 0.65 10 100000 0.37 --csv s.csv --swmm s.dat --idf-table i.csv"
+  "C.UTF-8|2001 8.5 0.8 2 5 70001 0.4 --csv s.csv --swmm s.dat --start 2026-07-01T14:00"
   "de_DE.UTF-8|--smooth 1000 10 1 0,5 10 120 0,4 --csv s.csv"
   "de_DE.UTF-8|--return-periods 2;5 1000 10 1 0,5 60 0,4"
 )

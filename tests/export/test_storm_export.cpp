@@ -65,7 +65,7 @@ TEST_F(StormExport, APointCsvGetsTheRunningDepthsTheGenerationWouldHaveKept)
     ASSERT_TRUE(bare.depths.empty());
     const std::string expected = Written(kept, {}, "kept.csv");
     EXPECT_EQ(Written(bare, {}, "bare.csv"), expected);
-    EXPECT_EQ(bare.depths, kept.depths);
+    EXPECT_TRUE(bare.depths.empty()) << "the CSV adds the depths up as it writes them";
     // 121 rows after the header; the last running depth is the summary's.
     EXPECT_NE(expected.find("cumulative_depth_mm\r\n"), std::string::npos);
     EXPECT_NE(expected.find(",126.7397088190"), std::string::npos);

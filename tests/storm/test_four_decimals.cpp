@@ -89,12 +89,12 @@ TEST(FourDecimals, EighteenDigitsAreThoseOfToChars)
         123456789012345.678, DBL_MIN, 4.9e-324, 1e18, DBL_MAX,
     };
     // both neighbours of every power of ten in range
-    for (int e = -5; e <= 17; ++e) {
+    for (int e = -6; e <= 17; ++e) {
         const double p = std::pow(10.0, e);
         values.insert(values.end(), {p, std::nextafter(p, 0.0), std::nextafter(p, 1e300)});
     }
     std::mt19937_64 random(20240611);
-    std::uniform_real_distribution<double> exponents(-5.5, 16.5);
+    std::uniform_real_distribution<double> exponents(-12, 16.5);
     for (int i = 0; i < 200000; ++i) {
         values.push_back(std::pow(10.0, exponents(random)));
         // every bit pattern of a range of binary exponents
@@ -112,9 +112,12 @@ TEST(FourDecimals, IntegerRoundingEqualsRoundingTheDigits)
     std::vector<double> values = {
         0.0, -0.0, 1e-4, 5e-5, 0.00015, 0.15625, -0.03125, 0.99995, 9999.99995, 99999999999999.99, 1e14,
         99999999999999.5, 12345678901234.5678, 9999999999999.99995, 4503599627370495.5, DBL_MAX, 4.9e-324,
+        // below 10^-4: both sides of the half unit and of 10^-5, signs that vanish
+        4.9999e-5, 4.99999999999999999e-5, std::nextafter(5e-5, 0.0), std::nextafter(5e-5, 1.0), -4.9999e-5,
+        -5e-5, 1e-5, std::nextafter(1e-5, 0.0), -std::nextafter(1e-5, 1.0), 1e-300, -2.2250738585072014e-308,
     };
     std::mt19937_64 random(7);
-    std::uniform_real_distribution<double> exponents(-5.5, 16.5);
+    std::uniform_real_distribution<double> exponents(-12, 16.5);
     std::uniform_int_distribution<long long> tenThousandths(0, 100000000000LL);
     for (int i = 0; i < 100000; ++i) {
         const double sign = random() & 1 ? -1.0 : 1.0;

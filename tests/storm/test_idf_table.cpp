@@ -1,5 +1,6 @@
 #include "storm/idf_table.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -91,6 +92,93 @@ TEST(LargestWindowDepth, AgreesWithEveryWholeMinuteStart)
                 EXPECT_NEAR(w.depth, expected.depth, 1e-12 * std::fabs(expected.depth)) << s << " " << trial << " " << d;
                 EXPECT_EQ(w.start, expected.start) << s << " " << trial << " " << d;
             }
+        }
+    }
+}
+
+// The window of one duration by a pass of its own over the values: the
+// running sum of the whole intervals, the shares at both ends, the winner
+// summed afresh. The table finds every duration's window in one pass; each
+// must come out bit for bit as this gives it.
+TWindowDepth OneDurationAlone(const std::vector<double>& values, std::int64_t step, std::int64_t d)
+{
+    const auto sum = [&](std::int64_t first, std::int64_t count) {
+        long double total = 0;
+        for (std::int64_t i = first; i < first + count; ++i)
+            total += values[static_cast<std::size_t>(i)];
+        return total;
+    };
+    const auto count = static_cast<std::int64_t>(values.size());
+    if (count == 0 || d >= count * step)
+        return {static_cast<double>(sum(0, count)), 0};
+    const std::int64_t whole = d / step, rest = d % step;
+    const auto share = [&](std::int64_t i) {
+        return static_cast<long double>(values[static_cast<std::size_t>(i)]) * rest / step;
+    };
+    std::int64_t bestFirst = 0, bestPartial = -1, bestStart = 0;
+    long double best = 0;
+    bool found = false;
+    const auto consider = [&](long double depth, std::int64_t first, std::int64_t partial, std::int64_t start) {
+        if (!found || depth > best) {
+            found = true;
+            best = depth;
+            bestFirst = first;
+            bestPartial = partial;
+            bestStart = start;
+        }
+    };
+    long double running = sum(0, whole);
+    for (std::int64_t first = 0;; ++first) {
+        if (rest == 0) {
+            consider(running, first, -1, first * step);
+        } else {
+            if (first >= 1)
+                consider(running + share(first - 1), first, first - 1, first * step - rest);
+            if (first + whole < count)
+                consider(running + share(first + whole), first, first + whole, first * step);
+        }
+        if (first + whole >= count)
+            break;
+        running += static_cast<long double>(values[static_cast<std::size_t>(first + whole)]) -
+                   static_cast<long double>(values[static_cast<std::size_t>(first)]);
+    }
+    long double depth = sum(bestFirst, whole);
+    if (bestPartial >= 0)
+        depth += share(bestPartial);
+    return {static_cast<double>(depth), bestStart};
+}
+
+TEST(IdfTable, OnePassGivesEachDurationsWindowBitForBit)
+{
+    struct Case {
+        const char* what;
+        TStormParameters params;
+        std::int64_t step;  // the point series taken as blocks of step minutes where not 1
+        bool blocks = false;  // the block storm itself
+    };
+    const Case cases[] = {
+        // windows crossing the stretches the values are fed in; d = T
+        // longer than a window summed afresh, winning at the first or the
+        // second minute
+        {"point series, peak early", Read("1000", "10", "1", "0.65", "10", "20000", "0.3"), 1},
+        {"point series, peak late", Read("1000", "10", "1", "0.65", "10", "20001", "0.7"), 1},
+        {"point series, peak at the start", Read("1000", "10", "1", "0.65", "10", "9000", "0"), 1},
+        {"values as 5-minute intervals, windows with a share", Read("1000", "10", "1", "0.65", "10", "30003", "0.4"), 5},
+        {"block storm, T a multiple of the step", Read("1000", "10", "1", "0.65", "10", "3000", "0.4"), 60, true},
+        {"block storm, blocks between the short durations", Read("1000", "10", "1", "0.65", "10", "1001", "0.7"), 7, true},
+        {"negative intensities", Read("167", "1", "0", "2", "10", "5000", "0.5"), 1},
+        {"every value equal: the earliest window wins", Read("334", "3", "0", "0", "1", "12000", "0.5"), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<double> values = c.blocks ? BuildBlockStorm(c.params, c.step) : BuildChicagoSeries(c.params);
+        const std::vector<TIdfRow> rows = BuildIdfTable(c.params, values, c.step, 1);
+        ASSERT_EQ(rows.size(), IdfDurations(c.params.DurationMinutes, c.step).size());
+        for (const TIdfRow& row : rows) {
+            const TWindowDepth alone = OneDurationAlone(values, c.step, row.duration);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(row.windowDepth), std::bit_cast<std::uint64_t>(alone.depth))
+                << "d = " << row.duration << ": " << row.windowDepth << " against " << alone.depth;
+            EXPECT_EQ(row.windowStart, alone.start) << "d = " << row.duration;
         }
     }
 }

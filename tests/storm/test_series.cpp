@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#ifndef _WIN32
+#include <sched.h>
+#endif
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/errors.h"
+#include "platform/threads.h"
 
 namespace chicago {
 namespace {
@@ -283,6 +287,35 @@ TEST(StormSeriesThreads, TheEarliestFaultWins)
             EXPECT_EQ(kindOf(c.params, threads), c.kind) << threads << " threads";
     }
 }
+
+#ifndef _WIN32
+// A long storm takes as many threads as the process has CPUs, and under one
+// CPU (taskset -c 0) none but the caller's.
+TEST(StormSeriesThreads, ThreadsAsTheCpuSetAllows)
+{
+    const TStormParameters p = Read("1000", "10", "1", "0.65", "10", "100000", "0.4");
+    const std::vector<unsigned long long> alone = Bits(BuildChicagoSeries(p, 1));
+    cpu_set_t saved;
+    ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+    const int all = CPU_COUNT(&saved);
+    for (const int cpus : {1, 2, all}) {
+        cpu_set_t narrow;
+        CPU_ZERO(&narrow);
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cpus; ++cpu)
+            if (CPU_ISSET(cpu, &saved)) {
+                CPU_SET(cpu, &narrow);
+                ++taken;
+            }
+        ASSERT_EQ(sched_setaffinity(0, sizeof narrow, &narrow), 0);
+        const std::uint64_t before = ThreadsStarted();
+        const std::vector<unsigned long long> bits = Bits(BuildChicagoSeries(p));
+        const std::uint64_t started = ThreadsStarted() - before;
+        sched_setaffinity(0, sizeof saved, &saved);
+        EXPECT_EQ(started, static_cast<std::uint64_t>(std::min(cpus, all) - 1)) << cpus << " CPUs";
+        EXPECT_EQ(bits, alone) << cpus << " CPUs";
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace chicago
