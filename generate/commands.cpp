@@ -48,9 +48,7 @@ void WriteFiles(TFileSet& files, const std::string& directory, TGeneratedStorm& 
         if (keepDepths)
             for (double depth = 0; const double v : series)
                 storm.depths.push_back(depth = AddMinute(depth, v));
-        data.Finish();
-        if (totals)
-            totals->Finish();
+        // Finished with the rest of the set, as below.
         return;
     }
     view->ClearChart();
