@@ -4,6 +4,7 @@
 //     build/bench/bench_crash kill [--runs 300] [--large 8] [--lanes 4] [--seed 16]
 //                                  [--signal KILL] [--folder DIR] [--cli PROGRAM]
 //     build/bench/bench_crash disk [--sizes 24] [--folder DIR] [--cli PROGRAM]
+//     build/bench/bench_crash commit [--signal KILL] [--folder DIR] [--cli PROGRAM]
 //
 // Every run writes the whole set, every export on:
 //     chicago-storm-cli --smooth --csv s.csv --swmm s.dat --idf-table idf.csv
@@ -46,9 +47,20 @@
 // older, shorter storm (T = 1000, P = 5) by a filler file. Deterministic:
 // the same sizes fail at the same bytes on every run.
 //
-// Both print their counts and exit with status 0 when no file was torn,
+// commit: one storm (T = 3000, P = 10) into a folder holding the complete set
+// of an older one (T = 1000, P = 5), stopped at each system call of its
+// commit in turn, with strace's fault injection: a trace of the whole run
+// (every call of the main thread) names the commit's calls, from the first
+// link of a temporary to the end, and each run is then sent the signal
+// (`--signal`, SIGKILL by default) on entering one of them. After a KILL, a
+// next run (T = 10, P = 2, raindata.txt alone, which it replaces) finds
+// what was left; after another signal the folder is looked at as the run
+// left it. The five files the next run does not write must then all be the
+// older set's or all the new one's, and nothing else may be left.
+//
+// All print their counts and exit with status 0 when no file was torn,
 // emptied or lost and nothing was left behind after a complete run
-// (kill) or after any run (disk).
+// (kill) or after any run (disk), and for commit when no set was mixed.
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -87,6 +99,7 @@ using chicago::bench::StartProgram;
 using chicago::bench::TDigest;
 using chicago::bench::TOutcome;
 using chicago::bench::WaitProgram;
+using chicago::bench::ReadText;
 
 constexpr std::array<const char*, 6> kFiles = {"raindata.txt", "Total_raindata.txt", "s.csv",
                                                "s.dat",        "idf.csv",            "plot.png"};
@@ -636,12 +649,143 @@ int DiskSweep(const TSettings& s, const fs::path& work)
     return ok ? 0 : 1;
 }
 
+// --- each call of the commit -------------------------------------------------
+
+struct TTracedCall {
+    std::string name;
+    int ordinal;  // among the main thread's calls of that name: strace counts each thread apart
+};
+
+std::vector<TTracedCall> CommitCalls(const fs::path& log)
+{
+    std::ifstream in(log);
+    std::string line, main;
+    std::map<std::string, int> seen;
+    std::vector<TTracedCall> calls;
+    while (std::getline(in, line)) {
+        // "PID name(args) = result"; the rest (resumed calls, signals, exit) is skipped.
+        std::istringstream words(line);
+        std::string pid, rest;
+        words >> pid >> std::ws;
+        std::getline(words, rest);
+        const std::size_t paren = rest.find('(');
+        if (paren == std::string::npos || paren == 0 || rest[0] == '<' || rest[0] == '-' || rest[0] == '+')
+            continue;
+        const std::string name = rest.substr(0, paren);
+        if (name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
+            continue;
+        if (main.empty())
+            main = pid;
+        if (pid != main)
+            continue;
+        const int ordinal = ++seen[name];
+        if (calls.empty() && name != "linkat")
+            continue;
+        if (name == "exit_group")
+            break;
+        calls.push_back({name, ordinal});
+    }
+    return calls;
+}
+
+int CommitLoop(const TSettings& s, const fs::path& work)
+{
+    const TStorm older{5, 1000}, storm{10, 3000}, next{2, 10};
+    const fs::path errFile = work / "stderr";
+    const fs::path folder = work / "run";
+    // The reference sets, the older storm's kept to start each run from.
+    const fs::path saved = work / "older";
+    fs::create_directories(saved);
+    fs::create_directories(folder);
+    const std::optional<TSet> oldSet = CompleteRun(s.cli, older, saved, errFile);
+    const std::optional<TSet> newSet = CompleteRun(s.cli, storm, folder, errFile);
+    if (!oldSet || !newSet)
+        return 2;
+    const auto withOlder = [&] {
+        fs::remove_all(folder);
+        fs::copy(saved, folder);
+    };
+    withOlder();
+    const fs::path log = work / "trace.log";
+    std::vector<std::string> traced{"/usr/bin/strace", "-f", "-qq", "-o", log.string(), "--"};
+    for (const std::string& a : StormArgs(s.cli, storm))
+        traced.push_back(a);
+    if (RunProgram(traced, folder, errFile).status != 0) {
+        std::cerr << "the traced run failed (is strace installed?): " << ReadText(errFile);
+        return 2;
+    }
+    const std::vector<TTracedCall> calls = CommitCalls(log);
+    std::cout << "commit: " << calls.size() << " system calls from the first link of a temporary to the end, "
+              << SignalName(s.signal) << " at each in turn\n"
+              << s.cli << "\nfolder: " << work << '\n';
+    std::map<std::string, long> byName;
+    for (const TTracedCall& c : calls)
+        ++byName[c.name];
+    std::cout << " ";
+    for (const auto& [name, n] : byName)
+        std::cout << ' ' << name << ' ' << n;
+    std::cout << '\n';
+
+    long kept = 0, replaced = 0, mixed = 0, damaged = 0, leftBehind = 0, wrongEnd = 0;
+    for (const TTracedCall& c : calls) {
+        withOlder();
+        const std::string abbrev = SignalName(s.signal) + 3;
+        std::vector<std::string> args{"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + c.name,
+                                      "-e", "inject=" + c.name + ":signal=" + abbrev + ":when=" +
+                                                std::to_string(c.ordinal), "--"};
+        for (const std::string& a : StormArgs(s.cli, storm))
+            args.push_back(a);
+        const TOutcome o = RunProgram(args, folder, errFile);
+        if (o.status != 128 + s.signal)
+            ++wrongEnd;
+        if (s.signal == SIGKILL) {
+            const std::vector<std::string> again{s.cli, "1000", "10", "1", "0.5", std::to_string(next.p),
+                                                 std::to_string(next.minutes), "0.4"};
+            if (RunProgram(again, folder, errFile).status != 0) {
+                std::cerr << "the next run failed: " << ReadText(errFile);
+                ++damaged;
+                continue;
+            }
+        }
+        const TSet seen = ReadSet(folder);
+        bool anyKept = false, anyReplaced = false, anyDamaged = false;
+        for (std::size_t f = s.signal == SIGKILL ? 1 : 0; f < kFileCount; ++f) {
+            const TFileState st = StateOf(seen[f], (*oldSet)[f], (*newSet)[f]);
+            anyKept = anyKept || st == kKept;
+            anyReplaced = anyReplaced || st == kReplaced;
+            anyDamaged = anyDamaged || st >= kTorn;
+        }
+        const TLeftovers left = LeftoversIn(folder);
+        leftBehind += left.files > 0;
+        if (anyDamaged)
+            ++damaged;
+        else if (anyKept && anyReplaced) {
+            ++mixed;
+            std::cout << "  mixed after " << c.name << " #" << c.ordinal << '\n';
+        } else if (anyReplaced)
+            ++replaced;
+        else
+            ++kept;
+        if (left.files > 0) {
+            std::cout << "  left after " << c.name << " #" << c.ordinal << ':';
+            for (const std::string& n : left.names)
+                std::cout << ' ' << n;
+            std::cout << '\n';
+        }
+    }
+    std::cout << "  older set whole: " << kept << ", new set whole: " << replaced << ", mixed: " << mixed
+              << ", a file damaged: " << damaged << ", runs that left files behind: " << leftBehind
+              << ", runs not ended by the signal: " << wrongEnd << '\n';
+    return mixed == 0 && damaged == 0 && leftBehind == 0 && wrongEnd == 0 ? 0 : 1;
+}
+
 int Usage(const char* argv0)
 {
     std::cerr << "usage: " << argv0
               << " kill [--runs N] [--large N] [--lanes N] [--seed N] [--signal KILL|INT|TERM|HUP]\n"
               << "            [--folder DIR] [--cli PROGRAM]\n"
-              << "       " << argv0 << " disk [--sizes N] [--folder DIR] [--cli PROGRAM]\n";
+              << "       " << argv0 << " disk [--sizes N] [--folder DIR] [--cli PROGRAM]\n"
+              << "       " << argv0 << " commit [--signal KILL|INT|TERM|HUP] [--folder DIR] [--cli PROGRAM]\n";
     return 2;
 }
 
@@ -650,7 +794,9 @@ int Usage(const char* argv0)
 int main(int argc, char** argv)
 {
     TSettings s;
-    if (argc < 2 || (std::string(argv[1]) != "kill" && std::string(argv[1]) != "disk") || argc % 2 != 0)
+    if (argc < 2 ||
+        (std::string(argv[1]) != "kill" && std::string(argv[1]) != "disk" && std::string(argv[1]) != "commit") ||
+        argc % 2 != 0)
         return Usage(argv[0]);
     s.mode = argv[1];
     for (int i = 2; i + 1 < argc; i += 2) {
@@ -696,7 +842,7 @@ int main(int argc, char** argv)
         fs::create_directories(work);
     }
     work = fs::absolute(work);
-    const int rc = s.mode == "kill" ? KillLoop(s, work) : DiskSweep(s, work);
+    const int rc = s.mode == "kill" ? KillLoop(s, work) : s.mode == "commit" ? CommitLoop(s, work) : DiskSweep(s, work);
     if (s.folder.empty() && rc != 2)
         fs::remove_all(work);
     return rc;

@@ -1,14 +1,55 @@
 #include "cli/return_periods.h"
 
 #include "cli/formula_option.h"
+#include <memory>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
+
 #include "export/export_numbers.h"
 #include "platform/errors.h"
+#include "platform/output_file.h"
 #include "platform/file_checks.h"
 #include "platform/paths.h"
 #include "storm/number_text.h"
 #include "storm/parameters.h"
 
 namespace chicago {
+
+namespace {
+
+// The descriptors a written set keeps open: the temporary, the file it
+// replaces and its folder for each file, one record and its folder for
+// each folder, and the folder's lock.
+std::size_t DescriptorsHeld(const TFileSet& files) { return 5 * files.size() + 1; }
+
+// Raises the soft limit of open files to the hard one, and returns what is
+// left of it for the batch (some for the rest of the program).
+std::size_t RaiseOpenFileLimit()
+{
+    std::size_t limit = 256;
+#ifndef _WIN32
+    struct rlimit r {};
+    if (::getrlimit(RLIMIT_NOFILE, &r) == 0) {
+        if (r.rlim_cur < r.rlim_max) {
+            rlimit raised = r;
+            raised.rlim_cur = r.rlim_max;
+            if (::setrlimit(RLIMIT_NOFILE, &raised) == 0)
+                r = raised;
+        }
+        if (r.rlim_cur != RLIM_INFINITY)
+            limit = static_cast<std::size_t>(r.rlim_cur);
+        else
+            limit = 1u << 20;
+    }
+#else
+    limit = 8192;  // handles are limited only by memory
+#endif
+    return limit > 128 ? limit - 64 : limit / 2;
+}
+
+}  // namespace
 
 TStormTexts StormTexts(const TOptions& options, const std::string& decimalSeparator)
 {
@@ -73,14 +114,44 @@ void RunReturnPeriods(std::deque<TPlannedStorm>& plans, TStormRun& run, std::ost
     for (const TPlannedStorm& plan : plans)
         plan.RaiseReadFailure(err);
 
+    // The batch: every period's files written out first, then every file
+    // system synced once, every summary written, and only then the sets put
+    // in place, one after another, and synced once more. A failure before
+    // the first rename leaves every file of every period as it was. Each
+    // written set holds a few descriptors for each of its files; a batch
+    // that would need more than the process may open is put in place in
+    // groups that fit.
+    const std::size_t limit = RaiseOpenFileLimit();
+    std::vector<std::unique_ptr<TPendingRun>> pending;
+    std::size_t held = 0;
+    TBackgroundWriteback writeback;
+    const auto putInPlace = [&] {
+        std::vector<TFileSet*> sets;
+        for (const auto& p : pending)
+            sets.push_back(&p->files);
+        PrepareFileSets(sets);
+        for (const auto& p : pending)
+            run.PrintSummary(p->summary);
+        CommitFileSets(sets);
+        pending.clear();
+        held = 0;
+    };
     for (TPlannedStorm& plan : plans) {
         try {
             MakeFolders(plan.directory);
         } catch (const EInOutError& e) {
             throw EInOutError(e.code(), plan.directory + ": " + e.message());
         }
-        run.Run(plan);
+        pending.push_back(std::make_unique<TPendingRun>());
+        run.Run(plan, pending.back().get());
+        writeback.Kick(plan.directory);
+        const std::size_t need = DescriptorsHeld(pending.back()->files);
+        held += need;
+        if (held + need > limit)
+            putInPlace();
     }
+    if (!pending.empty())
+        putInPlace();
 }
 
 }  // namespace chicago

@@ -171,7 +171,8 @@ void TStormRun::WriteExports(const TExportFiles& exports, const TPlannedStorm& p
 void TStormRun::PrintSummary(const std::string& summaryText) const
 {
     // The summary is the run's answer: a standard output that cannot take
-    // it fails the run rather than ending it with status 0.
+    // it fails the run, before anything is put in place, rather than
+    // ending it with status 0.
     std::ostream& summary = options_.WritesToStandardOutput() ? err_ : out_;
     errno = 0;
     summary << summaryText << '\n';
@@ -180,7 +181,7 @@ void TStormRun::PrintSummary(const std::string& summaryText) const
         RaiseInOutError(errno != 0 ? errno : EIO);
 }
 
-void TStormRun::Run(TPlannedStorm& planned)
+void TStormRun::Run(TPlannedStorm& planned, TPendingRun* pending)
 {
     const TStormTexts& texts = planned.request.texts;
     std::optional<TReportRows> reportRows;
@@ -193,7 +194,8 @@ void TStormRun::Run(TPlannedStorm& planned)
     // in place only once every file is complete, so a run that fails at any
     // step leaves every file as it found it; until the set is let go of, a
     // second run into the same folder finds it held.
-    TFileSet files;
+    TFileSet own;
+    TFileSet& files = pending != nullptr ? pending->files : own;
     const TExportFiles exports = ReserveExports(files, planned.exportDirectory);
 
     planned.RaiseReadFailure(err_);
@@ -211,9 +213,15 @@ void TStormRun::Run(TPlannedStorm& planned)
     if (reportRows)
         reportRows->Finish(storm);
     WriteExports(exports, planned, reportRows ? &*reportRows : nullptr, summary);
+    if (pending != nullptr) {
+        files.WriteOut();
+        pending->summary = summary;
+        return;
+    }
+    files.Prepare();
+    PrintSummary(summary);
     files.Commit();
     files.Release();
-    PrintSummary(summary);
 }
 
 }  // namespace chicago

@@ -48,9 +48,7 @@ void WriteFiles(TFileSet& files, const std::string& directory, TGeneratedStorm& 
         if (keepDepths)
             for (double depth = 0; const double v : series)
                 storm.depths.push_back(depth = AddMinute(depth, v));
-        data.Finish();
-        if (totals)
-            totals->Finish();
+        // Finished with the rest of the set, as below.
         return;
     }
     view->ClearChart();
@@ -71,9 +69,8 @@ void WriteFiles(TFileSet& files, const std::string& directory, TGeneratedStorm& 
         if (totals)
             totals->WriteLine(std::string_view(text, static_cast<std::size_t>(FormatFourDecimalsTo(text, total, sep) - text)));
     }
-    data.Finish();
-    if (totals)
-        totals->Finish();
+    // Finished with the rest of the set (TFileSet::Commit, or a batch's
+    // PrepareFileSets, which syncs every file at once).
     storm.total = total;
 }
 

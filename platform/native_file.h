@@ -35,6 +35,13 @@ std::string TemporaryName(const std::string& name);
 // Whether a file's name is one that TemporaryName makes.
 bool IsTemporaryName(const std::string& name);
 
+// Hold SIGINT, SIGTERM and SIGHUP (on Windows the console's Ctrl+C,
+// Ctrl+Break and close) over the renames of a commit: the cleanup that
+// such a signal starts (InstallTemporaryCleanup) waits for EndCommit() and
+// runs then. Nested calls hold until the outermost ends.
+void BeginCommit() noexcept;
+void EndCommit() noexcept;
+
 #ifndef _WIN32
 // For tests: temporaries get their hidden name from the start, as on file
 // systems that have no unnamed files.

@@ -1,6 +1,7 @@
 #include "platform/output_file.h"
 
 #include <random>
+#include <utility>
 
 #include "platform/errors.h"
 #include "platform/file_events.h"
@@ -83,40 +84,162 @@ TOutputFile& TFileSet::Create(const std::string& target, const std::string& labe
     return *files_.back().file;
 }
 
-void TFileSet::Commit()
+template <class TStep> void TFileSet::Each(TStep step)
 {
-    // Every file complete and durable before the first is put in place: a
-    // failure up to here leaves each target as it was.
-    const auto each = [this](void (TOutputFile::*step)()) {
-        for (TEntry& e : files_) {
-            try {
-                (e.file.get()->*step)();
-            } catch (const EInOutError& error) {
+    for (TEntry& e : files_) {
+        try {
+            step(*e.file);
+        } catch (const EInOutError& error) {
+            const std::string label = e.label;
+            Release();
+            if (label.empty())
+                throw;
+            throw EInOutError(error.code(), label + ": " + error.message());
+        } catch (...) {
+            Release();
+            throw;
+        }
+    }
+}
+
+void TFileSet::Write(bool sync)
+{
+    // Every file complete (and, unless the batch syncs later, durable)
+    // before the first is put in place: a failure up to here leaves each
+    // target as it was.
+    Each([sync](TOutputFile& f) { f.Complete(sync); });
+    Each([](TOutputFile& f) { f.Stage(); });
+    try {
+        WriteRecords(sync);
+    } catch (...) {
+        Release();
+        throw;
+    }
+    written_ = true;
+}
+
+void TFileSet::WriteOut()
+{
+    if (!written_)
+        Write(false);
+}
+
+void TFileSet::Prepare()
+{
+    if (prepared_)
+        return;
+    if (!written_) {
+        Write(true);
+    } else {
+        try {
+            SyncFileSystems({this});
+        } catch (...) {
+            Release();
+            throw;
+        }
+    }
+    prepared_ = true;
+}
+
+void TFileSet::Rename(bool syncFolders)
+{
+    // The first rename that fails leaves every target as it was; after
+    // that the set is complete only with the rest, which the record leaves
+    // to the next run when this one cannot do them.
+    bool first = true;
+    for (TEntry& e : files_) {
+        const bool renames = e.file->open_ && !e.file->direct_;
+        try {
+            e.file->RenameInto();
+        } catch (const EInOutError& error) {
+            if (first) {
                 const std::string label = e.label;
                 Release();
                 if (label.empty())
                     throw;
                 throw EInOutError(error.code(), label + ": " + error.message());
-            } catch (...) {
-                Release();
-                throw;
             }
+            leftToNextRun_ = !records_.empty();
+            const std::string label = e.label;
+            Release();
+            throw EInOutError(error.code(), label.empty() ? error.message() : label + ": " + error.message());
         }
-    };
-    each(&TOutputFile::Finish);
-    each(&TOutputFile::Stage);
-    each(&TOutputFile::Replace);
-    for (TEntry& e : files_)
-        e.file->SyncFolder();
+        if (renames)
+            first = false;
+    }
+    RemoveRecords();
+    if (syncFolders)
+        SyncFolders();
+}
+
+void TFileSet::Commit()
+{
+    Prepare();
+    native::BeginCommit();
+    try {
+        Rename(true);
+    } catch (...) {
+        native::EndCommit();
+        throw;
+    }
+    native::EndCommit();
+}
+
+void PrepareFileSets(const std::vector<TFileSet*>& sets)
+{
+    bool prepared = true;
+    for (TFileSet* set : sets)
+        prepared = prepared && set->prepared_;
+    if (prepared)
+        return;
+    try {
+        for (TFileSet* set : sets)
+            if (!set->written_)
+                set->Write(false);
+        TFileSet::SyncFileSystems(sets);
+    } catch (...) {
+        for (TFileSet* set : sets)
+            set->Release();
+        throw;
+    }
+    for (TFileSet* set : sets)
+        set->prepared_ = true;
+}
+
+void CommitFileSets(const std::vector<TFileSet*>& sets)
+{
+    PrepareFileSets(sets);
+    // The folders of a batch are synced together, one sync of each file
+    // system once every set is in place, rather than folder by folder.
+    native::BeginCommit();
+    try {
+        for (TFileSet* set : sets)
+            set->Rename(false);
+        TFileSet::SyncFileSystems(sets);
+    } catch (...) {
+        native::EndCommit();
+        throw;
+    }
+    native::EndCommit();
 }
 
 void TFileSet::Release() noexcept
 {
-    // The last file first, and the folders after the files: while the
-    // first file of a run is held, no other run can have begun.
+    // The record before the temporaries it names, unless the set is left
+    // to the next run to complete. The last file first, and the folders
+    // after the files: while the first file of a run is held, no other run
+    // can have begun.
+    if (std::exchange(leftToNextRun_, false)) {
+        for (TEntry& e : files_)
+            e.file->Leave();
+        LeaveRecords();
+
+    }
+    RemoveRecords();
     for (auto e = files_.rbegin(); e != files_.rend(); ++e)
         e->file->Discard();
     files_.clear();
+    written_ = prepared_ = false;
     for (auto f = folderLocks_.rbegin(); f != folderLocks_.rend(); ++f)
         native::Close(*f);
     folderLocks_.clear();

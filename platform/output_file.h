@@ -119,6 +119,18 @@ public:
     const std::string& TemporaryPath() const noexcept { return temporary_; }
 
 private:
+    friend class TFileSet;
+    // Finish(), the temporary synced only when sync is set (a batch syncs
+    // its file systems once instead).
+    void Complete(bool sync);
+    // The rename of a staged temporary; a failure raises and keeps the
+    // temporary, for a set whose record still names it.
+    void RenameInto();
+    // Lets go of the temporary without removing it: a set that could not
+    // complete its renames leaves the rest to the next run.
+    void Leave() noexcept;
+    // The temporary while it is open, the new file after its rename.
+    native::TFile Handle() const noexcept { return open_ && !direct_ ? file_.file_ : kept_; }
     void ReleaseTarget() noexcept;
     void CloseFolder() noexcept;
     void OpenTemporary();
@@ -145,12 +157,18 @@ private:
 };
 
 // The files of one run, reserved one by one before anything is written and
-// put in place together: Commit() finishes and stages every file before it
-// replaces the first, so that a failure while writing any of them leaves all
-// the old files; then the files are replaced in the order they were
-// created, one rename after another, and their folders synced. The
-// new files stay locked until Release() (or destruction), which lets go of
-// them last-created first.
+// put in place together: Prepare() finishes and stages every file, so that a
+// failure while writing any of them leaves all the old files, and for a set
+// that replaces more than one file writes its commit record
+// (platform/commit_record.h) and makes it durable. Commit() then replaces
+// the files in the order they were created, one rename after another, with
+// SIGINT, SIGTERM and SIGHUP (on Windows the console's Ctrl+C, Ctrl+Break
+// and close) held from the first rename to the last and acted on after;
+// removes the record and syncs each folder once. From the first rename on
+// the set is complete whatever happens: by this run, or, when it dies or a
+// rename fails, by the next run that finds the record. The new files stay
+// locked until Release() (or destruction), which lets go of them
+// last-created first.
 //
 // LockFolder() holds a folder for the run: a second run that asks for the
 // same folder meanwhile is refused with 32, so that two runs into one
@@ -170,6 +188,15 @@ public:
     // run holds it. A file system that keeps no such locks holds nothing.
     void LockFolder(const std::string& path);
 
+    // Everything short of the renames; a failure releases the set, with
+    // every target as it was. Done once: a second call does nothing.
+    void Prepare();
+
+    // What Prepare() does but the syncs, for a set of a batch: its files
+    // written out and named, its record written, its buffers let go of;
+    // PrepareFileSets() syncs them later with the rest of the batch.
+    void WriteOut();
+
     void Commit();
 
     // Drops every file not yet replaced and lets go of every lock.
@@ -178,12 +205,65 @@ public:
     std::size_t size() const noexcept { return files_.size(); }
 
 private:
+    friend void PrepareFileSets(const std::vector<TFileSet*>& sets);
+    friend void CommitFileSets(const std::vector<TFileSet*>& sets);
+
     struct TEntry {
         std::unique_ptr<TOutputFile> file;
         std::string label;
     };
+    // One record in each folder of the set.
+    struct TRecordFile {
+        native::TFile file = native::kNoFile;
+        native::TFile folderFile = native::kNoFile;  // where the folder is open (Linux)
+        std::string folder;                          // the folder's absolute path
+        std::string name;
+        int cleanupSlot = -1;
+    };
+
+    template <class TStep> void Each(TStep step);
+    void Write(bool sync);
+    void WriteRecords(bool sync);  // of the operating system
+    void RemoveRecords() noexcept;  // of the operating system
+    void LeaveRecords() noexcept;   // of the operating system: closed, kept for the next run
+    void Rename(bool syncFolders);
+    void SyncFolders() noexcept;  // of the operating system: each folder once
+    // Of the operating system: syncs each file system the sets lie on once.
+    static void SyncFileSystems(const std::vector<TFileSet*>& sets);
+
     std::vector<TEntry> files_;
     std::vector<native::TFile> folderLocks_;
+    std::vector<TRecordFile> records_;
+    bool written_ = false;   // WriteOut(): complete, not yet synced
+    bool prepared_ = false;  // complete and durable
+    bool leftToNextRun_ = false;  // a rename failed after the first: the record stays
+};
+
+// A batch of sets (the return periods): PrepareFileSets writes out every
+// set without syncing its files one by one, then syncs each file system the
+// sets lie on once; CommitFileSets then puts the sets in place one after
+// another, with the signals held over all their renames, and syncs each
+// file system once more. A failure in PrepareFileSets releases every set with every
+// target as it was; each set is put in place whole, under its own record.
+void PrepareFileSets(const std::vector<TFileSet*>& sets);
+void CommitFileSets(const std::vector<TFileSet*>& sets);
+
+// While a batch goes on, writes what it has written so far out to disk on
+// a thread of its own, so that the batch's one sync (PrepareFileSets)
+// finds little left to wait for. Each Kick() with the folder of a set just
+// written starts a round unless one is running; destruction waits for the
+// round. Does nothing on Windows.
+class TBackgroundWriteback {
+public:
+    TBackgroundWriteback();
+    ~TBackgroundWriteback();
+    TBackgroundWriteback(const TBackgroundWriteback&) = delete;
+    TBackgroundWriteback& operator=(const TBackgroundWriteback&) = delete;
+    void Kick(const std::string& folder) noexcept;
+
+private:
+    struct TState;
+    std::unique_ptr<TState> state_;
 };
 
 // Makes SIGINT, SIGTERM and SIGHUP remove the temporaries of the process's

@@ -7,17 +7,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include "platform/commit_record.h"
 #include "platform/errors.h"
 #include "platform/file_checks.h"
 #include "platform/file_events.h"
@@ -34,12 +39,13 @@ namespace {
 
 struct TCleanupSlot {
     std::atomic<int> folder{-1};
+    bool record = false;  // a commit record: removed before any temporary
     char name[NAME_MAX + 1];
 };
 constexpr int kCleanupSlots = 256;
 TCleanupSlot cleanupSlots[kCleanupSlots];
 
-int RegisterTemporary(int folder, const std::string& name) noexcept
+int RegisterTemporary(int folder, const std::string& name, bool record = false) noexcept
 {
     if (name.size() > NAME_MAX)
         return -1;
@@ -49,6 +55,7 @@ int RegisterTemporary(int folder, const std::string& name) noexcept
         // -2 marks a slot being filled: the handler skips it.
         if (slot.folder.compare_exchange_strong(expected, -2)) {
             std::memcpy(slot.name, name.c_str(), name.size() + 1);
+            slot.record = record;
             slot.folder.store(folder);
             return i;
         }
@@ -62,13 +69,34 @@ void UnregisterTemporary(int slot) noexcept
         cleanupSlots[slot].folder.store(-1);
 }
 
+// Idle, renaming a set into place (a signal then waits), or ending.
+enum : int { kIdle, kCommitting, kEnding };
+std::atomic<int> commitState{kIdle};
+std::atomic<int> commitDepth{0};
+std::atomic<int> pendingSignal{0};
+
 extern "C" void RemoveTemporariesAndEnd(int signal)
 {
-    for (TCleanupSlot& slot : cleanupSlots) {
-        const int folder = slot.folder.load();
-        if (folder >= 0)
-            ::unlinkat(folder, slot.name, 0);
+    int state = kIdle;
+    if (!commitState.compare_exchange_strong(state, kEnding)) {
+        if (state == kCommitting) {
+            // The set is being renamed into place: the signal is acted on
+            // once the last rename is done (EndCommit).
+            pendingSignal.store(signal);
+            return;
+        }
+        // Another thread is ending the process already.
+        for (;;)
+            ::pause();
     }
+    // The records first: a temporary that no record names is a dead run's
+    // to remove, never one to complete.
+    for (const bool records : {true, false})
+        for (TCleanupSlot& slot : cleanupSlots) {
+            const int folder = slot.folder.load();
+            if (folder >= 0 && slot.record == records)
+                ::unlinkat(folder, slot.name, 0);
+        }
     ::signal(signal, SIG_DFL);
     ::raise(signal);
 }
@@ -143,8 +171,159 @@ std::string JoinFolder(const std::string& folder, const std::string& name)
     return (folder.back() == '/' ? folder : folder + "/") + name;
 }
 
-// Removes the temporaries that runs no longer alive left in the folder (their
-// lock is free). Each folder is looked at once a process.
+// Opens a hidden file of a folder's sweep and takes its lock: -1 when it is
+// no regular file, or held by a live run. The lock is kept while the
+// descriptor is open, and the name checked to still name the file locked
+// (a run removes its files while it holds them).
+int OpenUnheld(int folder, const char* name) noexcept
+{
+    const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    struct stat file {}, named {};
+    if (::fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == file.st_ino &&
+        named.st_dev == file.st_dev)
+        return fd;
+    ::close(fd);
+    return -1;
+}
+
+bool ReadRecord(int fd, native::TCommitRecord& record) noexcept
+{
+    try {
+        std::string text;
+        char chunk[4096];
+        for (;;) {
+            const ssize_t n = ::read(fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            text.append(chunk, static_cast<std::size_t>(n));
+            if (text.size() > (16u << 20))
+                return false;
+        }
+        return native::DecodeCommitRecord(text, record);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool RecordIsWhole(const std::string& path) noexcept
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    native::TCommitRecord record;
+    const bool whole = ReadRecord(fd, record);
+    ::close(fd);
+    return whole;
+}
+
+void SyncFolderAt(const std::string& folder) noexcept
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        (void)::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Completes the sets whose runs died while they put them in place: each
+// record of a dead run names its set; while the set's deciding record is
+// whole, the temporaries it names still there are renamed to their
+// targets, the folders synced and the records removed. A record whose
+// deciding record is gone or torn was written by a run that died before
+// its first rename: it goes, and its temporaries with the rest.
+void CompleteDeadCommits(int folder) noexcept
+{
+    const int listing = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    DIR* dir = listing < 0 ? nullptr : ::fdopendir(listing);
+    if (dir == nullptr) {
+        if (listing >= 0)
+            ::close(listing);
+        return;
+    }
+    ::rewinddir(dir);  // the copy shares the folder's offset, where an earlier listing ended
+    std::vector<std::string> names;
+    try {
+        while (const dirent* entry = ::readdir(dir))
+            if (native::IsCommitRecordName(entry->d_name))
+                names.emplace_back(entry->d_name);
+    } catch (...) {
+    }
+    ::closedir(dir);
+    for (const std::string& name : names) {
+        const int fd = OpenUnheld(folder, name.c_str());
+        if (fd < 0)
+            continue;
+        native::TCommitRecord record;
+        if (!ReadRecord(fd, record)) {
+            ::unlinkat(folder, name.c_str(), 0);  // torn: no rename had begun
+            ::close(fd);
+            continue;
+        }
+        if (RecordIsWhole(record.deciding)) {
+            std::set<std::string> folders;
+            for (const native::TCommitEntry& e : record.entries) {
+                const std::string from = JoinFolder(e.folder, e.temporary), to = JoinFolder(e.folder, e.target);
+                (void)::rename(from.c_str(), to.c_str());  // a temporary already renamed is gone
+                folders.insert(e.folder);
+            }
+            for (const std::string& f : folders)
+                SyncFolderAt(f);
+            for (const std::string& other : record.others)
+                (void)::unlink(other.c_str());
+            (void)::unlink(record.deciding.c_str());
+        }
+        ::unlinkat(folder, name.c_str(), 0);
+        ::close(fd);
+    }
+}
+
+// Completes what dead runs left half put in place (CompleteDeadCommits),
+// then removes the temporaries that runs no longer alive left in the
+// folder (their lock is free). A temporary found free is removed only
+// after the records are looked at again: its run may have written a
+// record after the first look and died since.
+void SweepFolder(int folder) noexcept
+{
+    CompleteDeadCommits(folder);
+    // A folder that may not be read (opened only to be named) is not listed.
+    const int listing = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    DIR* dir = listing < 0 ? nullptr : ::fdopendir(listing);
+    if (dir == nullptr) {
+        if (listing >= 0)
+            ::close(listing);
+        return;
+    }
+    ::rewinddir(dir);  // the copy shares the folder's offset, where an earlier listing ended
+    std::vector<std::pair<std::string, int>> dead;
+    try {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (!native::IsTemporaryName(name))
+                continue;
+            const int fd = OpenUnheld(folder, name.c_str());
+            if (fd >= 0)
+                dead.emplace_back(name, fd);
+        }
+    } catch (...) {
+    }
+    ::closedir(dir);
+    if (!dead.empty())
+        CompleteDeadCommits(folder);
+    for (const auto& [name, fd] : dead) {
+        struct stat file {}, named {};
+        if (::fstat(fd, &file) == 0 && ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_ino == file.st_ino && named.st_dev == file.st_dev)
+            ::unlinkat(folder, name.c_str(), 0);
+        ::close(fd);
+    }
+}
+
+// Sweeps each folder once a process, when a file is first made in it.
 void RemoveStaleTemporaries(int folder) noexcept
 {
     static std::mutex lock;
@@ -155,30 +334,17 @@ void RemoveStaleTemporaries(int folder) noexcept
         if (::fstat(folder, &st) != 0 || !seen.insert({st.st_dev, st.st_ino}).second)
             return;
     }
-    // A folder that may not be read (opened only to be named) is not listed.
-    const int listing = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
-    DIR* dir = listing < 0 ? nullptr : ::fdopendir(listing);
-    if (dir == nullptr) {
-        if (listing >= 0)
-            ::close(listing);
-        return;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (!native::IsTemporaryName(name))
-            continue;
-        const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0)
-            continue;
-        // A live run holds its temporary locked; a free one is a dead run's.
-        struct stat file {}, named {};
-        if (::fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == file.st_ino &&
-            named.st_dev == file.st_dev)
-            ::unlinkat(folder, name.c_str(), 0);
-        ::close(fd);
-    }
-    ::closedir(dir);
+    SweepFolder(folder);
+}
+
+std::string AbsoluteFolder(const std::string& folder)
+{
+    char* resolved = ::realpath(folder.c_str(), nullptr);
+    if (resolved == nullptr)
+        RaiseInOutError(errno);
+    std::string path = resolved;
+    std::free(resolved);
+    return path;
 }
 
 }  // namespace
@@ -316,7 +482,9 @@ void TOutputFile::NameTemporary()
     RaiseInOutError(EEXIST);
 }
 
-void TOutputFile::Finish()
+void TOutputFile::Finish() { Complete(true); }
+
+void TOutputFile::Complete(bool sync)
 {
     if (!open_ || finished_)
         return;
@@ -327,8 +495,9 @@ void TOutputFile::Finish()
             file_.Flush();
             // Durable before it replaces anything; a disk that fills only
             // now (delayed allocation) fails here, with the old file intact.
-            if (::fsync(file_.file_) != 0 && errno != EINVAL && errno != EROFS)
+            if (sync && ::fsync(file_.file_) != 0 && errno != EINVAL && errno != EROFS)
                 RaiseInOutError(errno);
+            file_.DropBuffer();
         }
     } catch (...) {
         Discard();
@@ -359,7 +528,7 @@ void TOutputFile::SyncFolder() noexcept
         (void)::fsync(folder_);
 }
 
-void TOutputFile::Replace()
+void TOutputFile::RenameInto()
 {
     if (!open_)
         return;
@@ -368,11 +537,8 @@ void TOutputFile::Replace()
         ReportFileEvent(TFileEvent::Committing, target_);
         {
             const TSignalsHeld held;
-            if (::renameat(folder_, temporaryName_.c_str(), folder_, name_.c_str()) != 0) {
-                const int e = errno;
-                Discard();
-                RaiseInOutError(e);
-            }
+            if (::renameat(folder_, temporaryName_.c_str(), folder_, name_.c_str()) != 0)
+                RaiseInOutError(errno);
             UnregisterTemporary(std::exchange(cleanupSlot_, -1));
         }
         temporary_.clear();
@@ -383,6 +549,28 @@ void TOutputFile::Replace()
     }
     open_ = false;
     ReportFileEvent(TFileEvent::Committed, target_);
+}
+
+void TOutputFile::Replace()
+{
+    try {
+        RenameInto();
+    } catch (...) {
+        Discard();
+        throw;
+    }
+}
+
+void TOutputFile::Leave() noexcept
+{
+    if (!temporary_.empty()) {
+        const TSignalsHeld held;
+        UnregisterTemporary(std::exchange(cleanupSlot_, -1));
+        temporary_.clear();
+    }
+    file_.Abandon();
+    open_ = direct_ = finished_ = staged_ = false;
+    Release();
 }
 
 void TOutputFile::Discard() noexcept
@@ -418,6 +606,204 @@ void TFileSet::LockFolder(const std::string& path)
         return;  // a file system that keeps no locks
     }
     folderLocks_.push_back(fd);
+    // Whoever holds the folder first completes what a dead run left.
+    SweepFolder(fd);
+}
+
+void TFileSet::WriteRecords(bool sync)
+{
+    // One record in each folder of the set, written only where more than
+    // one file is renamed: a single rename needs none.
+    std::vector<TOutputFile*> renamed;
+    for (TEntry& e : files_)
+        if (e.file->open_ && !e.file->direct_)
+            renamed.push_back(e.file.get());
+    if (renamed.size() < 2)
+        return;
+    native::TCommitRecord record;
+    std::vector<std::pair<std::string, int>> folders;  // absolute path, descriptor
+    for (TOutputFile* f : renamed) {
+        const std::string folder = AbsoluteFolder(FolderOf(f->replaced_));
+        record.entries.push_back({folder, f->temporaryName_, f->name_});
+        bool known = false;
+        for (const auto& [path, fd] : folders)
+            known = known || path == folder;
+        if (!known)
+            folders.emplace_back(folder, f->folder_);
+    }
+    // The first folder's record decides; the others are written before it
+    // and removed before it.
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < folders.size(); ++i)
+        names.push_back(native::CommitRecordName());
+    record.deciding = JoinFolder(folders[0].first, names[0]);
+    for (std::size_t i = 1; i < folders.size(); ++i)
+        record.others.push_back(JoinFolder(folders[i].first, names[i]));
+    const std::string text = native::EncodeCommitRecord(record);
+    for (std::size_t k = folders.size(); k-- > 0;) {
+        const int folder = folders[k].second;
+        TRecordFile r;
+        r.folder = folders[k].first;
+        r.name = names[k];
+        {
+            const TSignalsHeld held;
+            r.folderFile = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+            if (r.folderFile < 0)
+                RaiseInOutError(errno);
+            r.file = ::openat(r.folderFile, r.name.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0666);
+            if (r.file < 0) {
+                const int e = errno;
+                ::close(r.folderFile);
+                RaiseInOutError(e);
+            }
+            r.cleanupSlot = RegisterTemporary(r.folderFile, r.name, true);
+            records_.push_back(r);
+        }
+        // Held while this run lives: a later run completes only a dead run's set.
+        (void)::flock(r.file, LOCK_EX | LOCK_NB);
+        std::size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = ::write(r.file, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                RaiseInOutError(n < 0 ? errno : ENOSPC);
+            done += static_cast<std::size_t>(n);
+        }
+        if (sync && ::fsync(r.file) != 0 && errno != EINVAL && errno != EROFS)
+            RaiseInOutError(errno);
+    }
+}
+
+void TFileSet::RemoveRecords() noexcept
+{
+    // In the order written: the deciding record, written last, goes last.
+    const TSignalsHeld held;
+    for (TRecordFile& r : records_) {
+        ::unlinkat(r.folderFile, r.name.c_str(), 0);
+        UnregisterTemporary(r.cleanupSlot);
+        ::close(r.file);
+        ::close(r.folderFile);
+    }
+    records_.clear();
+}
+
+void TFileSet::LeaveRecords() noexcept
+{
+    const TSignalsHeld held;
+    for (TRecordFile& r : records_) {
+        UnregisterTemporary(r.cleanupSlot);
+        ::close(r.file);
+        ::close(r.folderFile);
+    }
+    records_.clear();
+}
+
+void TFileSet::SyncFolders() noexcept
+{
+    std::set<std::pair<dev_t, ino_t>> synced;
+    for (TEntry& e : files_) {
+        struct stat st {};
+        const int folder = e.file->folder_;
+        if (folder >= 0 && ::fstat(folder, &st) == 0 && synced.insert({st.st_dev, st.st_ino}).second)
+            (void)::fsync(folder);
+    }
+}
+
+void TFileSet::SyncFileSystems(const std::vector<TFileSet*>& sets)
+{
+    std::set<dev_t> synced;
+    for (TFileSet* set : sets)
+        for (TEntry& e : set->files_) {
+            struct stat st {};
+            const int folder = e.file->folder_;
+            if (folder >= 0 && ::fstat(folder, &st) == 0 && synced.insert(st.st_dev).second &&
+                ::syncfs(folder) != 0)
+                RaiseInOutError(errno);
+        }
+}
+
+struct TBackgroundWriteback::TState {
+    std::mutex lock;
+    std::condition_variable wake;
+    std::string folder;  // the next round's, empty while there is none
+    bool ending = false;
+    std::thread worker;
+};
+
+TBackgroundWriteback::TBackgroundWriteback() : state_(std::make_unique<TState>())
+{
+    TState& s = *state_;
+    try {
+        s.worker = std::thread([&s] {
+            std::unique_lock<std::mutex> guard(s.lock);
+            for (;;) {
+                s.wake.wait(guard, [&s] { return s.ending || !s.folder.empty(); });
+                if (s.folder.empty())
+                    return;
+                const std::string folder = std::exchange(s.folder, {});
+                guard.unlock();
+                const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                if (fd >= 0) {
+                    (void)::syncfs(fd);
+                    ::close(fd);
+                }
+                guard.lock();
+            }
+        });
+    } catch (...) {
+        // No thread: the batch's own sync does it all.
+    }
+}
+
+TBackgroundWriteback::~TBackgroundWriteback()
+{
+    TState& s = *state_;
+    if (!s.worker.joinable())
+        return;
+    {
+        const std::lock_guard<std::mutex> guard(s.lock);
+        s.ending = true;
+        s.folder.clear();
+    }
+    s.wake.notify_one();
+    s.worker.join();
+}
+
+void TBackgroundWriteback::Kick(const std::string& folder) noexcept
+{
+    TState& s = *state_;
+    if (!s.worker.joinable())
+        return;
+    try {
+        const std::lock_guard<std::mutex> guard(s.lock);
+        if (!s.folder.empty())
+            return;
+        s.folder = folder.empty() ? "." : folder;
+    } catch (...) {
+        return;
+    }
+    s.wake.notify_one();
+}
+
+void native::BeginCommit() noexcept
+{
+    if (commitDepth.fetch_add(1) > 0)
+        return;
+    int state = kIdle;
+    if (!commitState.compare_exchange_strong(state, kCommitting))
+        for (;;)
+            ::pause();  // a signal is ending the process: nothing more is renamed
+}
+
+void native::EndCommit() noexcept
+{
+    if (commitDepth.fetch_sub(1) > 1)
+        return;
+    commitState.store(kIdle);
+    if (const int signal = pendingSignal.exchange(0); signal != 0)
+        RemoveTemporariesAndEnd(signal);
 }
 
 void InstallTemporaryCleanup() noexcept

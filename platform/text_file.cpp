@@ -19,9 +19,11 @@ TTextFile::~TTextFile()
 }
 
 
-void TTextFile::Adopt(native::TFile file) noexcept
+void TTextFile::Adopt(native::TFile file)
 {
     Abandon();
+    if (!buffer_)
+        buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
     file_ = file;
     path_.clear();  // reports no events of its own
 }
@@ -40,9 +42,17 @@ void TTextFile::Abandon() noexcept
     used_ = 0;
 }
 
+void TTextFile::DropBuffer() noexcept
+{
+    used_ = 0;
+    buffer_.reset();
+}
+
 void TTextFile::Flush()
 {
     const std::size_t n = used_;
+    if (n == 0)
+        return;
     used_ = 0;  // what failed to go out is not written again
     WriteAll(buffer_.get(), n);
 }

@@ -71,7 +71,11 @@ private:
     friend class TOutputFile;
 
     // Takes over a file opened for writing, as if Create had opened it.
-    void Adopt(native::TFile file) noexcept;
+    void Adopt(native::TFile file);
+    // Lets go of the buffer of a file whose lines are all written out (a
+    // batch keeps many files open at once); Adopt() and Create() make a
+    // new one.
+    void DropBuffer() noexcept;
     // Hands the open file over without closing it; the buffer must have
     // been written out.
     native::TFile Detach() noexcept;

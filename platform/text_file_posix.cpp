@@ -66,6 +66,8 @@ void TTextFile::Create(const std::string& path)
     }
     used_ = 0;
     path_ = path;
+    if (!buffer_)
+        buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
 
     // A file whose permission bits grant nobody write access is read-only,
     // for every user, the superuser included.

@@ -50,6 +50,8 @@ void TTextFile::Create(const std::string& path)
     }
     used_ = 0;
     path_ = path;
+    if (!buffer_)
+        buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
     const std::wstring wide = WidePath(path);
 
     // The read-only attribute refuses every user. Checked here because

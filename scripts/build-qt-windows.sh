@@ -9,6 +9,20 @@
 #   scripts/build-qt-windows.sh                 build (or reuse), print the prefix
 #   scripts/build-qt-windows.sh --prefix        print the prefix, build nothing
 #   scripts/build-qt-windows.sh --sources       print the source files the recipe uses
+#   scripts/build-qt-windows.sh --pack [DIR]    build (or reuse), then pack the installed Qt into
+#                                               DIR (default: the cache) as
+#                                               qt-6.4.2-mingw-w64-<hash>.tar.xz; print its path
+#
+# Where CHICAGO_QT_SOURCES holds qt-6.4.2-mingw-w64-<hash>.tar.xz for this
+# recipe's hash (a --pack of the same recipe, on any machine), it is
+# unpacked into the cache instead of building. Two runs at once take turns
+# (a lock in the cache): the second reuses what the first installed. No
+# path of the building machine is written into the Qt it installs: the
+# sources are compiled with their build folder mapped away
+# (-ffile-prefix-map), Qt is configured for a fixed prefix and installed
+# into the cache (it finds itself where it lies), and the installed
+# description files (.prl, .pri, the CMake files) name no build folder,
+# cache or work tree. So the same recipe gives the same Qt in any folder.
 #
 # Environment:
 #   CHICAGO_QT_CACHE    the cache (default ${XDG_CACHE_HOME:-~/.cache}/chicago-storm)
@@ -140,6 +154,12 @@ find_sources() {
 # platform's would need it); the third-party libraries are Qt's bundled
 # copies. wintab is switched off because Debian's +dfsg tarball removes it.
 # Precompiled headers save much of the compile time.
+# The prefix Qt is configured for, the one compiled into it; it is installed
+# elsewhere (the cache), and finds itself there.
+configured_prefix=/opt/qt-$qt_version-mingw-w64
+# The build folder, written as $work into the recipe, so that the hash is
+# the same wherever the cache lies.
+prefix_map='-ffile-prefix-map=$work/=/qt-build/ -fmacro-prefix-map=$work/=/qt-build/'
 qtbase_flags=(
   -DBUILD_SHARED_LIBS=OFF -DCMAKE_BUILD_TYPE=Release
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DBUILD_WITH_PCH=ON
@@ -153,15 +173,18 @@ qtbase_flags=(
   -DFEATURE_system_jpeg=OFF -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF
   -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_libb2=OFF
 )
-module_flags=(-DCMAKE_BUILD_TYPE=Release -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DBUILD_WITH_PCH=ON)
+module_flags=(-DCMAKE_BUILD_TYPE=Release -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DBUILD_WITH_PCH=ON
+              -DCMAKE_INSTALL_PREFIX=$configured_prefix)
 
 recipe_key() {
   {
     echo "qt $qt_version"
     local f
     for f in "${source_files[@]}"; do echo "$f ${sha[$f]}"; done
-    echo "qtbase ${qtbase_flags[*]}"
+    echo "qtbase ${qtbase_flags[*]} prefix $configured_prefix"
     echo "modules ${module_flags[*]}"
+    echo "flags $prefix_map"
+    echo "installed files rewritten 1"
     x86_64-w64-mingw32-g++-posix --version | head -1
     cat "$toolchain"
     echo "host qt $(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || true)"
@@ -176,33 +199,86 @@ unpack() {  # tarball into the build tree; prints the folder it made
 }
 
 build_module() {  # name source-folder cmake-command...
-  local name=$1 src=$2 start=$SECONDS; shift 2
+  local name=$1 src=$2 start=$SECONDS map; shift 2
+  map=${prefix_map//\$work/$work}
   say "configuring $name"
-  "$@" -S "$src" -B "$work/build-$name" -G Ninja -Wno-dev >"$work/$name-configure.log" 2>&1 ||
+  "$@" -S "$src" -B "$work/build-$name" -G Ninja -Wno-dev -DCMAKE_C_FLAGS="$map" -DCMAKE_CXX_FLAGS="$map" \
+    >"$work/$name-configure.log" 2>&1 ||
     { tail -40 "$work/$name-configure.log" >&2; die "configuring $name failed; the log is $work/$name-configure.log"; }
   say "building $name ($jobs jobs)"
   cmake --build "$work/build-$name" --parallel "$jobs" >&2 || die "building $name failed (the tree is kept in $work)"
-  cmake --install "$work/build-$name" >"$work/$name-install.log" 2>&1 ||
+  cmake --install "$work/build-$name" --prefix "$prefix" >"$work/$name-install.log" 2>&1 ||
     { tail -20 "$work/$name-install.log" >&2; die "installing $name failed"; }
   rm -rf "$work/build-$name" "$src"
   say "$name installed in $((SECONDS - start)) s"
 }
 
+# Keeps the installed description files free of this machine's folders:
+# the build tree (which qmake reads only inside it), the cache (replaced by
+# the configured prefix) and the toolchain that chain-loads the compiler's
+# (the work tree's; the project's build passes QT_CHAINLOAD_TOOLCHAIN_FILE).
+scrub_installed() {
+  local f
+  while IFS= read -r -d '' f; do
+    sed -i -e '/^QMAKE_PRL_BUILD_DIR /d' \
+           -e "s#^\(QMAKE_INCDIR_[A-Z0-9_]*\) = .*$work.*#\1 =#" \
+           -e "s#$work/[^\" ;]*#/qt-build#g" -e "s#$prefix#$configured_prefix#g" "$f"
+  done < <(grep -rlIZ -e "$work" -e "$prefix" "$prefix" || true)
+  sed -i "s#^set(__qt_initially_configured_toolchain_file .*#set(__qt_initially_configured_toolchain_file \"\")#" \
+    "$prefix/lib/cmake/Qt6/qt.toolchain.cmake"
+}
+
 mode=${1-build}
 case $mode in
-  build|--prefix|--sources) ;;
-  *) die "unknown argument $mode (--prefix, --sources or none)" ;;
+  build|--prefix|--sources|--pack) ;;
+  *) die "unknown argument $mode (--prefix, --sources, --pack or none)" ;;
 esac
 find_sources
 key=$(recipe_key)
-prefix=$cache/qt-$qt_version-mingw-w64-$key
+name=qt-$qt_version-mingw-w64-$key
+prefix=$cache/$name
 if [[ $mode == --sources ]]; then
   printf '%s\n' "${source_files[@]/#/$downloads/}"
   exit 0
 fi
-if [[ $mode == --prefix || -f $prefix/.complete ]]; then
-  [[ $mode == --prefix ]] || say "reusing Qt in $prefix"
+if [[ $mode == --prefix ]]; then
   echo "$prefix"
+  exit 0
+fi
+
+# One build at a time in a cache: a second waits, then reuses the first's.
+mkdir -p "$cache"
+exec 8>"$cache/.build.lock"
+if ! flock -n 8; then
+  say "another build of Qt is using $cache; waiting for it"
+  flock 8
+fi
+
+pack() {
+  local dir=${1:-$cache} out
+  mkdir -p "$dir"
+  out=$(cd "$dir" && pwd)/$name.tar.xz
+  say "packing $prefix into $out"
+  XZ_OPT=${XZ_OPT:--T0} tar -C "$cache" --exclude="$name/.complete" --sort=name --owner=0 --group=0 --numeric-owner \
+    --mtime=@0 -cJf "$out.part" "$name" 8>&-
+  mv "$out.part" "$out"
+  echo "$out"
+}
+
+if [[ ! -f $prefix/.complete && -n ${CHICAGO_QT_SOURCES-} && -f $CHICAGO_QT_SOURCES/$name.tar.xz ]]; then
+  say "unpacking $CHICAGO_QT_SOURCES/$name.tar.xz into $cache"
+  rm -rf "$prefix" "$cache/unpack-$key"
+  mkdir -p "$cache/unpack-$key"
+  tar -C "$cache/unpack-$key" -xJf "$CHICAGO_QT_SOURCES/$name.tar.xz" 8>&- ||
+    die "$CHICAGO_QT_SOURCES/$name.tar.xz cannot be unpacked"
+  [[ -d $cache/unpack-$key/$name/lib/cmake/Qt6 ]] || die "$CHICAGO_QT_SOURCES/$name.tar.xz holds no Qt"
+  mv "$cache/unpack-$key/$name" "$prefix"
+  rm -rf "$cache/unpack-$key"
+  touch "$prefix/.complete"
+fi
+if [[ -f $prefix/.complete ]]; then
+  say "reusing Qt in $prefix"
+  if [[ $mode == --pack ]]; then pack "${2-}"; else echo "$prefix"; fi
   exit 0
 fi
 
@@ -223,7 +299,8 @@ tar -xJf "$downloads/qt6-base_6.4.2+dfsg-10.debian.tar.xz" -C "$work" debian/pat
 for p in $(grep '^cve-' "$work/debian/patches/series"); do
   patch -d "$src" -p1 -s <"$work/debian/patches/$p" || die "Debian's $p does not apply to qtbase"
 done
-build_module qtbase "$src" cmake -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" "${qtbase_flags[@]}"
+build_module qtbase "$src" cmake -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$configured_prefix" \
+  "${qtbase_flags[@]}"
 
 for m in svg charts; do
   src=$(unpack "${tarball[$m]}")
@@ -233,7 +310,8 @@ for m in svg charts; do
   build_module qt$m "$src" "$prefix/bin/qt-cmake" "${module_flags[@]}"
 done
 
+scrub_installed
 rm -rf "$work"
 touch "$prefix/.complete"
 say "Qt $qt_version for Windows built in $((SECONDS - start)) s: $prefix ($(du -sh "$prefix" | cut -f1))"
-echo "$prefix"
+if [[ $mode == --pack ]]; then pack "${2-}"; else echo "$prefix"; fi

@@ -15,8 +15,8 @@ set(CHICAGO_TEST_LABELS windows)
 include(${CMAKE_CURRENT_LIST_DIR}/chicago_test.cmake)
 
 chicago_test(test_platform
-  SOURCES platform/test_chunked_text.cpp platform/test_errors.cpp platform/test_file_layer_win.cpp
-          platform/test_threads.cpp
+  SOURCES platform/test_chunked_text.cpp platform/test_commit_record.cpp platform/test_errors.cpp
+          platform/test_file_layer_win.cpp platform/test_threads.cpp
   LIBS chicago_platform)
 chicago_test(test_numeric
   SOURCES numeric/test_extended.cpp numeric/test_extended_exp.cpp
@@ -101,4 +101,13 @@ endforeach()
 if(TARGET chicago_ui)
   add_subdirectory(ui)
   chicago_windows_qt_plugins(test_ui offscreen)
+endif()
+
+# No path of the building machine (the Qt cache, the work tree) in the
+# installed Qt or in either program.
+if(TARGET chicago-storm-cli AND TARGET chicago-storm)
+  get_filename_component(chicago_qt_prefix "${CMAKE_TOOLCHAIN_FILE}/../../../.." ABSOLUTE)
+  add_test(NAME WindowsBuild.NoPathOfTheBuildingMachine
+           COMMAND ${CMAKE_CURRENT_LIST_DIR}/scripts/no_build_paths.sh ${chicago_qt_prefix} ${PROJECT_SOURCE_DIR}
+                   $<TARGET_FILE:chicago-storm-cli> $<TARGET_FILE:chicago-storm>)
 endif()

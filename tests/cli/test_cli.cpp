@@ -156,7 +156,8 @@ TEST_F(Cli, ASummaryThatCannotBePrintedFailsTheRun)
     const Result r = Run({"1000", "10", "1", "0.5", "10", "10", "0.4"}, "C.UTF-8", "/dev/full");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(LastLine(r.err), "Disk full.");
-    EXPECT_EQ(fs::file_size(dir / "raindata.txt"), 88u);
+    // Written before the first file is put in place: the run changed nothing.
+    EXPECT_FALSE(fs::exists(dir / "raindata.txt"));
 }
 
 TEST_F(Cli, TheRegionalSeparatorIsReadAndWritten)

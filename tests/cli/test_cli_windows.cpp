@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -74,8 +75,13 @@ void ReadInto(HANDLE h, std::string& into)
 
 enum class TStdout { Pipe, ClosedPipe };
 
-// Runs the program in folder; the arguments are UTF-8.
-TResult RunProgram(const std::vector<std::string>& args, const fs::path& folder, TStdout stdoutKind = TStdout::Pipe)
+// Every file below folder, by its relative name, with its bytes.
+std::vector<std::pair<std::string, std::string>> Files(const fs::path& folder);
+
+// One start of the program; false when it could not be started (Wine
+// refuses now and then, error 1359 and the like), with the error.
+bool StartOnce(const std::vector<std::string>& args, const fs::path& folder, TStdout stdoutKind, TResult& r,
+               DWORD& startError)
 {
     std::wstring line = Quoted(ProgramPath());
     for (const std::string& a : args)
@@ -101,10 +107,10 @@ TResult RunProgram(const std::vector<std::string>& args, const fs::path& folder,
     si.hStdOutput = outWrite;
     si.hStdError = errWrite;
     PROCESS_INFORMATION pi{};
-    TResult r;
+    r = TResult{};
     const bool started = ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
                                           folder.wstring().c_str(), &si, &pi);
-    const DWORD startError = ::GetLastError();
+    startError = ::GetLastError();
     ::CloseHandle(outWrite);
     ::CloseHandle(errWrite);
     ::CloseHandle(nul);
@@ -114,15 +120,47 @@ TResult RunProgram(const std::vector<std::string>& args, const fs::path& folder,
     ReadInto(errRead, r.err);
     if (outReader.joinable())
         outReader.join();
-    if (!started) {
-        ADD_FAILURE() << "cannot start the program: error " << startError;
-        return r;
-    }
+    if (!started)
+        return false;
     ::WaitForSingleObject(pi.hProcess, INFINITE);
     ::GetExitCodeProcess(pi.hProcess, &r.status);
     ::CloseHandle(pi.hProcess);
     ::CloseHandle(pi.hThread);
-    return r;
+    return true;
+}
+
+// Runs the program in folder; the arguments are UTF-8. Wine's own failures
+// are told from the program's and tried again, each retry logged on
+// standard error: a start that fails before the program runs (up to five
+// times), and once a run that ends having said nothing and changed no
+// file, which the program never does (every status it ends with comes
+// with a line on one of its streams).
+TResult RunProgram(const std::vector<std::string>& args, const fs::path& folder, TStdout stdoutKind = TStdout::Pipe)
+{
+    TResult r;
+    bool rerun = false;
+    for (int attempt = 1;; ++attempt) {
+        const auto before = Files(folder);
+        DWORD startError = 0;
+        if (!StartOnce(args, folder, stdoutKind, r, startError)) {
+            if (attempt < 5) {
+                std::fprintf(stderr, "[wine] the program did not start (error %lu); starting it again\n",
+                             static_cast<unsigned long>(startError));
+                ::Sleep(100 * attempt);
+                continue;
+            }
+            ADD_FAILURE() << "cannot start the program: error " << startError << " (" << attempt << " tries)";
+            return r;
+        }
+        if (r.out.empty() && r.err.empty() && !rerun && Files(folder) == before) {
+            std::fprintf(stderr, "[wine] the program ended with status %lu, said nothing and changed nothing; "
+                                 "running it again\n",
+                         static_cast<unsigned long>(r.status));
+            rerun = true;
+            continue;
+        }
+        return r;
+    }
 }
 
 // The same command line run in this process, into its own folder.
@@ -138,10 +176,11 @@ TResult RunHere(const std::vector<std::string>& args, const std::string& separat
 
 std::string U8(const fs::path& p) { return chicago::Utf8FromPath(p); }
 
-// Every file below folder, by its relative name, with its bytes.
 std::vector<std::pair<std::string, std::string>> Files(const fs::path& folder)
 {
     std::vector<std::pair<std::string, std::string>> files;
+    if (!fs::is_directory(folder))
+        return files;
     for (const auto& e : fs::recursive_directory_iterator(folder))
         if (e.is_regular_file())
             files.emplace_back(U8(fs::relative(e.path(), folder)), ReadAll(e.path()));

@@ -804,19 +804,22 @@ TEST_F(Exports, AStormThatFaultsEndsTheRunAtItsPeriod)
 {
     // Every period reads well, but only the larger one's storm overflows
     // (its mm/h, found before its data files; without exports, its running
-    // total): the smaller period's files are complete, the run fails.
+    // total): the run fails at that period, and since a batch puts its
+    // sets in place only once every period's files are written, the
+    // smaller period's files are not written either.
     ASSERT_EQ(Run({"--dir", (dir / "out").string(), "--csv", "storm.csv", "--return-periods", "1,1e300",
                    "1e307", "1", "1", "0", "10", "0.5"}),
               1);
     EXPECT_EQ(err_, (dir / "out").string() + "/P1e+300/storm.csv: Floating point overflow.\n");
-    EXPECT_TRUE(fs::exists(dir / "out" / "P1" / "storm.csv"));
+    EXPECT_TRUE(out_.empty());
+    EXPECT_TRUE(fs::is_empty(dir / "out" / "P1"));
     EXPECT_FALSE(fs::exists(dir / "out" / "P1e+300" / "raindata.txt"));
     Renew();
     ASSERT_EQ(Run({"--dir", (dir / "out").string(), "--return-periods", "1,1e300", "1e307", "1", "1", "0", "10",
                    "0.5"}),
               1);
     EXPECT_EQ(err_, "Floating point overflow.\n");
-    EXPECT_TRUE(fs::exists(dir / "out" / "P1" / "raindata.txt"));
+    EXPECT_TRUE(fs::is_empty(dir / "out" / "P1"));
 }
 
 TEST_F(Exports, ReturnPeriodsTakeSixTextsAndPlainExportNames)

@@ -121,9 +121,10 @@ TEST_F(WholeFiles, EveryFullDiskLeavesTheOlderSetOrTheNewOne)
         }
     }
     // The sweep struck inside raindata.txt, inside Total_raindata.txt and
-    // inside each export, and reached sizes where the run completes.
-    const std::set<std::string> struck{"1|0|Disk full.\n", "1|1|Disk full.\n", "1|2|s.csv: Disk full.\n",
-                                       "1|2|s.dat: Disk full.\n"};
+    // inside each export, and reached sizes where the run completes. The
+    // data files' last lines go out with the set, after the exports.
+    const std::set<std::string> struck{"1|0|Disk full.\n", "1|1|Disk full.\n", "1|0|s.csv: Disk full.\n",
+                                       "1|0|s.dat: Disk full.\n"};
     for (const std::string& s : struck)
         EXPECT_EQ(failures.count(s), 1u) << "no size failed as " << s;
     EXPECT_GT(replaced, 0);
@@ -188,7 +189,8 @@ TEST_F(WholeFilesProgram, AClosedStandardErrorWritesIntoNoFile)
     const auto closed = Shell("\"$CLI\" --csv s.csv 1000 10 1 0.5 10 10 0.4 >&-");
     EXPECT_EQ(closed.status, 1);
     EXPECT_EQ(closed.err, "I/O error 9.\n");
-    EXPECT_EQ(ReadAll(dir / "s.csv").rfind("minute,", 0), 0u) << "the files are complete before the summary";
+    EXPECT_EQ(ReadAll(dir / "s.csv"), "old export\r\n") << "the summary comes before the first rename";
+    EXPECT_EQ(ReadAll(dir / "raindata.txt"), "old data\r\n");
 }
 
 // Starts the program in folder with its standard error going to a file,

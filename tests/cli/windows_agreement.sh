@@ -57,10 +57,20 @@ for row in "${storms[@]}"; do
   rm -rf "$work/linux" "$work/windows"
   mkdir -p "$work/linux" "$work/windows"
   (cd "$work/linux" && LANG=$locale LC_ALL=$locale "$linux_cli" "${args[@]}" >.out 2>.err; echo $? >.status)
-  (cd "$work/windows" && LANG=$locale LC_ALL=$locale "$wine_run" "$exe" "${args[@]}" >.out 2>.err </dev/null; echo $? >.status)
-  # The wrapper is a bash script, which may complain of a locale this
-  # machine has not generated; Wine and the program do not need it.
-  sed -i '/^bash: warning: setlocale: /d' "$work/windows/.err"
+  for try in 1 2; do
+    (cd "$work/windows" && LANG=$locale LC_ALL=$locale "$wine_run" "$exe" "${args[@]}" >.out 2>.err </dev/null; echo $? >.status)
+    # The wrapper is a bash script, which may complain of a locale this
+    # machine has not generated; Wine and the program do not need it.
+    sed -i '/^bash: warning: setlocale: /d' "$work/windows/.err"
+    # A run that failed having said nothing and written nothing is Wine's
+    # doing (the program always says why): run once more.
+    if [[ $try == 1 && $(cat "$work/windows/.status") != 0 && ! -s $work/windows/.out && ! -s $work/windows/.err &&
+          -z $(find "$work/windows" -type f ! -name '.*') ]]; then
+      echo "[wine] [$locale] ${args[*]} ended with status $(cat "$work/windows/.status") and no word; running it again"
+      continue
+    fi
+    break
+  done
   if diff -r "$work/linux" "$work/windows" >"$work/diff" 2>&1; then
     echo "same:    [$locale] ${args[*]} ($(find "$work/linux" -type f ! -name '.*' | wc -l) files)"
   else
