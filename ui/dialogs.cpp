@@ -133,7 +133,11 @@ void ExecRestoringFocus(QMessageBox& box)
 void ShowErrorBox(const std::string& message)
 {
     TMessageBox box(QMessageBox::Critical, QString::fromStdString(ErrorBoxText(message)));
-    box.setStandardButtons(QMessageBox::Ok);
+    // "OK" as it stands, in every language: Qt's own catalog would turn a
+    // standard button into 确定.
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
     ExecRestoringFocus(box);
 }
 

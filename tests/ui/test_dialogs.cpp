@@ -52,7 +52,7 @@ TEST(RunUserCommand, ShowsEachFailureInTheErrorBox)
         EXPECT_EQ(box.text, QString::fromUtf8(c.shown)) << c.name;
         EXPECT_EQ(box.title, kTitle) << c.name;
         EXPECT_EQ(box.icon, QMessageBox::Critical) << c.name;
-        EXPECT_EQ(box.buttons.size(), 1) << c.name;
+        EXPECT_EQ(box.buttons, QStringList{QStringLiteral("OK")}) << c.name;
     }
 }
 

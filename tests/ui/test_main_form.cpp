@@ -183,11 +183,9 @@ TEST_P(RefusedCommand, ShowsOneBoxAndLeavesEverythingAsItWas)
     EXPECT_EQ(catcher.Shown()[0].text, QString::fromUtf8(c.message));
     EXPECT_EQ(catcher.Shown()[0].title, kTitle);
     EXPECT_EQ(catcher.Shown()[0].icon, c.icon);
-    // The message dialog's button is "OK" as written; the error box's is the
-    // system's own OK, in Qt's Chinese.
-    const QString ok = c.icon == QMessageBox::NoIcon ? QStringLiteral("OK")
-                                                     : QCoreApplication::translate("QPlatformTheme", "OK");
-    EXPECT_EQ(catcher.Shown()[0].buttons, QStringList{ok});
+    // Both boxes have their one "OK" as written, though Qt's Chinese
+    // catalog is loaded.
+    EXPECT_EQ(catcher.Shown()[0].buttons, QStringList{QStringLiteral("OK")});
     if (!c.smoothed) {
         EXPECT_TRUE(QTest::qWaitFor([] { return MainForm->Button1->hasFocus(); }))
             << "the clicked button gets the focus back";
