@@ -129,6 +129,22 @@ void CheckClashes(const TOptions& options, const std::string& folder)
                 throw TUsageError(Quoted(name) + " would overwrite another file of the run");
         taken.push_back({path, key});
     }
+    // The files the run reads are not among those it writes: an export
+    // named as its own template would replace the storm it was made from.
+    const std::pair<const char*, const std::optional<std::string>*> inputs[] = {
+        {"--formula", &options.formulaPath},
+        {"--template", &options.templatePath},
+        {"--report-info", &options.reportInfoPath},
+    };
+    for (const auto& [option, input] : inputs) {
+        if (!*input || StandardStreamOf(**input) >= 0)
+            continue;
+        const std::string key = keyOf(**input);
+        for (const TTaken& t : taken)
+            if (key == t.key || IsSameFile(**input, t.path))
+                throw TUsageError(Quoted(t.path) + " would overwrite the file " + Quoted(**input) + " that " +
+                                  option + " reads");
+    }
 }
 
 }  // namespace

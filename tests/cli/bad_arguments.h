@@ -148,6 +148,9 @@ inline std::vector<TBadArguments> BadArguments()
          "'s.csv' would overwrite another file of the run"},
         // Formula files: their mistakes, the periods they do not hold.
         {{"--formula", "bad.toml", "2", "120", "0.4"}, "--formula bad.toml: [single] 1, n: missing"},
+        // A file the run reads is not one it writes.
+        {{"--formula", "sz.toml", "--csv", "sz.toml", "2", "120", "0.4"},
+         "'sz.toml' would overwrite the file 'sz.toml' that --formula reads"},
         {{"--formula", "missing.toml", "2", "120", "0.4"}, "--formula missing.toml: File not found"},
         {{"--csv", "s.csv", "--formula", "sz.toml", "5", "120", "0.4"},
          "--formula sz.toml: P = 5 is held by no [[single]] row (there is no interpolation between them); the file "
