@@ -11,6 +11,7 @@
 #include "cli/report.h"
 #include "cli/warnings.h"
 #include "export/storm_warnings.h"
+#include "generate/formula_report_source.h"
 #include "export/storm_export.h"
 #include "export/csv_writer.h"
 #include "export/idf_table_writer.h"
@@ -85,20 +86,6 @@ void PlanStorm(TPlannedStorm& plan, const TOptions& options, const TExportSettin
     }
 }
 
-namespace {
-
-// Where the report says the formula comes from: the formula file's source
-// and the form taken from it; nothing for A b c n as typed.
-TFormulaSource ReportSourceOf(const std::optional<TResolvedFormula>& formula)
-{
-    if (!formula)
-        return {};
-    const TFormulaFileSource& s = formula->source;
-    return {s.city, s.zone, s.authority, s.document, s.year != 0 ? std::to_string(s.year) : std::string(),
-            formula->formText};
-}
-
-}  // namespace
 
 TStormRun::TStormRun(const TOptions& options, const TExportSettings& settings, const std::string& decimalSeparator,
                      std::ostream& out, std::ostream& err, TReportInfo reportInfo)

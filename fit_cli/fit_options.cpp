@@ -40,6 +40,9 @@ std::string FitUsageText()
            "                         (default: one band over the table's periods)\n"
            "  --out FILE.toml        the formula file (default: standard output)\n"
            "  --report FILE.pdf      a report page: the forms, their errors and a chart\n"
+           "  --report-info FILE.toml  the report's sign-off: a [report] table of project,\n"
+           "                         organisation, prepared_by, checked_by, approved_by,\n"
+           "                         number and date, as for chicago-storm-cli\n"
            "  --annual-maxima        MAXIMA.csv holds year,d5,d10,...: one row a year of\n"
            "                         annual-maximum depths in mm (at least 10 years)\n"
            "  --distribution NAME    pearson3 (default), gumbel or exponential, fitted by moments\n"
@@ -124,6 +127,8 @@ TFitOptions ParseFitOptions(const std::vector<std::string>& arguments)
             options.tableOut = value();
         else if (name == "--report")
             options.report = value();
+        else if (name == "--report-info")
+            options.reportInfo = value();
         else if (name == "--city")
             options.source.city = value();
         else if (name == "--zone")
@@ -143,9 +148,11 @@ TFitOptions ParseFitOptions(const std::vector<std::string>& arguments)
         } else
             throw TUsageError("unknown option '" + name + "'");
         if ((options.out.empty() && name == "--out") || (options.tableOut.empty() && name == "--table-out") ||
-            (options.report.empty() && name == "--report"))
+            (options.report.empty() && name == "--report") || (options.reportInfo.empty() && name == "--report-info"))
             throw TUsageError(name + " needs a file name");
     }
+    if (!options.reportInfo.empty() && options.report.empty())
+        throw TUsageError("--report-info goes with --report FILE.pdf");
     if (options.help || options.version)
         return options;
     if (positional.empty())

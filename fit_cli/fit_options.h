@@ -22,6 +22,7 @@ struct TFitOptions {
     std::string out;                  // the formula file; empty: standard output
     std::string tableOut;             // the table made from annual maxima
     std::string report;               // the report page (PDF)
+    std::string reportInfo;           // its sign-off, a TOML file (--report-info)
     TSourceText source;
     bool help = false, version = false;
 };

@@ -73,6 +73,7 @@ int RunFit(const std::vector<std::string>& arguments, std::string& out, std::str
     TFitOptions options;
     TTable table;
     std::string frequencyText, unitText;
+    TReportInfo signOff;
     try {
         options = ParseFitOptions(arguments);
         if (options.help) {
@@ -86,6 +87,13 @@ int RunFit(const std::vector<std::string>& arguments, std::string& out, std::str
         if (!options.report.empty() && renderer == nullptr)
             throw TUsageError("--report: this build has no Qt and makes no report pages");
         CheckOutputs(options);
+        if (!options.reportInfo.empty()) {
+            try {
+                signOff = ReadReportInfoFile(options.reportInfo);
+            } catch (const EReportInfo& e) {
+                throw TUsageError("--report-info: " + e.message());
+            }
+        }
         const std::string text = ReadInput(options.input);
         if (options.annualMaxima) {
             const TAnnualMaxima maxima = ParseAnnualMaxima(text, options.input);
@@ -123,6 +131,7 @@ int RunFit(const std::vector<std::string>& arguments, std::string& out, std::str
             TFitReportInput input;
             input.table = &table;
             input.forms = &forms;
+            input.signOff = signOff;
             input.precision = &precision;
             input.source = options.source;
             input.tableName = options.input;

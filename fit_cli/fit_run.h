@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "export/report_info.h"
 #include "fit/fitting.h"
 #include "fit/formula_text.h"
 #include "fit/precision.h"
@@ -21,6 +22,7 @@ struct TFitReportInput {
     TSourceText source;
     std::string tableName;  // the file the table came from
     std::string unit;       // its unit, or "annual maxima, pearson3"
+    TReportInfo signOff;    // the page's sign-off (--report-info)
 };
 
 // Makes the report page's PDF; throws std::exception on failure. Null in a

@@ -57,6 +57,7 @@ std::string Render(const TFitReportInput& input)
     report.tableName = input.tableName;
     report.unit = input.unit;
     report.version = CHICAGO_VERSION;
+    report.signOff = input.signOff;
     return FitReportPdf(report, ReportCreationTime());
 }
 

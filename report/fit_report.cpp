@@ -9,6 +9,7 @@
 #include "chart/fit_chart.h"
 #include "report/report_document.h"
 #include "report/report_table.h"
+#include "report/sign_off.h"
 
 namespace chicago {
 
@@ -96,6 +97,14 @@ std::string FitReportPdf(const TFitReport& report, std::int64_t creationTime)
             painter.drawLine(origin + QPointF(0, 38 * u), origin + QPointF(width * u, 38 * u));
         });
     }
+    // The sign-off, as the design report carries it: empty fields are lines
+    // to fill by hand, the date the day the report is made unless given.
+    const auto q = [](const std::string& text) { return QString::fromStdString(text); };
+    const TReportInfo& info = report.signOff;
+    const TSignOff signOff{q(info.project),   q(info.organisation), q(info.preparedBy), q(info.checkedBy),
+                           q(info.approvedBy), q(info.number),
+                           q(info.date.empty() ? ReportDate(creationTime) : info.date)};
+    AddSignOffBlock(doc, signOff, ReportFont(kBodySize + 1));
     QString given = QStringLiteral("资料：%1（%2），%3 个历时 × %4 个重现期")
                         .arg(Q(report.tableName), Q(report.unit))
                         .arg(table.durations.size())
@@ -190,13 +199,14 @@ std::string FitReportPdf(const TFitReport& report, std::int64_t creationTime)
     const QFont footer = ReportFont(kBodySize);
     const QByteArray pdf = doc.Pdf(
         QStringLiteral("暴雨强度公式拟合报告"), QStringLiteral("chicago-storm-fit ") + Q(report.version), creationTime,
-        [footer](QPainter& painter, const QRectF& box, int page, int pages) {
+        [footer, signOff](QPainter& painter, const QRectF& box, int page, int pages) {
             painter.setPen(QPen(QColor(80, 80, 80), 0.4 * kUnitsPerPoint));
             painter.drawLine(box.topLeft(), box.topRight());
             UseFont(painter, footer);
             const QRectF text(box.left(), box.top() + 2 * kUnitsPerPoint, box.width(), kBodySize * 1.4 * kUnitsPerPoint);
             painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("暴雨强度公式拟合报告"));
             painter.drawText(text, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("第 %1 页 / 共 %2 页").arg(page).arg(pages));
+            DrawSignOffLine(painter, text.translated(0, text.height()), signOff, footer);
         });
     return pdf.toStdString();
 }

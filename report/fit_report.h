@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "export/report_info.h"
 #include "fit/fitting.h"
 #include "fit/precision.h"
 #include "fit/table.h"
@@ -21,6 +22,7 @@ struct TFitReport {
     std::string tableName;  // the file it came from
     std::string unit;       // its unit, or how it was made from annual maxima
     std::string version;    // the program's
+    TReportInfo signOff;    // project, organisation, 编制/校核/审核, number, date
 };
 
 // The PDF's bytes, the same for the same report but for the creation date

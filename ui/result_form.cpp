@@ -11,6 +11,7 @@
 #include "report/report_document.h"
 #include "export/report_rows.h"
 #include "export/storm_warnings.h"
+#include "generate/formula_report_source.h"
 #include "platform/output_file.h"
 #include "ui/dialogs.h"
 #include "platform/regional.h"
@@ -21,6 +22,7 @@
 #include "chart/fonts.h"
 #include "ui/form_canvas.h"
 #include "ui/main_form.h"
+#include "ui/parameter_menu.h"
 #include "ui/string_grid.h"
 #include "ui/success_line.h"
 
@@ -234,7 +236,12 @@ void TResultForm::SaveReport(const std::string& path, const TExportSettings& set
         const std::string summary = AllValue->text().toStdString();
         const std::string separator = RegionalDecimalSeparator();
         TDesignReport report = DesignReportOf(rows, *storm_, texts_, summary, separator, CHICAGO_VERSION, allBlocks);
-        const TReportContext context(info, TFormulaSource{},
+        // A storm from a formula file's values names that file's source.
+        std::optional<TResolvedFormula> formula;
+        if (const TParameterMenu* menu = MainForm ? ParameterMenuOf(*MainForm) : nullptr)
+            if (const TFormulaChoice* choice = menu->FormulaOfStorm(texts_))
+                formula = ResolveFormula(choice->file, choice->form, storm_->parameters.P);
+        const TReportContext context(info, ReportSourceOf(formula),
                                      ReportWarnings(FindMmPerMinuteA(texts_.A, separator),
                                                     FindNegativeRain(storm_->series, storm_->parameters),
                                                     rows.Blocks().Depth()));

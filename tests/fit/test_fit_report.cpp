@@ -97,7 +97,9 @@ TEST_F(FitReport, ShowsTheThreeFormsTheirErrorsAndTheChartWithItsFontsEmbedded)
     for (const char* expected :
          {"暴雨强度公式拟合报告", "资料：suzhou.csv（mm/min），11个历时×8个重现期；苏州市",
           "总公式q=A(1+clgP)/(t+b)^n：A=2999.225L/(s·ha)", "区间参数公式", "2≤P<10：", "10≤P≤100：",
-          "单一重现期公式q=A/(t+b)^n：", "2–20平均", "满足满足满足", "P=100年", "历时t（分钟）", "第1页/共1页"})
+          "单一重现期公式q=A/(t+b)^n：", "2–20平均", "满足满足满足", "P=100年", "历时t（分钟）", "第1页/共2页",
+          // the sign-off left to fill by hand, dated the day it is made
+          "项目名称编制单位报告编号日期2025-12-21编制校核审核", "项目编号日期2025-12-21编制校核审核"})
         EXPECT_NE(text.find(Squeezed(expected)), std::string::npos) << expected << "\n" << text;
     // Every row of the single-return-period table, with its A.
     const std::string toml = ReadAll(folder_ / "f.toml");
@@ -119,6 +121,30 @@ TEST_F(FitReport, ShowsTheThreeFormsTheirErrorsAndTheChartWithItsFontsEmbedded)
             ++embedded;
         }
     EXPECT_GT(embedded, 0);
+}
+
+// The sign-off of the design report, from the same --report-info file.
+TEST_F(FitReport, CarriesTheSignOffOfItsInfoFile)
+{
+    std::ofstream(folder_ / "info.toml") << "[report]\nproject = \"某某路雨水管道工程\"\n"
+                                            "organisation = \"某某市政设计研究院\"\nprepared_by = \"张三\"\n"
+                                            "number = \"NH-2026-01\"\ndate = 2026-12-21\n";
+    const auto run = Fit({"suzhou.csv", "--unit", "mm/min", "--out", "f.toml", "--report", "r.pdf", "--report-info",
+                          "info.toml"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    // Without a report, and with a file that is no sign-off: usage errors.
+    EXPECT_EQ(Fit({"suzhou.csv", "--unit", "mm/min", "--report-info", "info.toml"}).status, 2);
+    std::ofstream(folder_ / "bad.toml") << "[report]\nproject = 3\n";
+    const auto bad = Fit({"suzhou.csv", "--unit", "mm/min", "--report", "b.pdf", "--report-info", "bad.toml"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--report-info: "), std::string::npos) << bad.err;
+    EXPECT_FALSE(fs::exists(folder_ / "b.pdf"));
+    if (!HavePoppler())
+        GTEST_SKIP() << "poppler-utils (pdftotext) is not installed: the report's text is not read back";
+    const std::string text = Squeezed(Poppler("pdftotext -layout r.pdf -"));
+    for (const char* expected : {"项目名称某某路雨水管道工程编制单位某某市政设计研究院报告编号NH-2026-01日期2026-12-21编制张三校核审核",
+                                 "项目某某路雨水管道工程编号NH-2026-01日期2026-12-21编制张三校核审核"})
+        EXPECT_NE(text.find(Squeezed(expected)), std::string::npos) << expected << "\n" << text;
 }
 
 TEST_F(FitReport, AFitThatFailsMakesNoReport)

@@ -28,7 +28,7 @@ declare -A allowed=(
   [report]="chart fit $below_chart"
   [ui]="report chart fit $below_chart"
   [cli]="report chart $below_chart"
-  [fit_cli]="report chart fit platform"
+  [fit_cli]="report chart export fit platform"
 )
 qt_free=(platform numeric storm formula export generate fit)
 bad=0

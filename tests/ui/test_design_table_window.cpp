@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "export/export_settings.h"
+#include "export/report_info.h"
 #include "ui/application.h"
 #include "ui/design_table_dialog.h"
 #include "ui/formula_dialog.h"
@@ -113,7 +115,7 @@ protected:
             }));
     }
 
-    std::string CliTable(std::vector<std::string> args)
+    std::string CliTable(std::vector<std::string> args, const char* file = "t.csv")
     {
         const fs::path dir = fs::current_path() / "cli-run";
         fs::remove_all(dir);
@@ -122,7 +124,7 @@ protected:
         child.workingDirectory = dir;
         const testing::TChildRun run = testing::RunChild(CHICAGO_CLI_PATH, args, child);
         EXPECT_EQ(run.status, 0) << run.err;
-        return Slurp(dir / "t.csv");
+        return Slurp(dir / file);
     }
 
 private:
@@ -170,6 +172,29 @@ TEST_F(DesignTableWindow, TheTableOfAStormFromAFormulaFileTakesEachPeriodFromThe
                                                    QStringLiteral(": P = 3 is held by no [[single]] row")))
         << catcher.Shown()[0].text.toStdString();
     EXPECT_FALSE(fs::exists("t.csv"));
+}
+
+// The report of a storm made from a formula file's values names the file's
+// source and form, as the command line's --formula report does.
+TEST_F(DesignTableWindow, TheReportOfAStormFromAFormulaFileIsTheCommandLines)
+{
+    const fs::path formula = fs::current_path() / "sz.toml";
+    std::ofstream(formula, std::ios::binary)
+        << "[source]\ncity = \"深圳市\"\nzone = \"西部\"\nauthority = \"深圳市气象局\"\n"
+           "document = \"深圳市暴雨强度公式及查算图表（2024）\"\nyear = 2024\n"
+           "[[single]]\nP = 2\nunit = \"L/(s·ha)\"\nA = 10533.525\nb = 30.983\nn = 0.926\n";
+    Type({nullptr, nullptr, nullptr, nullptr, nullptr, "60", "0.5"});
+    ASSERT_TRUE(Accepting<TFormulaDialog>([&] { ParameterMenuOf(*MainForm)->OpenFormulaFile(formula.string()); },
+                                          [](TFormulaDialog& d) { d.PField->setText(QStringLiteral("2")); }));
+    MainForm->Button1Click();
+    ASSERT_NE(ResultForm->Storm(), nullptr);
+    qputenv("SOURCE_DATE_EPOCH", "1780000000");
+    ResultForm->SaveReport("r.pdf", TExportSettings{}, false, TReportInfo{});
+    const std::string window = Slurp("r.pdf");
+    const std::string cli = CliTable({"--report", "r.pdf", "--formula", formula.string(), "2", "60", "0.5"}, "r.pdf");
+    qunsetenv("SOURCE_DATE_EPOCH");
+    ASSERT_FALSE(window.empty());
+    EXPECT_TRUE(window == cli) << "the window's report is the command line's";
 }
 
 }  // namespace
