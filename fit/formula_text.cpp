@@ -2,10 +2,23 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "fit/table.h"
 
 namespace chicago::fit {
+
+long long ThisYear()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+#ifdef _WIN32
+    gmtime_s(&utc, &now);
+#else
+    gmtime_r(&now, &utc);
+#endif
+    return utc.tm_year + 1900LL;
+}
 
 namespace {
 

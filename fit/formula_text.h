@@ -15,6 +15,9 @@ struct TSourceText {
     long long year = 0;
 };
 
+// The year a fitted formula's source is given unless told: this one, UTC.
+long long ThisYear();
+
 // v as the file writes it (6 decimals), read back.
 double AsWritten(double v);
 

@@ -1,26 +1,9 @@
 #include "fit_cli/fit_options.h"
 
-#include <ctime>
 
 #include "fit/usage_error.h"
 
 namespace chicago::fit {
-
-namespace {
-
-long long ThisYear()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-#ifdef _WIN32
-    gmtime_s(&utc, &now);
-#else
-    gmtime_r(&now, &utc);
-#endif
-    return utc.tm_year + 1900LL;
-}
-
-}  // namespace
 
 std::string FitUsageText()
 {

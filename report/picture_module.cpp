@@ -10,53 +10,20 @@
 #include <string_view>
 #include <vector>
 
-#include <QApplication>
 #include <QByteArray>
 #include <QPointF>
 
 #include "chart/chart_pictures.h"
 #include "chart/fonts.h"
 #include "report/design_report.h"
+#include "report/offscreen_application.h"
 #include "report/report_document.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace {
 
-// The chart is a graphics widget and needs a QApplication; the command
-// line draws on the offscreen platform, with or without a display. The
-// application lives until the process ends.
 void EnsureApplication()
 {
-    if (QCoreApplication::instance() != nullptr)
-        return;
-    // Qt's notes about the platform (no XDG_RUNTIME_DIR, ...) are no part of
-    // the command's output; only its critical messages reach standard error.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type == QtCriticalMsg || type == QtFatalMsg)
-            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-    });
-    // Offscreen whatever the environment names: a picture needs no display,
-    // and a platform that cannot start would end the process.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-#ifdef _WIN32
-    // The offscreen platform reads its faces from the files of one folder,
-    // Qt's own unless told: Windows keeps them in its Fonts folder.
-    if (!qEnvironmentVariableIsSet("QT_QPA_FONTDIR")) {
-        wchar_t folder[MAX_PATH];
-        const UINT n = ::GetWindowsDirectoryW(folder, MAX_PATH);
-        if (n > 0 && n < MAX_PATH) {
-            const QString fonts = QString::fromWCharArray(folder, static_cast<int>(n)) + QStringLiteral("\\Fonts");
-            qputenv("QT_QPA_FONTDIR", fonts.toLocal8Bit());
-        }
-    }
-#endif
-    static int argc = 1;
-    static char name[] = "chicago-storm-cli";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
+    chicago::EnsureOffscreenApplication("chicago-storm-cli", chicago::TOffscreenKind::Widgets);
 }
 
 }  // namespace

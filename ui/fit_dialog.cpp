@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <ctime>
 
 #include <QComboBox>
 #include <QFile>
@@ -50,17 +49,6 @@ QString Shortest(double v, const std::string& separator)
     return Q(text);
 }
 
-long long ThisYear()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-#ifdef _WIN32
-    gmtime_s(&utc, &now);
-#else
-    gmtime_r(&now, &utc);
-#endif
-    return utc.tm_year + 1900LL;
-}
 
 }  // namespace
 
@@ -256,7 +244,7 @@ void TFitDialog::Save(const QString& path)
     source.city = S(CityField->text());
     source.authority = S(AuthorityField->text());
     source.document = "fitted by chicago-storm-fit from " + fit_->tableName;
-    source.year = ThisYear();
+    source.year = fit::ThisYear();
     const std::string toml = fit::FormulaToml(fit_->forms, source,
                                               "Fitted by 芝加哥雨型生成器 from " + fit_->tableName + ".", fit_->text);
     QSaveFile file(path);

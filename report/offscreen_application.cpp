@@ -1,0 +1,46 @@
+#include "report/offscreen_application.h"
+
+#include <cstdio>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QString>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace chicago {
+
+void EnsureOffscreenApplication(const char* programName, TOffscreenKind kind)
+{
+    if (QCoreApplication::instance() != nullptr)
+        return;
+    // Qt's notes about the platform (no XDG_RUNTIME_DIR, ...) are no part of
+    // the command's output; only its critical messages reach standard error.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    });
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef _WIN32
+    // The offscreen platform reads its faces from the files of one folder,
+    // Qt's own unless told: Windows keeps them in its Fonts folder.
+    if (!qEnvironmentVariableIsSet("QT_QPA_FONTDIR")) {
+        wchar_t folder[MAX_PATH];
+        const UINT n = ::GetWindowsDirectoryW(folder, MAX_PATH);
+        if (n > 0 && n < MAX_PATH) {
+            const QString fonts = QString::fromWCharArray(folder, static_cast<int>(n)) + QStringLiteral("\\Fonts");
+            qputenv("QT_QPA_FONTDIR", fonts.toLocal8Bit());
+        }
+    }
+#endif
+    static int argc = 1;
+    static char* argv[] = {const_cast<char*>(programName), nullptr};
+    if (kind == TOffscreenKind::Widgets)
+        new QApplication(argc, argv);
+    else
+        new QGuiApplication(argc, argv);
+}
+
+}  // namespace chicago
