@@ -23,6 +23,10 @@ list=$(seq -s, 1 "$periods")
 run() {
   local out=$1 preload=${2-}
   rm -rf "$out"
+  # What earlier runs left unwritten (the last no-op run's files, the
+  # removal above) is flushed before the clock starts: a timed run's syncs
+  # then write its own files alone.
+  sync
   local t0 t1
   t0=$(date +%s.%N)
   LD_PRELOAD=$preload /usr/bin/time -f '%U %S' -o "$work/cpu" "$cli" --dir "$out" "${extra[@]}" \

@@ -124,7 +124,6 @@ void RunReturnPeriods(std::deque<TPlannedStorm>& plans, TStormRun& run, std::ost
     const std::size_t limit = RaiseOpenFileLimit();
     std::vector<std::unique_ptr<TPendingRun>> pending;
     std::size_t held = 0;
-    TBackgroundWriteback writeback;
     const auto putInPlace = [&] {
         std::vector<TFileSet*> sets;
         for (const auto& p : pending)
@@ -144,7 +143,6 @@ void RunReturnPeriods(std::deque<TPlannedStorm>& plans, TStormRun& run, std::ost
         }
         pending.push_back(std::make_unique<TPendingRun>());
         run.Run(plan, pending.back().get());
-        writeback.Kick(plan.directory);
         const std::size_t need = DescriptorsHeld(pending.back()->files);
         held += need;
         if (held + need > limit)

@@ -248,24 +248,6 @@ private:
 void PrepareFileSets(const std::vector<TFileSet*>& sets);
 void CommitFileSets(const std::vector<TFileSet*>& sets);
 
-// While a batch goes on, writes what it has written so far out to disk on
-// a thread of its own, so that the batch's one sync (PrepareFileSets)
-// finds little left to wait for. Each Kick() with the folder of a set just
-// written starts a round unless one is running; destruction waits for the
-// round. Does nothing on Windows.
-class TBackgroundWriteback {
-public:
-    TBackgroundWriteback();
-    ~TBackgroundWriteback();
-    TBackgroundWriteback(const TBackgroundWriteback&) = delete;
-    TBackgroundWriteback& operator=(const TBackgroundWriteback&) = delete;
-    void Kick(const std::string& folder) noexcept;
-
-private:
-    struct TState;
-    std::unique_ptr<TState> state_;
-};
-
 // Makes SIGINT, SIGTERM and SIGHUP remove the temporaries of the process's
 // open files before the process ends as the signal ends it; on Windows, the
 // console's Ctrl+C and close events. SIGPIPE and SIGXFSZ are ignored, so

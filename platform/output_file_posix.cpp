@@ -7,9 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <condition_variable>
 #include <mutex>
-#include <thread>
 #include <set>
 #include <utility>
 #include <vector>
@@ -722,69 +720,6 @@ void TFileSet::SyncFileSystems(const std::vector<TFileSet*>& sets)
                 ::syncfs(folder) != 0)
                 RaiseInOutError(errno);
         }
-}
-
-struct TBackgroundWriteback::TState {
-    std::mutex lock;
-    std::condition_variable wake;
-    std::string folder;  // the next round's, empty while there is none
-    bool ending = false;
-    std::thread worker;
-};
-
-TBackgroundWriteback::TBackgroundWriteback() : state_(std::make_unique<TState>())
-{
-    TState& s = *state_;
-    try {
-        s.worker = std::thread([&s] {
-            std::unique_lock<std::mutex> guard(s.lock);
-            for (;;) {
-                s.wake.wait(guard, [&s] { return s.ending || !s.folder.empty(); });
-                if (s.folder.empty())
-                    return;
-                const std::string folder = std::exchange(s.folder, {});
-                guard.unlock();
-                const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-                if (fd >= 0) {
-                    (void)::syncfs(fd);
-                    ::close(fd);
-                }
-                guard.lock();
-            }
-        });
-    } catch (...) {
-        // No thread: the batch's own sync does it all.
-    }
-}
-
-TBackgroundWriteback::~TBackgroundWriteback()
-{
-    TState& s = *state_;
-    if (!s.worker.joinable())
-        return;
-    {
-        const std::lock_guard<std::mutex> guard(s.lock);
-        s.ending = true;
-        s.folder.clear();
-    }
-    s.wake.notify_one();
-    s.worker.join();
-}
-
-void TBackgroundWriteback::Kick(const std::string& folder) noexcept
-{
-    TState& s = *state_;
-    if (!s.worker.joinable())
-        return;
-    try {
-        const std::lock_guard<std::mutex> guard(s.lock);
-        if (!s.folder.empty())
-            return;
-        s.folder = folder.empty() ? "." : folder;
-    } catch (...) {
-        return;
-    }
-    s.wake.notify_one();
 }
 
 void native::BeginCommit() noexcept

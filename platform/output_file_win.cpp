@@ -541,11 +541,6 @@ void TFileSet::SyncFileSystems(const std::vector<TFileSet*>& sets)
     }
 }
 
-struct TBackgroundWriteback::TState {};
-TBackgroundWriteback::TBackgroundWriteback() = default;
-TBackgroundWriteback::~TBackgroundWriteback() = default;
-void TBackgroundWriteback::Kick(const std::string&) noexcept {}
-
 void native::BeginCommit() noexcept
 {
     std::unique_lock<std::mutex> guard(temporariesLock);
