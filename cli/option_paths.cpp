@@ -108,8 +108,11 @@ void CheckExportPlace(const char* option, const std::string& typed, const std::s
 // The files of one run, the data files first: none may land on another.
 void CheckClashes(const TOptions& options, const std::string& folder)
 {
+    // A path's key is worked out only once there is another path to hold
+    // it against: a lone data file needs none.
     struct TTaken {
-        std::string path, key;
+        std::string path;
+        std::optional<std::string> key;
     };
     std::vector<TTaken> taken;
     // A standard stream is one file whatever its name ("-", /dev/stdout).
@@ -117,15 +120,19 @@ void CheckClashes(const TOptions& options, const std::string& folder)
         const int stream = StandardStreamOf(path);
         return stream >= 0 ? "stream " + std::to_string(stream) : ComparablePath(path);
     };
-    const auto take = [&](const std::string& path) { taken.push_back({path, keyOf(path)}); };
-    take(JoinPath(folder, kDataFileName));
+    const auto clashes = [&](const std::string& path, const std::string& key, TTaken& t) {
+        if (!t.key)
+            t.key = keyOf(t.path);
+        return key == *t.key || IsSameFile(path, t.path);
+    };
+    taken.push_back({JoinPath(folder, kDataFileName), {}});
     if (options.smooth)
-        take(JoinPath(folder, kTotalsFileName));
+        taken.push_back({JoinPath(folder, kTotalsFileName), {}});
     for (const auto& [option, name] : Exports(options)) {
         const std::string path = options.returnPeriods ? JoinPath(folder, name) : name;
         const std::string key = keyOf(path);
-        for (const TTaken& t : taken)
-            if (key == t.key || IsSameFile(path, t.path))
+        for (TTaken& t : taken)
+            if (clashes(path, key, t))
                 throw TUsageError(Quoted(name) + " would overwrite another file of the run");
         taken.push_back({path, key});
     }
@@ -140,8 +147,8 @@ void CheckClashes(const TOptions& options, const std::string& folder)
         if (!*input || StandardStreamOf(**input) >= 0)
             continue;
         const std::string key = keyOf(**input);
-        for (const TTaken& t : taken)
-            if (key == t.key || IsSameFile(**input, t.path))
+        for (TTaken& t : taken)
+            if (clashes(**input, key, t))
                 throw TUsageError(Quoted(t.path) + " would overwrite the file " + Quoted(**input) + " that " +
                                   option + " reads");
     }

@@ -228,31 +228,53 @@ void SyncFolderAt(const std::string& folder) noexcept
     }
 }
 
+// The hidden names of a folder that a sweep looks at, from one listing:
+// the commit records and the temporaries. False for a folder that may not
+// be read (opened only to be named): it is not listed.
+struct THiddenNames {
+    std::vector<std::string> records;
+    std::vector<std::string> temporaries;
+};
+
+bool ListHiddenNames(int folder, THiddenNames& names) noexcept
+{
+    // An open file of the folder's own, at its first entry: the folder's
+    // descriptor is left as it was.
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0)
+        return false;
+    try {
+        alignas(dirent64) char buffer[32768];
+        for (;;) {
+            const ssize_t n = ::getdents64(listing, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            for (ssize_t at = 0; at < n;) {
+                const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+                at += entry->d_reclen;
+                if (entry->d_name[0] != '.')
+                    continue;  // every name a sweep looks at is hidden
+                if (native::IsCommitRecordName(entry->d_name))
+                    names.records.emplace_back(entry->d_name);
+                else if (native::IsTemporaryName(entry->d_name))
+                    names.temporaries.emplace_back(entry->d_name);
+            }
+        }
+    } catch (...) {
+    }
+    ::close(listing);
+    return true;
+}
+
 // Completes the sets whose runs died while they put them in place: each
 // record of a dead run names its set; while the set's deciding record is
 // whole, the temporaries it names still there are renamed to their
 // targets, the folders synced and the records removed. A record whose
 // deciding record is gone or torn was written by a run that died before
 // its first rename: it goes, and its temporaries with the rest.
-void CompleteDeadCommits(int folder) noexcept
+void CompleteDeadCommits(int folder, const std::vector<std::string>& records) noexcept
 {
-    const int listing = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
-    DIR* dir = listing < 0 ? nullptr : ::fdopendir(listing);
-    if (dir == nullptr) {
-        if (listing >= 0)
-            ::close(listing);
-        return;
-    }
-    ::rewinddir(dir);  // the copy shares the folder's offset, where an earlier listing ended
-    std::vector<std::string> names;
-    try {
-        while (const dirent* entry = ::readdir(dir))
-            if (native::IsCommitRecordName(entry->d_name))
-                names.emplace_back(entry->d_name);
-    } catch (...) {
-    }
-    ::closedir(dir);
-    for (const std::string& name : names) {
+    for (const std::string& name : records) {
         const int fd = OpenUnheld(folder, name.c_str());
         if (fd < 0)
             continue;
@@ -282,36 +304,29 @@ void CompleteDeadCommits(int folder) noexcept
 
 // Completes what dead runs left half put in place (CompleteDeadCommits),
 // then removes the temporaries that runs no longer alive left in the
-// folder (their lock is free). A temporary found free is removed only
-// after the records are looked at again: its run may have written a
-// record after the first look and died since.
+// folder (their lock is free), both from one listing. A temporary found
+// free is removed only after the records are looked at again: its run may
+// have written a record after the listing and died since.
 void SweepFolder(int folder) noexcept
 {
-    CompleteDeadCommits(folder);
-    // A folder that may not be read (opened only to be named) is not listed.
-    const int listing = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
-    DIR* dir = listing < 0 ? nullptr : ::fdopendir(listing);
-    if (dir == nullptr) {
-        if (listing >= 0)
-            ::close(listing);
+    THiddenNames names;
+    if (!ListHiddenNames(folder, names))
         return;
-    }
-    ::rewinddir(dir);  // the copy shares the folder's offset, where an earlier listing ended
+    CompleteDeadCommits(folder, names.records);
     std::vector<std::pair<std::string, int>> dead;
     try {
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (!native::IsTemporaryName(name))
-                continue;
+        for (const std::string& name : names.temporaries) {
             const int fd = OpenUnheld(folder, name.c_str());
             if (fd >= 0)
                 dead.emplace_back(name, fd);
         }
     } catch (...) {
     }
-    ::closedir(dir);
-    if (!dead.empty())
-        CompleteDeadCommits(folder);
+    if (!dead.empty()) {
+        THiddenNames again;
+        if (ListHiddenNames(folder, again))
+            CompleteDeadCommits(folder, again.records);
+    }
     for (const auto& [name, fd] : dead) {
         struct stat file {}, named {};
         if (::fstat(fd, &file) == 0 && ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -321,18 +336,18 @@ void SweepFolder(int folder) noexcept
     }
 }
 
-// Sweeps each folder once a process, when a file is first made in it.
-void RemoveStaleTemporaries(int folder) noexcept
+// The folders this process has swept: each is swept when a run takes its
+// lock, and otherwise once, when a file is first made in it.
+bool FirstSweep(const struct stat& folder) noexcept
 {
     static std::mutex lock;
-    static std::set<std::pair<dev_t, ino_t>> seen;
-    struct stat st {};
-    {
+    static std::set<std::pair<dev_t, ino_t>> swept;
+    try {
         const std::lock_guard<std::mutex> guard(lock);
-        if (::fstat(folder, &st) != 0 || !seen.insert({st.st_dev, st.st_ino}).second)
-            return;
+        return swept.insert({folder.st_dev, folder.st_ino}).second;
+    } catch (...) {
+        return true;  // swept once more rather than never
     }
-    SweepFolder(folder);
 }
 
 std::string AbsoluteFolder(const std::string& folder)
@@ -366,19 +381,21 @@ void TOutputFile::Create(const std::string& target)
         open_ = direct_ = true;
         return;
     }
+    // The target as it is named: a link is followed for the check below and
+    // resolved; anything else is the file itself.
     struct stat st {};
-    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    const bool found = ::lstat(target.c_str(), &st) == 0;
+    const bool link = found && S_ISLNK(st.st_mode);
+    if ((link ? ::stat(target.c_str(), &st) == 0 : found) && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
         // A device or a pipe: nothing to replace, write straight to it.
         file_.Create(target);
         open_ = direct_ = true;
         return;
     }
 
-    replaced_ = ResolveLinks(target);
-    CheckExportFolder(replaced_);
-    name_ = NameOf(replaced_);
-    if (name_.empty() || name_ == "." || name_ == "..")
-        RaiseInOutError(EISDIR);
+    replaced_ = link ? ResolveLinks(target) : target;
+    // The folder's checks (CheckExportFolder's) on the descriptor the file
+    // is made through: missing 2, no folder 3, not writable 5.
     const std::string folder = FolderOf(replaced_);
     folder_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder_ < 0 && errno == EACCES)
@@ -387,6 +404,13 @@ void TOutputFile::Create(const std::string& target)
         RaiseInOutError(errno);
 
     try {
+        if (::access(folder.c_str(), W_OK | X_OK) != 0)
+            RaiseInOutError(errno);
+        name_ = NameOf(replaced_);
+        if (name_.empty() || name_ == "." || name_ == "..")
+            RaiseInOutError(EISDIR);
+        struct stat dir {};
+        const bool dirKnown = ::fstat(folder_, &dir) == 0;
         // A name too long for the folder fails here, before anything is
         // written, not at the rename.
         struct stat existing {};
@@ -400,11 +424,11 @@ void TOutputFile::Create(const std::string& target)
                 throw EInOutError(kFileAccessDenied);
             // In a folder with the sticky bit, only the file's owner, the
             // folder's owner or the superuser may rename over the file.
-            struct stat dir {};
-            const uid_t me = ::geteuid();
-            if (::fstat(folder_, &dir) == 0 && (dir.st_mode & S_ISVTX) != 0 && me != 0 &&
-                existing.st_uid != me && dir.st_uid != me)
-                throw EInOutError(kFileAccessDenied);
+            if (dirKnown && (dir.st_mode & S_ISVTX) != 0) {
+                const uid_t me = ::geteuid();
+                if (me != 0 && existing.st_uid != me && dir.st_uid != me)
+                    throw EInOutError(kFileAccessDenied);
+            }
             const int fd = ::openat(folder_, name_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
             if (fd < 0)
                 RaiseInOutError(errno);
@@ -414,7 +438,10 @@ void TOutputFile::Create(const std::string& target)
             ownerGid_ = existing.st_gid;
             mode_ = existing.st_mode & 07777;
         }
-        RemoveStaleTemporaries(folder_);
+        // Dead runs' leftovers go once a process, unless a run swept the
+        // folder already when it took its lock.
+        if (dirKnown && FirstSweep(dir))
+            SweepFolder(folder_);
         OpenTemporary();
     } catch (...) {
         Discard();
@@ -604,7 +631,11 @@ void TFileSet::LockFolder(const std::string& path)
         return;  // a file system that keeps no locks
     }
     folderLocks_.push_back(fd);
-    // Whoever holds the folder first completes what a dead run left.
+    // Whoever holds the folder first completes what a dead run left; the
+    // files this run makes in it need no sweep of their own.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0)
+        (void)FirstSweep(st);
     SweepFolder(fd);
 }
 
@@ -677,6 +708,8 @@ void TFileSet::WriteRecords(bool sync)
 void TFileSet::RemoveRecords() noexcept
 {
     // In the order written: the deciding record, written last, goes last.
+    if (records_.empty())
+        return;
     const TSignalsHeld held;
     for (TRecordFile& r : records_) {
         ::unlinkat(r.folderFile, r.name.c_str(), 0);
@@ -689,6 +722,8 @@ void TFileSet::RemoveRecords() noexcept
 
 void TFileSet::LeaveRecords() noexcept
 {
+    if (records_.empty())
+        return;
     const TSignalsHeld held;
     for (TRecordFile& r : records_) {
         UnregisterTemporary(r.cleanupSlot);
@@ -700,6 +735,11 @@ void TFileSet::LeaveRecords() noexcept
 
 void TFileSet::SyncFolders() noexcept
 {
+    // A lone file's folder needs no look at which it is.
+    if (files_.size() == 1) {
+        files_[0].file->SyncFolder();
+        return;
+    }
     std::set<std::pair<dev_t, ino_t>> synced;
     for (TEntry& e : files_) {
         struct stat st {};
