@@ -3,7 +3,9 @@
 // wait4 reports it) is summed, and the counter "ratio" is the program's
 // over the yardstick's.
 //  - Start-up: the command line against a plain C program (yardstick.c)
-//    that computes and writes the same T = 1440 storm.
+//    that computes and writes the same T = 1440 storm; and against the
+//    same program syncing its file before it closes it (--sync), as the
+//    command line makes its files durable.
 //  - Block storm: a T = 10^6 run with CSV and SWMM exports of 5-minute
 //    blocks and the formula check, against the same run with the exports
 //    of the point values.
@@ -86,6 +88,13 @@ void BM_StartupAgainstYardstick(benchmark::State& state)
     Paired(state, CHICAGO_CLI_PATH, kStartupStorm, CHICAGO_YARDSTICK_PATH, kStartupStorm);
 }
 
+void BM_StartupAgainstSyncingYardstick(benchmark::State& state)
+{
+    std::vector<std::string> synced = {"--sync"};
+    synced.insert(synced.end(), kStartupStorm.begin(), kStartupStorm.end());
+    Paired(state, CHICAGO_CLI_PATH, kStartupStorm, CHICAGO_YARDSTICK_PATH, synced);
+}
+
 void BM_BlockStormExportsAgainstPointExports(benchmark::State& state)
 {
     const std::vector<std::string> storm = {"1000", "10", "1", "0.65", "10", "1000000", "0.4"};
@@ -106,6 +115,7 @@ void BM_ReportAgainstPlotPdf(benchmark::State& state)
 }
 
 BENCHMARK(BM_StartupAgainstYardstick)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_StartupAgainstSyncingYardstick)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_BlockStormExportsAgainstPointExports)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_ReportAgainstPlotPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 

@@ -1,10 +1,14 @@
 /* The yardstick for the command line's start-up: a plain C program that
  * computes the same Chicago series and writes raindata.txt, one value a
  * line with four decimals and CR LF, in the current folder.
- * Usage: yardstick A b c n P T r */
+ * Usage: yardstick [--sync] A b c n P T r
+ * With --sync the file is made durable (fsync) before it is closed, as the
+ * program makes its files durable before it reports success. */
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
 
 static double Intensity(long double t, long double s, long double a, long double b, long double n)
 {
@@ -16,13 +20,14 @@ static double Intensity(long double t, long double s, long double a, long double
 
 int main(int argc, char** argv)
 {
-    if (argc != 8) {
-        fputs("usage: yardstick A b c n P T r\n", stderr);
+    const int sync = argc > 1 && strcmp(argv[1], "--sync") == 0;
+    if (argc != 8 + sync) {
+        fputs("usage: yardstick [--sync] A b c n P T r\n", stderr);
         return 2;
     }
     double v[7];
     for (int i = 0; i < 7; ++i)
-        v[i] = strtod(argv[i + 1], NULL);
+        v[i] = strtod(argv[i + 1 + sync], NULL);
     const double A = v[0], b = v[1], c = v[2], n = v[3], P = v[4], T = v[5], r = v[6];
 
     const double a = (double)(((log10l(P) * c + 1) * A) / 167);
@@ -52,5 +57,9 @@ int main(int argc, char** argv)
         fwrite(line, 1, (size_t)length, out);
     }
     free(series);
+    if (sync && (fflush(out) != 0 || fsync(fileno(out)) != 0)) {
+        fclose(out);
+        return 1;
+    }
     return fclose(out) == 0 ? 0 : 1;
 }

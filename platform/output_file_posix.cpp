@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <compare>
+#include <cstdint>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -336,15 +338,38 @@ void SweepFolder(int folder) noexcept
     }
 }
 
+// A folder as this process's sweeps tell folders apart: its device, its
+// inode and, where the file system keeps it, its birth time, so that a
+// folder made where a removed one was, on its inode, counts as another.
+struct TFolderId {
+    std::uint32_t major = 0, minor = 0;
+    std::uint64_t inode = 0;
+    std::int64_t born = 0;
+    std::uint32_t bornNanoseconds = 0;
+    auto operator<=>(const TFolderId&) const = default;
+};
+
+bool LookAtFolder(int folder, struct statx& st, TFolderId& id) noexcept
+{
+    if (::statx(folder, "", AT_EMPTY_PATH, STATX_TYPE | STATX_MODE | STATX_UID | STATX_INO | STATX_BTIME, &st) != 0)
+        return false;
+    id = {st.stx_dev_major, st.stx_dev_minor, st.stx_ino, 0, 0};
+    if ((st.stx_mask & STATX_BTIME) != 0) {
+        id.born = st.stx_btime.tv_sec;
+        id.bornNanoseconds = st.stx_btime.tv_nsec;
+    }
+    return true;
+}
+
 // The folders this process has swept: each is swept when a run takes its
 // lock, and otherwise once, when a file is first made in it.
-bool FirstSweep(const struct stat& folder) noexcept
+bool FirstSweep(const TFolderId& folder) noexcept
 {
     static std::mutex lock;
-    static std::set<std::pair<dev_t, ino_t>> swept;
+    static std::set<TFolderId> swept;
     try {
         const std::lock_guard<std::mutex> guard(lock);
-        return swept.insert({folder.st_dev, folder.st_ino}).second;
+        return swept.insert(folder).second;
     } catch (...) {
         return true;  // swept once more rather than never
     }
@@ -409,8 +434,9 @@ void TOutputFile::Create(const std::string& target)
         name_ = NameOf(replaced_);
         if (name_.empty() || name_ == "." || name_ == "..")
             RaiseInOutError(EISDIR);
-        struct stat dir {};
-        const bool dirKnown = ::fstat(folder_, &dir) == 0;
+        struct statx dir {};
+        TFolderId id;
+        const bool dirKnown = LookAtFolder(folder_, dir, id);
         // A name too long for the folder fails here, before anything is
         // written, not at the rename.
         struct stat existing {};
@@ -424,9 +450,9 @@ void TOutputFile::Create(const std::string& target)
                 throw EInOutError(kFileAccessDenied);
             // In a folder with the sticky bit, only the file's owner, the
             // folder's owner or the superuser may rename over the file.
-            if (dirKnown && (dir.st_mode & S_ISVTX) != 0) {
+            if (dirKnown && (dir.stx_mode & S_ISVTX) != 0) {
                 const uid_t me = ::geteuid();
-                if (me != 0 && existing.st_uid != me && dir.st_uid != me)
+                if (me != 0 && existing.st_uid != me && dir.stx_uid != me)
                     throw EInOutError(kFileAccessDenied);
             }
             const int fd = ::openat(folder_, name_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
@@ -440,7 +466,7 @@ void TOutputFile::Create(const std::string& target)
         }
         // Dead runs' leftovers go once a process, unless a run swept the
         // folder already when it took its lock.
-        if (dirKnown && FirstSweep(dir))
+        if (dirKnown && FirstSweep(id))
             SweepFolder(folder_);
         OpenTemporary();
     } catch (...) {
@@ -633,9 +659,9 @@ void TFileSet::LockFolder(const std::string& path)
     folderLocks_.push_back(fd);
     // Whoever holds the folder first completes what a dead run left; the
     // files this run makes in it need no sweep of their own.
-    struct stat st {};
-    if (::fstat(fd, &st) == 0)
-        (void)FirstSweep(st);
+    struct statx st {};
+    if (TFolderId id; LookAtFolder(fd, st, id))
+        (void)FirstSweep(id);
     SweepFolder(fd);
 }
 

@@ -132,10 +132,16 @@ bool RecordIsWhole(const std::string& path) noexcept
     return whole;
 }
 
-// The hidden names of a folder that a sweep looks at.
-std::vector<std::string> HiddenNames(const std::string& folder, bool records)
+// The hidden names of a folder that a sweep looks at, from one listing:
+// the commit records and the temporaries.
+struct THiddenNames {
+    std::vector<std::string> records;
+    std::vector<std::string> temporaries;
+};
+
+THiddenNames HiddenNames(const std::string& folder)
 {
-    std::vector<std::string> names;
+    THiddenNames names;
     WIN32_FIND_DATAW found;
     const HANDLE find = ::FindFirstFileW(WidePath(FolderPrefix(folder) + ".*").c_str(), &found);
     if (find == INVALID_HANDLE_VALUE)
@@ -144,8 +150,10 @@ std::vector<std::string> HiddenNames(const std::string& folder, bool records)
         std::string name;
         if (!Utf8FromWide(found.cFileName, name))
             continue;
-        if (records ? native::IsCommitRecordName(name) : native::IsTemporaryName(name))
-            names.push_back(name);
+        if (native::IsCommitRecordName(name))
+            names.records.push_back(name);
+        else if (native::IsTemporaryName(name))
+            names.temporaries.push_back(name);
     } while (::FindNextFileW(find, &found));
     ::FindClose(find);
     return names;
@@ -157,10 +165,10 @@ std::vector<std::string> HiddenNames(const std::string& folder, bool records)
 // whole, the temporaries still there are renamed to their targets and the
 // records removed. A torn record, or one whose deciding record is gone,
 // was written before its run's first rename: it goes.
-void CompleteDeadCommits(const std::string& folder) noexcept
+void CompleteDeadCommits(const std::string& folder, const std::vector<std::string>& records) noexcept
 {
     try {
-        for (const std::string& name : HiddenNames(folder, true)) {
+        for (const std::string& name : records) {
             const std::string path = FolderPrefix(folder) + name;
             const HANDLE h = ::CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -186,16 +194,17 @@ void CompleteDeadCommits(const std::string& folder) noexcept
 }
 
 // Completes what dead runs left half put in place, then removes the
-// temporaries no live run holds: a live run's temporary shares no deleting,
-// so asking for it fails. A temporary found free is removed only after the
-// records are looked at again: its run may have written a record after the
-// first look and died since.
+// temporaries no live run holds (a live run's temporary shares no deleting,
+// so asking for it fails), both from one listing. A temporary found free is
+// removed only after the records are looked at again: its run may have
+// written a record after the listing and died since.
 void SweepFolder(const std::string& folder) noexcept
 {
     try {
-        CompleteDeadCommits(folder);
+        const THiddenNames names = HiddenNames(folder);
+        CompleteDeadCommits(folder, names.records);
         std::vector<std::pair<std::wstring, HANDLE>> dead;
-        for (const std::string& name : HiddenNames(folder, false)) {
+        for (const std::string& name : names.temporaries) {
             const std::wstring path = WidePath(FolderPrefix(folder) + name);
             const HANDLE h = ::CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -203,7 +212,7 @@ void SweepFolder(const std::string& folder) noexcept
                 dead.emplace_back(path, h);
         }
         if (!dead.empty())
-            CompleteDeadCommits(folder);
+            CompleteDeadCommits(folder, HiddenNames(folder).records);
         for (const auto& [path, h] : dead) {
             ::DeleteFileW(path.c_str());  // by name: one renamed since is no longer there
             ::CloseHandle(h);
@@ -212,9 +221,10 @@ void SweepFolder(const std::string& folder) noexcept
     }
 }
 
-// Each folder is swept once a process when a file is first made in it, and
-// whenever a run takes its lock.
-void SweepOnce(const std::string& folder) noexcept
+// Each folder is swept whenever a run takes its lock, and otherwise once a
+// process, when a file is first made in it: false for a folder this
+// process swept already (or one whose full path cannot be had).
+bool FirstSweep(const std::string& folder) noexcept
 {
     static std::mutex lock;
     static std::set<std::wstring> seen;
@@ -222,16 +232,18 @@ void SweepOnce(const std::string& folder) noexcept
         wchar_t full[MAX_PATH * 4];
         const DWORD n = ::GetFullPathNameW(WidePath(folder.empty() ? "." : folder).c_str(), MAX_PATH * 4, full, nullptr);
         if (n == 0 || n >= MAX_PATH * 4)
-            return;
-        {
-            const std::lock_guard<std::mutex> guard(lock);
-            if (!seen.insert(full).second)
-                return;
-        }
+            return false;
+        const std::lock_guard<std::mutex> guard(lock);
+        return seen.insert(full).second;
     } catch (...) {
-        return;
+        return false;
     }
-    SweepFolder(folder);
+}
+
+void SweepOnce(const std::string& folder) noexcept
+{
+    if (FirstSweep(folder))
+        SweepFolder(folder);
 }
 
 std::string AbsoluteFolder(const std::string& folder)
@@ -450,7 +462,9 @@ void TFileSet::LockFolder(const std::string& path)
         return;  // the files' own checks say what is wrong with the folder
     }
     folderLocks_.push_back(AsFile(h));
-    // Whoever holds the folder first completes what a dead run left.
+    // Whoever holds the folder first completes what a dead run left; the
+    // files this run makes in it need no sweep of their own.
+    (void)FirstSweep(FolderOf(path));
     SweepFolder(FolderOf(path));
 }
 
