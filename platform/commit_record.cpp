@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <random>
 
+#include "platform/native_file.h"
+
 namespace chicago::native {
 
 namespace {
@@ -64,7 +66,7 @@ std::string Hex(std::uint64_t value)
 std::string CommitRecordName()
 {
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    static std::mt19937_64 random{std::random_device{}()};
+    static std::mt19937_64 random{native::RandomSeed()};
     std::string name(kPrefix);
     for (int i = 0; i < 6; ++i)
         name += kLetters[random() % (sizeof kLetters - 1)];

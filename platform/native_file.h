@@ -35,6 +35,12 @@ std::string TemporaryName(const std::string& name);
 // Whether a file's name is one that TemporaryName makes.
 bool IsTemporaryName(const std::string& name);
 
+// A seed for the random letters of the temporaries' and the records' names,
+// from the system's random source (on Linux one getrandom call, where
+// std::random_device first asks the processor what it offers, which takes
+// tens of microseconds in a virtual machine).
+std::uint64_t RandomSeed() noexcept;
+
 // Hold SIGINT, SIGTERM and SIGHUP (on Windows the console's Ctrl+C,
 // Ctrl+Break and close) over the renames of a commit: the cleanup that
 // such a signal starts (InstallTemporaryCleanup) waits for EndCommit() and

@@ -1,5 +1,7 @@
 #include "platform/native_file.h"
 
+#include <random>
+
 #include <windows.h>
 
 #include "platform/errors.h"
@@ -24,6 +26,16 @@ void Remove(const std::string& path) noexcept
     std::wstring wide;
     if (WideFromUtf8(path, wide))
         ::DeleteFileW(wide.c_str());
+}
+
+std::uint64_t RandomSeed() noexcept
+{
+    try {
+        std::random_device device;
+        return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+    } catch (...) {
+        return ::GetTickCount64() ^ (static_cast<std::uint64_t>(::GetCurrentProcessId()) << 40);
+    }
 }
 
 }  // namespace chicago::native

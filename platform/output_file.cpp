@@ -17,7 +17,7 @@ namespace chicago {
 std::string native::TemporaryName(const std::string& name)
 {
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    static std::mt19937_64 random{std::random_device{}()};
+    static std::mt19937_64 random{native::RandomSeed()};
     std::string temporary = ".";
     temporary.append(name, 0, kTemporaryNameKept);
     temporary += ".tmp-";

@@ -35,15 +35,17 @@ namespace {
 //
 // A fixed table, so that the signal handler reads it without allocating or
 // locking: a slot holds the folder's descriptor and the temporary's name in
-// it while the temporary has a name.
+// it while the temporary has a name. The names lie apart, zero-filled, so
+// that a run touches the pages of those it uses only: the slots alone are
+// set up when the program starts.
 
 struct TCleanupSlot {
     std::atomic<int> folder{-1};
     bool record = false;  // a commit record: removed before any temporary
-    char name[NAME_MAX + 1];
 };
 constexpr int kCleanupSlots = 256;
-TCleanupSlot cleanupSlots[kCleanupSlots];
+constinit TCleanupSlot cleanupSlots[kCleanupSlots];
+char cleanupNames[kCleanupSlots][NAME_MAX + 1];
 
 int RegisterTemporary(int folder, const std::string& name, bool record = false) noexcept
 {
@@ -54,7 +56,7 @@ int RegisterTemporary(int folder, const std::string& name, bool record = false) 
         int expected = -1;
         // -2 marks a slot being filled: the handler skips it.
         if (slot.folder.compare_exchange_strong(expected, -2)) {
-            std::memcpy(slot.name, name.c_str(), name.size() + 1);
+            std::memcpy(cleanupNames[i], name.c_str(), name.size() + 1);
             slot.record = record;
             slot.folder.store(folder);
             return i;
@@ -92,10 +94,10 @@ extern "C" void RemoveTemporariesAndEnd(int signal)
     // The records first: a temporary that no record names is a dead run's
     // to remove, never one to complete.
     for (const bool records : {true, false})
-        for (TCleanupSlot& slot : cleanupSlots) {
-            const int folder = slot.folder.load();
-            if (folder >= 0 && slot.record == records)
-                ::unlinkat(folder, slot.name, 0);
+        for (int i = 0; i < kCleanupSlots; ++i) {
+            const int folder = cleanupSlots[i].folder.load();
+            if (folder >= 0 && cleanupSlots[i].record == records)
+                ::unlinkat(folder, cleanupNames[i], 0);
         }
     ::signal(signal, SIG_DFL);
     ::raise(signal);
@@ -511,6 +513,13 @@ void TOutputFile::OpenTemporary()
     }
 }
 
+// An unnamed file is linked by its descriptor (AT_EMPTY_PATH) where the
+// kernel lets its opener do so (Linux 6.10 on, or a privileged process),
+// else through /proc, whose look-up costs about as much again as the link.
+namespace {
+std::atomic<bool> linkByDescriptor{true};
+}  // namespace
+
 void TOutputFile::NameTemporary()
 {
     char proc[64];
@@ -518,9 +527,17 @@ void TOutputFile::NameTemporary()
     const TSignalsHeld held;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = native::TemporaryName(name_);
-        int linked = ::linkat(AT_FDCWD, proc, folder_, name.c_str(), AT_SYMLINK_FOLLOW);
-        if (linked != 0 && errno == ENOENT)  // no /proc: needs the privilege to link by descriptor
+        int linked = -1;
+        bool done = false;
+        if (linkByDescriptor.load(std::memory_order_relaxed)) {
             linked = ::linkat(file_.file_, "", folder_, name.c_str(), AT_EMPTY_PATH);
+            // Refused to this process: ENOENT (EPERM on some kernels).
+            done = linked == 0 || (errno != ENOENT && errno != EPERM);
+            if (!done)
+                linkByDescriptor.store(false, std::memory_order_relaxed);
+        }
+        if (!done)
+            linked = ::linkat(AT_FDCWD, proc, folder_, name.c_str(), AT_SYMLINK_FOLLOW);
         if (linked == 0) {
             temporaryName_ = name;
             temporary_ = JoinFolder(FolderOf(replaced_), temporaryName_);

@@ -163,6 +163,10 @@ protected:
                 continue;
             const std::string name = m[2];
             const int ordinal = ++seen[name];
+            // A link the kernel refuses by descriptor is made again through
+            // /proc: only the calls that did something are the commit's.
+            if (line.find(" = -1 ") != std::string::npos)
+                continue;
             if (calls.empty() && name != "linkat")
                 continue;
             calls.push_back({name, ordinal});
@@ -286,7 +290,7 @@ TEST_F(Commit, ABatchPutsEachPeriodInPlaceWhole)
         const std::string pid = line.substr(0, line.find(' '));
         if (main.empty())
             main = pid;
-        if (pid != main)
+        if (pid != main || line.find(" = -1 ") != std::string::npos)
             continue;
         for (const char* name : {"linkat", "renameat", "syncfs", "fsync"})
             if (line.find(std::string(" ") + name + "(") != std::string::npos) {
@@ -317,6 +321,26 @@ TEST_F(Commit, ABatchPutsEachPeriodInPlaceWhole)
         // Every period's record was written before the first rename: the
         // next run completes them all.
         EXPECT_EQ(replaced, 3);
+    }
+}
+
+// Where the kernel does not let a process link its unnamed file by its
+// descriptor (before Linux 6.10, unprivileged), the link goes through /proc:
+// the run completes as any other, with nothing left behind.
+TEST_F(Commit, ALinkRefusedByDescriptorIsMadeThroughProc)
+{
+    const TSet set = Sets()[1];
+    const TFiles older = Reference(set, kOlderStorm, "older");
+    const TFiles newer = Reference(set, kStorm, "newer");
+    for (const char* refusal : {"ENOENT", "EPERM"}) {
+        SCOPED_TRACE(refusal);
+        const fs::path f = Folder("refused");
+        Restore(f, older);
+        const TChildRun r = Run(f, set, kStorm,
+                                {"-o", "/dev/null", "-e", "trace=linkat", "-e",
+                                 std::string("inject=linkat:error=") + refusal + ":when=1"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Contents(f), newer);
     }
 }
 
