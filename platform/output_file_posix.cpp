@@ -694,8 +694,15 @@ void TFileSet::WriteRecords(bool sync)
         return;
     native::TCommitRecord record;
     std::vector<std::pair<std::string, int>> folders;  // absolute path, descriptor
+    std::vector<std::pair<std::string, std::string>> resolved;  // each folder as named resolved once
     for (TOutputFile* f : renamed) {
-        const std::string folder = AbsoluteFolder(FolderOf(f->replaced_));
+        const std::string named = FolderOf(f->replaced_);
+        std::string folder;
+        for (const auto& [n, absolute] : resolved)
+            if (n == named)
+                folder = absolute;
+        if (folder.empty())
+            folder = resolved.emplace_back(named, AbsoluteFolder(named)).second;
         record.entries.push_back({folder, f->temporaryName_, f->name_});
         bool known = false;
         for (const auto& [path, fd] : folders)
