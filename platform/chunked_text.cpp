@@ -22,8 +22,13 @@ std::int64_t SlotsFor(unsigned threads) { return static_cast<std::int64_t>(std::
 
 std::int64_t ChunkRows(std::int64_t rows, std::size_t typicalRowBytes, unsigned threads)
 {
+    // The chunks held at once take about an eighth of a byte a row up to
+    // four million rows, where the series of a storm (8 bytes a minute)
+    // leaves little room beside what the process takes anyway, and half a
+    // byte a row beyond; a chunk of a longer text is handed over less often.
     const std::int64_t slots = SlotsFor(threads);
-    const std::int64_t bytes = std::clamp<std::int64_t>(rows / (8 * slots), 4096, 1 << 20);
+    const std::int64_t held = std::max(rows / 8, rows / 2 - 1'500'000);
+    const std::int64_t bytes = std::clamp<std::int64_t>(held / slots, 4096, 1 << 20);
     return std::max<std::int64_t>(16, bytes / static_cast<std::int64_t>(std::max<std::size_t>(typicalRowBytes, 1)));
 }
 
@@ -132,6 +137,14 @@ public:
         std::unique_lock<std::mutex> lock(mutex_);
         while (true) {
             if (!(stop_ || claimed_ >= chunks_ || Claimable())) {
+                // Every slot holds a chunk the calling thread has yet to
+                // write: the text goes no faster than it is written. One
+                // worker waits for the slots to free; any other ends here,
+                // rather than being woken to format a chunk and sleep again
+                // for every chunk written (the wake-ups would cost more than
+                // the formatting).
+                if (idle_ > 0 && claimed_ >= written_ + slots_)
+                    return;
                 ++idle_;
                 work_.wait(lock, [&] { return stop_ || claimed_ >= chunks_ || Claimable(); });
                 --idle_;
