@@ -138,12 +138,14 @@ public:
         while (true) {
             if (!(stop_ || claimed_ >= chunks_ || Claimable())) {
                 // Every slot holds a chunk the calling thread has yet to
-                // write: the text goes no faster than it is written. One
-                // worker waits for the slots to free; any other ends here,
-                // rather than being woken to format a chunk and sleep again
-                // for every chunk written (the wake-ups would cost more than
-                // the formatting).
-                if (idle_ > 0 && claimed_ >= written_ + slots_)
+                // write, though it writes already: the text goes no faster
+                // than it is written. One worker waits for the slots to
+                // free; any other ends here, rather than being woken to
+                // format a chunk and sleep again for every chunk written
+                // (the wake-ups would cost more than the formatting). Before
+                // the first chunk is written the slots fill as a matter of
+                // course, and nobody ends.
+                if (idle_ > 0 && written_ > 0 && claimed_ >= written_ + slots_)
                     return;
                 ++idle_;
                 work_.wait(lock, [&] { return stop_ || claimed_ >= chunks_ || Claimable(); });
