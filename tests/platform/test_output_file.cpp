@@ -294,10 +294,18 @@ TEST_F(OutputFile, FolderCheck)
         {Path("out/s.csv"), 0},       {Path("s.csv"), 0},        {"bare-name.csv", 0},
         {Path("missing/s.csv"), 2},   {Path("afile/s.csv"), 3},  {Path("afile/deeper/s.csv"), 3},
     };
+    // The check alone, and as a file's creation makes it (on the folder's
+    // descriptor there): the same codes.
+    const auto created = [](const std::string& path) {
+        TOutputFile f;
+        return CodeOf([&] { f.Create(path); });
+    };
     const fs::path previous = fs::current_path();
     fs::current_path(dir);  // for the bare name
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(CodeOf([&] { CheckExportFolder(c.path); }), c.code) << c.path;
+        EXPECT_EQ(created(c.path), c.code) << c.path;
+    }
     fs::current_path(previous);
     // A device is written in place: its folder needs no write access.
     EXPECT_EQ(CodeOf([&] { CheckExportFolder("/dev/null"); }), 0);
@@ -305,6 +313,7 @@ TEST_F(OutputFile, FolderCheck)
     if (geteuid() != 0) {
         fs::permissions(dir / "out", fs::perms(0555));
         EXPECT_EQ(CodeOf([&] { CheckExportFolder(Path("out/s.csv")); }), kFileAccessDenied);
+        EXPECT_EQ(created(Path("out/s.csv")), kFileAccessDenied);
         fs::permissions(dir / "out", fs::perms(0755));
     }
     // A read-only file system refuses even the superuser.
@@ -313,11 +322,12 @@ TEST_F(OutputFile, FolderCheck)
     const auto code = testing::RunOnSmallFileSystem(dir / "ro", 64 * 1024, [&] {
         if (mount(nullptr, (dir / "ro").c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
             return std::string("cannot remount");
-        return std::to_string(CodeOf([&] { CheckExportFolder(Path("ro/s.csv")); }));
+        return std::to_string(CodeOf([&] { CheckExportFolder(Path("ro/s.csv")); })) + " " +
+               std::to_string(created(Path("ro/s.csv")));
     }, &why);
     if (!code)
         GTEST_SKIP() << "no read-only file system can be made here: " << why;
-    EXPECT_EQ(*code, "5");
+    EXPECT_EQ(*code, "5 5");
 }
 
 TEST_F(OutputFile, SameFileSeesLinks)
