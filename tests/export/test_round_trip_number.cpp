@@ -11,6 +11,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -36,17 +37,20 @@ std::string Reference(double v)
 // Compares every value and names the first few that differ.
 class Differences {
 public:
+    // Also that nothing is written past the room the callers give.
     void Check(double v)
     {
         char text[kRoundTripMaxLength + 8];
+        std::memset(text, '#', sizeof text);
         const std::string written(text, RoundTripNumberTo(text, v));
         ++checked_;
-        if (written == Reference(v))
+        const bool inRoom = std::string_view(text + kRoundTripMaxLength, 8) == "########";
+        if (written == Reference(v) && inRoom)
             return;
         if (++count_ <= 8) {
             char bits[32];
             std::snprintf(bits, sizeof bits, "%016llx", static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(v)));
-            first_ += std::string(bits) + ": " + written + " against " + Reference(v) + "\n";
+            first_ += std::string(bits) + ": " + written + " against " + Reference(v) + (inRoom ? "" : ", past the room") + "\n";
         }
     }
     void CheckAround(double v, int steps)
