@@ -31,15 +31,15 @@ TStormParameters Params()
                                nullptr, ".");
 }
 
-const std::vector<double>& Values()
+const TRainSeries& Values()
 {
-    static const std::vector<double> values = BuildChicagoSeries(Params());
+    static const TRainSeries values = BuildChicagoSeries(Params());
     return values;
 }
 
 void BM_FormatFourDecimals(benchmark::State& state)
 {
-    const std::vector<double>& values = Values();
+    const TRainSeries& values = Values();
     char buffer[kFourDecimalsMaxLength];
     for (auto _ : state) {
         std::size_t bytes = 0;
@@ -53,7 +53,7 @@ BENCHMARK(BM_FormatFourDecimals)->Unit(benchmark::kMillisecond);
 
 void BM_ToCharsScientific17(benchmark::State& state)
 {
-    const std::vector<double>& values = Values();
+    const TRainSeries& values = Values();
     char buffer[64];
     for (auto _ : state) {
         std::size_t bytes = 0;

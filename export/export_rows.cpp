@@ -23,7 +23,7 @@ void TExportRows::Prepare(const TStormParameters& params, const TRainSeries& ser
             ownIntensity_[k] = ext::StoreDouble(ext::Div(ownDepth_[k], step));
         ownCumulative_ = RunningDepths(ownDepth_);
     } else if (scaled) {
-        ownIntensity_ = series;
+        ownIntensity_.assign(series.begin(), series.end());
         ScaleValues(ownIntensity_, settings_.scale);
         ownCumulative_ = RunningDepths(ownIntensity_);
     }

@@ -1,9 +1,11 @@
 #include "export/storm_warnings.h"
 
 #include <charconv>
+#include <vector>
 
 #include "storm/four_decimals.h"
 #include "platform/errors.h"
+#include "platform/threads.h"
 #include "storm/number_text.h"
 
 namespace chicago {
@@ -20,14 +22,46 @@ std::string Trimmed(const std::string& text)
 
 }  // namespace
 
-std::optional<TNegativeRain> FindNegativeRain(std::span<const double> series, const TStormParameters& params)
+namespace {
+
+// The negative values of series[begin, end): how many, and the first.
+TNegativeRain CountNegative(std::span<const double> series, std::size_t begin, std::size_t end)
 {
     TNegativeRain found;
-    for (std::size_t k = series.size(); k-- > 0;)
-        if (series[k] < 0) {
-            found.firstMinute = k;
-            ++found.count;
-        }
+    std::size_t count = 0;
+    for (std::size_t k = begin; k < end; ++k)
+        count += series[k] < 0;
+    found.count = count;
+    if (count > 0)
+        for (std::size_t k = begin; k < end; ++k)
+            if (series[k] < 0) {
+                found.firstMinute = k;
+                break;
+            }
+    return found;
+}
+
+// Below this many minutes the series is looked through on the calling
+// thread alone.
+constexpr std::size_t kMinutesForThreads = std::size_t{1} << 20;
+
+}  // namespace
+
+std::optional<TNegativeRain> FindNegativeRain(std::span<const double> series, const TStormParameters& params)
+{
+    // A long storm's series is read in parts on every CPU: a look through
+    // it on one thread would be a tenth of the run's time at 10^7 minutes.
+    const unsigned threads = series.size() < kMinutesForThreads ? 1u : UsableCpuCount();
+    std::vector<TNegativeRain> parts(threads);
+    RunOnThreads(threads, [&](unsigned i) {
+        parts[i] = CountNegative(series, series.size() * i / threads, series.size() * (i + 1) / threads);
+    });
+    TNegativeRain found;
+    for (const TNegativeRain& part : parts) {
+        if (part.count > 0 && found.count == 0)
+            found.firstMinute = part.firstMinute;
+        found.count += part.count;
+    }
     if (found.count == 0)
         return std::nullopt;
     found.minutes = series.size();

@@ -22,8 +22,13 @@ std::int64_t SlotsFor(unsigned threads) { return static_cast<std::int64_t>(std::
 
 std::int64_t ChunkRows(std::int64_t rows, std::size_t typicalRowBytes, unsigned threads)
 {
+    // The chunks held at once take about an eighth of a byte a row up to
+    // four million rows, where the series of a storm (8 bytes a minute)
+    // leaves little room beside what the process takes anyway, and half a
+    // byte a row beyond; a chunk of a longer text is handed over less often.
     const std::int64_t slots = SlotsFor(threads);
-    const std::int64_t bytes = std::clamp<std::int64_t>(rows / (8 * slots), 4096, 1 << 20);
+    const std::int64_t held = std::max(rows / 8, rows / 2 - 1'500'000);
+    const std::int64_t bytes = std::clamp<std::int64_t>(held / slots, 4096, 1 << 20);
     return std::max<std::int64_t>(16, bytes / static_cast<std::int64_t>(std::max<std::size_t>(typicalRowBytes, 1)));
 }
 
@@ -84,22 +89,12 @@ public:
     {
         std::unique_lock<std::mutex> lock(mutex_);
         while (written_ < chunks_) {
-            TSlot& next = SlotOf(written_);
-            if (next.ready) {
-                if (next.fault)
-                    std::rethrow_exception(next.fault);
-                const std::string_view bytes(next.text.get(), next.size);
-                lock.unlock();
-                write(bytes);
-                lock.lock();
-                next.ready = false;
-                ++written_;
-                WakeWorkers();
-                continue;
-            }
+            // The in-order steps go first, as far ahead as there are slots
+            // to format into: each is a short pass over its rows, and the
+            // chunks wait for it.
             if (orderFault_ && written_ == ordered_)
                 std::rethrow_exception(orderFault_);
-            if (ordered_ < chunks_ && !orderFault_) {
+            if (ordered_ < std::min(chunks_, written_ + slots_) && !orderFault_) {
                 const TChunk chunk = ChunkOf(text_, ordered_);
                 lock.unlock();
                 std::exception_ptr fault;
@@ -113,6 +108,19 @@ public:
                     orderFault_ = fault;
                 else
                     ++ordered_;
+                WakeWorkers();
+                continue;
+            }
+            TSlot& next = SlotOf(written_);
+            if (next.ready) {
+                if (next.fault)
+                    std::rethrow_exception(next.fault);
+                const std::string_view bytes(next.text.get(), next.size);
+                lock.unlock();
+                write(bytes);
+                lock.lock();
+                next.ready = false;
+                ++written_;
                 WakeWorkers();
                 continue;
             }
@@ -130,15 +138,16 @@ public:
     void Work()
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        while (true) {
-            if (!(stop_ || claimed_ >= chunks_ || Claimable())) {
-                ++idle_;
-                work_.wait(lock, [&] { return stop_ || claimed_ >= chunks_ || Claimable(); });
-                --idle_;
+        while (!stop_ && claimed_ < chunks_) {
+            if (Claimable()) {
+                FormatNext(lock);
+                continue;
             }
-            if (stop_ || claimed_ >= chunks_)
-                return;
-            FormatNext(lock);
+            ++idle_;
+            work_.wait(lock, [&] { return stop_ || claimed_ >= chunks_ || calls_ > 0; });
+            --idle_;
+            if (calls_ > 0)
+                --calls_;
         }
     }
 
@@ -175,14 +184,27 @@ private:
         return run >= std::max<std::int64_t>(1, slots_ / 4) || (run > 0 && written_ + run >= last);
     }
 
-    // Waking a thread costs more than formatting a small chunk: idle
-    // workers are woken together once half the slots wait for them. Until
-    // then the busy ones, and the calling thread, which formats whatever
-    // it can before it waits, take the chunks.
+    // Waking a thread costs more than formatting a small chunk. Idle
+    // workers are woken once half the slots wait for them, and only as many
+    // as have a quarter of the slots each to take: a worker takes chunks
+    // until none is left before it waits again. Until then the busy ones,
+    // and the calling thread, which formats whatever it can before it
+    // waits, take the chunks. Where the text goes no faster than it is
+    // written, most workers sleep throughout instead of being woken for a
+    // chunk each.
     void WakeWorkers()
     {
-        if (idle_ > 0 && ClaimableCount() >= std::max<std::int64_t>(1, slots_ / 2))
-            work_.notify_all();
+        const std::int64_t claimable = ClaimableCount();
+        if (idle_ <= calls_ || claimable < std::max<std::int64_t>(1, slots_ / 2))
+            return;
+        const std::int64_t each = std::max<std::int64_t>(1, slots_ / 4);
+        const std::int64_t awake = busy_ + calls_;
+        const std::int64_t wanted =
+            std::min<std::int64_t>(idle_ - calls_, (claimable + each - 1) / each - awake);
+        for (std::int64_t k = 0; k < wanted; ++k) {
+            ++calls_;
+            work_.notify_one();
+        }
     }
 
     // Claims the next chunk and formats it outside the lock.
@@ -190,6 +212,7 @@ private:
     {
         const TChunk chunk = ChunkOf(text_, claimed_++);
         TSlot& slot = SlotOf(chunk.index);
+        ++busy_;
         lock.unlock();
         std::size_t size = 0;
         std::exception_ptr fault;
@@ -200,6 +223,7 @@ private:
             fault = std::current_exception();
         }
         lock.lock();
+        --busy_;
         slot.size = size;
         slot.fault = fault;
         slot.ready = true;
@@ -219,6 +243,8 @@ private:
     std::int64_t ordered_ = 0;       // chunks whose inOrder step has run
     std::int64_t written_ = 0;
     int idle_ = 0;                   // workers waiting for a chunk
+    int calls_ = 0;                  // of them, woken and yet to run
+    int busy_ = 0;                   // threads formatting a chunk
     bool leaderWaits_ = false;       // the calling thread waits for a chunk to write
     std::exception_ptr orderFault_;  // of the inOrder step of chunk ordered_
     bool stop_ = false;

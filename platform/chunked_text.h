@@ -29,8 +29,8 @@ struct TChunkedText {
 
 // Rows a chunk for a text of `rows` rows of about typicalRowBytes bytes
 // each: chunks large enough that handing them over costs little, small
-// enough that the chunks held at once (one a thread and two) stay near an eighth of
-// a byte a row.
+// enough that the chunks held at once (one a thread and two) stay near an
+// eighth of a byte a row, half a byte for texts of many millions of rows.
 std::int64_t ChunkRows(std::int64_t rows, std::size_t typicalRowBytes, unsigned threads);
 
 // Below this many rows a text is formatted on the calling thread alone.

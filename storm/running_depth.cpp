@@ -2,7 +2,7 @@
 
 namespace chicago {
 
-std::vector<double> RunningDepths(const TRainSeries& series)
+std::vector<double> RunningDepths(std::span<const double> series)
 {
     std::vector<double> depths;
     depths.reserve(series.size());

@@ -2,6 +2,7 @@
 // minute, the sum the data files and every export show.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "numeric/extended.h"
@@ -19,6 +20,6 @@ inline double AddMinute(double depth, double intensity)
 }
 
 // Element k: the depth in mm after minutes 0..k of the series.
-std::vector<double> RunningDepths(const TRainSeries& series);
+std::vector<double> RunningDepths(std::span<const double> series);
 
 }  // namespace chicago

@@ -130,7 +130,8 @@ TRainSeries AllocateSeries(std::int32_t durationMinutes)
     if (count * static_cast<std::int64_t>(sizeof(double)) > kLargestSeriesBytes)
         throw ERangeError();
     try {
-        return TRainSeries(static_cast<std::size_t>(count), 0.0);
+        // Uninitialised: every minute is written by the thread that computes it.
+        return TRainSeries(static_cast<std::size_t>(count));
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory();
     }

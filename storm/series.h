@@ -28,6 +28,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "numeric/extended.h"
@@ -40,8 +43,32 @@ namespace chicago {
 // signed 32-bit count. A longer storm is a range-check error.
 inline constexpr std::int64_t kLargestSeriesBytes = 2147483647;
 
+// An allocator that leaves the elements of a vector sized without a value
+// uninitialised: a long storm's series is written by the threads that
+// compute it, each into its own minutes, and zeroing it first would take a
+// third of the time of the whole run on one thread (a page fault every 512
+// minutes). Elements given a value are constructed with it as usual.
+template <typename T>
+struct TUninitialisedAllocator : std::allocator<T> {
+    TUninitialisedAllocator() = default;
+    template <typename U>
+    TUninitialisedAllocator(const TUninitialisedAllocator<U>&) noexcept
+    {
+    }
+    template <typename U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
 // Element k is the intensity in mm/min of minute k, k = 0..DurationMinutes.
-using TRainSeries = std::vector<double>;
+using TRainSeries = std::vector<double, TUninitialisedAllocator<double>>;
 
 namespace detail {
 

@@ -63,7 +63,7 @@ std::vector<double> ExpectedSeries(const std::vector<std::string>& t, const std:
     TRainSeries series = BuildChicagoSeries(p);
     if (smooth)
         SmoothPeak(series, p.r, p.PeakIndex);
-    return series;
+    return {series.begin(), series.end()};
 }
 
 class Exports : public chicago::testing::InProcessCli {

@@ -171,7 +171,12 @@ TEST(IdfTable, OnePassGivesEachDurationsWindowBitForBit)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::vector<double> values = c.blocks ? BuildBlockStorm(c.params, c.step) : BuildChicagoSeries(c.params);
+        const std::vector<double> values = [&]() -> std::vector<double> {
+            if (c.blocks)
+                return BuildBlockStorm(c.params, c.step);
+            const TRainSeries series = BuildChicagoSeries(c.params);
+            return {series.begin(), series.end()};
+        }();
         const std::vector<TIdfRow> rows = BuildIdfTable(c.params, values, c.step, 1);
         ASSERT_EQ(rows.size(), IdfDurations(c.params.DurationMinutes, c.step).size());
         for (const TIdfRow& row : rows) {
