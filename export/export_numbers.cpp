@@ -73,6 +73,8 @@ std::uint64_t EightDigits(std::uint32_t n)
 using TSixteen = unsigned __int128;
 static_assert(std::endian::native == std::endian::little, "the digits are shifted as little-endian bytes");
 
+constexpr TSixteen kSixteenZeros = TSixteen{0x3030303030303030ULL} << 64 | 0x3030303030303030ULL;
+
 void Store16(char* out, TSixteen bytes) { std::memcpy(out, &bytes, 16); }
 void Store8(char* out, TSixteen bytes)
 {
@@ -121,9 +123,8 @@ char* RoundTripNumberTo(char* out, double v)
 
     if (exponent >= 0) {  // a whole number below 2^53: at most 16 digits
         Store16(out, digits);
-        if (exponent > 0) {  // then at most 15 digits
-            Store16(out + count, TSixteen{0x3030303030303030ULL} << 64 | 0x3030303030303030ULL);
-        }
+        if (exponent > 0)  // then at most 15 digits
+            Store16(out + count, kSixteenZeros);
         return out + count + exponent;
     }
     const int whole = count + exponent;
@@ -142,9 +143,8 @@ char* RoundTripNumberTo(char* out, double v)
     if (out - start + 2 + places <= kPlainLimit) {  // 0.000ddd
         out[0] = '0';
         out[1] = '.';
-        const TSixteen zeros = TSixteen{0x3030303030303030ULL} << 64 | 0x3030303030303030ULL;
-        Store16(out + 2, zeros);
-        Store8(out + 18, zeros);
+        Store16(out + 2, kSixteenZeros);
+        Store8(out + 18, kSixteenZeros);
         char* const at = out + 2 + places - count;
         at[0] = first17;
         if (shown >= 8)
