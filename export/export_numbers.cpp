@@ -111,9 +111,9 @@ char* RoundTripNumberTo(char* out, double v)
     const int count = DigitCount(significand);
 
     // The last 16 digits, leading zeros included, and a 17th before them.
-    const std::uint64_t high = significand / 100'000'000;
-    const TSixteen last16 = EightDigits(static_cast<std::uint32_t>(high % 100'000'000)) |
-                            TSixteen{EightDigits(static_cast<std::uint32_t>(significand % 100'000'000))} << 64;
+    const auto high = static_cast<std::uint32_t>(significand / 100'000'000);  // below 10^9
+    const auto low = static_cast<std::uint32_t>(significand - std::uint64_t{high} * 100'000'000);
+    const TSixteen last16 = EightDigits(high % 100'000'000) | TSixteen{EightDigits(low)} << 64;
     const char first17 = static_cast<char>('0' + high / 100'000'000);
     // The digits from the second on for 17 of them, from the first on for
     // fewer; lead is 1 with a 17th digit to write first.
