@@ -1,5 +1,6 @@
 // The four-decimal text against the shortest way to the digits it needs,
-// and the whole smoothed command line against its computation alone.
+// the exports' shortest text against the standard library's, and the whole
+// smoothed command line against its computation alone.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -8,12 +9,15 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "export/export_numbers.h"
 #include "storm/four_decimals.h"
+#include "storm/running_depth.h"
 #include "storm/series.h"
 #include "storm/smoothing.h"
 
@@ -65,6 +69,49 @@ void BM_ToCharsScientific17(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
 }
 BENCHMARK(BM_ToCharsScientific17)->Unit(benchmark::kMillisecond);
+
+// The numbers a CSV export writes (intensity, the same in mm/h, running
+// depth) through RoundTripNumberTo and through the standard library's
+// to_chars under the same rule, in turn within each iteration; the counter
+// is the ratio of their times.
+void BM_RoundTripNumberAgainstToCharsPaired(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> numbers;
+    const TRainSeries& values = Values();
+    const std::vector<double> depths = RunningDepths(values);
+    for (std::size_t k = 0; k < values.size(); ++k)
+        numbers.insert(numbers.end(), {values[k], values[k] * 60, depths[k]});
+    std::vector<char> text(numbers.size() * (kRoundTripMaxLength + 1));
+    Clock::duration ours{}, library{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        char* out = text.data();
+        for (const double v : numbers) {
+            out = RoundTripNumberTo(out, v);
+            *out++ = ',';
+        }
+        benchmark::DoNotOptimize(out);
+        const auto t1 = Clock::now();
+        out = text.data();
+        for (double v : numbers) {
+            if (v == 0)
+                v = 0;
+            const std::to_chars_result plain = std::to_chars(out, out + 24, v, std::chars_format::fixed);
+            out = plain.ec == std::errc() ? plain.ptr : std::to_chars(out, out + kRoundTripMaxLength, v).ptr;
+            *out++ = ',';
+        }
+        benchmark::DoNotOptimize(out);
+        const auto t2 = Clock::now();
+        ours += t1 - t0;
+        library += t2 - t1;
+    }
+    const double n = static_cast<double>(state.iterations()) * static_cast<double>(numbers.size());
+    state.counters["ns_a_number"] = std::chrono::duration<double, std::nano>(ours).count() / n;
+    state.counters["to_chars_ns_a_number"] = std::chrono::duration<double, std::nano>(library).count() / n;
+    state.counters["ratio"] = std::chrono::duration<double>(ours).count() / std::chrono::duration<double>(library).count();
+}
+BENCHMARK(BM_RoundTripNumberAgainstToCharsPaired)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // What the smoothed command must compute: the series, its smoothing, the
 // text of every value and of every running total; no files, no process.

@@ -19,7 +19,8 @@ std::string RoundTripNumber(double v);
 // Room for any text RoundTripNumberTo writes.
 inline constexpr std::size_t kRoundTripMaxLength = 32;
 
-// RoundTripNumber(v) written at out; returns the end.
+// RoundTripNumber(v) written at out; returns the end. It may write past
+// the end, but never past kRoundTripMaxLength bytes from out.
 char* RoundTripNumberTo(char* out, double v);
 
 // Room for any integer IntegerTo writes.

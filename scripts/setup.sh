@@ -18,6 +18,7 @@ packages=(
   libeigen3-dev libboost-dev  # the fitting's Levenberg-Marquardt and distributions (header-only)
   python3-scipy   # the fitting tests' independent quantiles
   libtomlplusplus-dev  # the formula files (header-only, so the Windows build uses the same headers)
+  libdragonbox-dev     # the shortest digits of the exported numbers (header-only, as toml++)
   strace          # the commit tests kill the program at each of its system calls
 )
 

@@ -35,8 +35,8 @@ chicago_test(test_generate
   LIBS chicago_generate)
 chicago_test(test_export
   SOURCES export/test_chunked_exports.cpp export/test_export_settings.cpp export/test_picture_format.cpp
-          export/test_report_info.cpp export/test_storm_export.cpp export/test_storm_pattern.cpp
-          export/test_storm_warnings.cpp export/test_writers.cpp
+          export/test_report_info.cpp export/test_round_trip_number.cpp export/test_storm_export.cpp
+          export/test_storm_pattern.cpp export/test_storm_warnings.cpp export/test_writers.cpp
   LIBS chicago_export chicago_generate)
 if(TARGET chicago_report)
   chicago_test(test_chart
