@@ -5,7 +5,9 @@
 //  - Start-up: the command line against a plain C program (yardstick.c)
 //    that computes and writes the same T = 1440 storm; and against the
 //    same program syncing its file before it closes it (--sync), as the
-//    command line makes its files durable.
+//    command line makes its files durable; and, with every sync of the
+//    command line made a no-op (bench/no_sync.c preloaded), against the
+//    plain yardstick, which leaves out what the syncs cost.
 //  - Block storm: a T = 10^6 run with CSV and SWMM exports of 5-minute
 //    blocks and the formula check, against the same run with the exports
 //    of the point values.
@@ -22,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -32,7 +35,9 @@ const std::vector<std::string> kStartupStorm = {"1000", "10", "1", "0.5", "10", 
 
 // Runs program with the storm's arguments in folder and returns its CPU
 // time in seconds, or a negative value where it did not finish well.
-double ChildCpuSeconds(const char* program, const std::vector<std::string>& args, const std::string& folder)
+// preload, where not empty, is given to the program as LD_PRELOAD.
+double ChildCpuSeconds(const char* program, const std::vector<std::string>& args, const std::string& folder,
+                       const std::string& preload = {})
 {
     std::vector<char*> argv{const_cast<char*>(program)};
     for (const std::string& a : args)
@@ -42,8 +47,18 @@ double ChildCpuSeconds(const char* program, const std::vector<std::string>& args
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    std::vector<std::string> variables;
+    for (char** e = environ; *e != nullptr; ++e)
+        if (std::string_view(*e).substr(0, 11) != "LD_PRELOAD=")
+            variables.emplace_back(*e);
+    if (!preload.empty())
+        variables.push_back("LD_PRELOAD=" + preload);
+    std::vector<char*> envp;
+    for (std::string& v : variables)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
     pid_t pid = 0;
-    const int started = posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ);
+    const int started = posix_spawn(&pid, program, &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (started != 0)
         return -1;
@@ -58,14 +73,15 @@ double ChildCpuSeconds(const char* program, const std::vector<std::string>& args
 // Runs program (args) and yardstick (yardstickArgs) in turn in a scratch
 // folder every iteration and reports their CPU times and ratio.
 void Paired(benchmark::State& state, const char* program, const std::vector<std::string>& args,
-            const char* yardstickProgram, const std::vector<std::string>& yardstickArgs)
+            const char* yardstickProgram, const std::vector<std::string>& yardstickArgs,
+            const std::string& programPreload = {})
 {
     char tmpl[] = "/tmp/bench-cli-XXXXXX";
     const std::string folder = mkdtemp(tmpl);
     double cpu = 0;
     double yardstick = 0;
     for (auto _ : state) {
-        const double p = ChildCpuSeconds(program, args, folder);
+        const double p = ChildCpuSeconds(program, args, folder, programPreload);
         const double y = ChildCpuSeconds(yardstickProgram, yardstickArgs, folder);
         if (p < 0 || y < 0) {
             state.SkipWithError(p < 0 ? "the program failed" : "the yardstick failed");
@@ -95,6 +111,11 @@ void BM_StartupAgainstSyncingYardstick(benchmark::State& state)
     Paired(state, CHICAGO_CLI_PATH, kStartupStorm, CHICAGO_YARDSTICK_PATH, synced);
 }
 
+void BM_StartupWithoutSyncsAgainstYardstick(benchmark::State& state)
+{
+    Paired(state, CHICAGO_CLI_PATH, kStartupStorm, CHICAGO_YARDSTICK_PATH, kStartupStorm, CHICAGO_NO_SYNC_PATH);
+}
+
 void BM_BlockStormExportsAgainstPointExports(benchmark::State& state)
 {
     const std::vector<std::string> storm = {"1000", "10", "1", "0.65", "10", "1000000", "0.4"};
@@ -116,6 +137,7 @@ void BM_ReportAgainstPlotPdf(benchmark::State& state)
 
 BENCHMARK(BM_StartupAgainstYardstick)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_StartupAgainstSyncingYardstick)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_StartupWithoutSyncsAgainstYardstick)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_BlockStormExportsAgainstPointExports)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_ReportAgainstPlotPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
