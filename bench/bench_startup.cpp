@@ -7,7 +7,8 @@
 //    same program syncing its file before it closes it (--sync), as the
 //    command line makes its files durable; and, with every sync of the
 //    command line made a no-op (bench/no_sync.c preloaded), against the
-//    plain yardstick, which leaves out what the syncs cost.
+//    plain yardstick with the same library preloaded (loading it costs a
+//    few tenths of a millisecond), which leaves out what the syncs cost.
 //  - Block storm: a T = 10^6 run with CSV and SWMM exports of 5-minute
 //    blocks and the formula check, against the same run with the exports
 //    of the point values.
@@ -71,18 +72,19 @@ double ChildCpuSeconds(const char* program, const std::vector<std::string>& args
 }
 
 // Runs program (args) and yardstick (yardstickArgs) in turn in a scratch
-// folder every iteration and reports their CPU times and ratio.
+// folder every iteration, both with preload where given, and reports their
+// CPU times and ratio.
 void Paired(benchmark::State& state, const char* program, const std::vector<std::string>& args,
             const char* yardstickProgram, const std::vector<std::string>& yardstickArgs,
-            const std::string& programPreload = {})
+            const std::string& preload = {})
 {
     char tmpl[] = "/tmp/bench-cli-XXXXXX";
     const std::string folder = mkdtemp(tmpl);
     double cpu = 0;
     double yardstick = 0;
     for (auto _ : state) {
-        const double p = ChildCpuSeconds(program, args, folder, programPreload);
-        const double y = ChildCpuSeconds(yardstickProgram, yardstickArgs, folder);
+        const double p = ChildCpuSeconds(program, args, folder, preload);
+        const double y = ChildCpuSeconds(yardstickProgram, yardstickArgs, folder, preload);
         if (p < 0 || y < 0) {
             state.SkipWithError(p < 0 ? "the program failed" : "the yardstick failed");
             break;
