@@ -43,17 +43,53 @@ namespace chicago {
 // signed 32-bit count. A longer storm is a range-check error.
 inline constexpr std::int64_t kLargestSeriesBytes = 2147483647;
 
+namespace detail {
+
+// Memory of at least kLargeBlockBytes, on Linux: mapped on its own and
+// offered to the kernel for transparent huge pages (a fault and a page-table
+// entry every 2 MB in place of every 4 KB, and one quick unmapping at the
+// end; at 10^7 minutes freeing 4 KB pages alone took 10 ms). The mapping
+// ends at the block's last 4 KB page, so no huge page reaches past the
+// block. Elsewhere, and for smaller blocks, the usual operator new.
+// AllocateLargeBlock throws std::bad_alloc when the memory cannot be had.
+inline constexpr std::size_t kLargeBlockBytes = std::size_t{8} << 20;
+void* AllocateLargeBlock(std::size_t bytes);
+void FreeLargeBlock(void* p, std::size_t bytes) noexcept;
+
+}  // namespace detail
+
 // An allocator that leaves the elements of a vector sized without a value
 // uninitialised: a long storm's series is written by the threads that
 // compute it, each into its own minutes, and zeroing it first would take a
 // third of the time of the whole run on one thread (a page fault every 512
-// minutes). Elements given a value are constructed with it as usual.
+// minutes). Elements given a value are constructed with it as usual. A
+// large series lies in huge pages where the system gives them.
 template <typename T>
 struct TUninitialisedAllocator : std::allocator<T> {
+    using value_type = T;
+    template <typename U>
+    struct rebind {
+        using other = TUninitialisedAllocator<U>;
+    };
     TUninitialisedAllocator() = default;
     template <typename U>
     TUninitialisedAllocator(const TUninitialisedAllocator<U>&) noexcept
     {
+    }
+    T* allocate(std::size_t n)
+    {
+        if (n > std::size_t(-1) / sizeof(T))
+            throw std::bad_array_new_length();
+        if (n * sizeof(T) >= detail::kLargeBlockBytes)
+            return static_cast<T*>(detail::AllocateLargeBlock(n * sizeof(T)));
+        return std::allocator<T>::allocate(n);
+    }
+    void deallocate(T* p, std::size_t n) noexcept
+    {
+        if (n * sizeof(T) >= detail::kLargeBlockBytes)
+            detail::FreeLargeBlock(p, n * sizeof(T));
+        else
+            std::allocator<T>::deallocate(p, n);
     }
     template <typename U>
     void construct(U* p) noexcept
