@@ -85,7 +85,6 @@ void TParameterMenu::OpenContextMenu(QPoint globalPos)
     menu_ = new QMenu(&form_);
     menu_->setObjectName(QStringLiteral("ParameterMenuPopup"));
     menu_->setAttribute(Qt::WA_DeleteOnClose);
-    connect(menu_, &QObject::destroyed, this, [this] { menu_ = nullptr; });
     FillContextMenu(*menu_);
     menu_->popup(globalPos);
 }

@@ -9,13 +9,14 @@
 #include <string>
 
 #include <QObject>
+#include <QMenu>
 #include <QPoint>
+#include <QPointer>
 
 #include "formula/formula.h"
 #include "storm/parameters.h"
 
 class QAction;
-class QMenu;
 
 namespace chicago {
 
@@ -62,7 +63,8 @@ protected:
 
 private:
     TMainForm& form_;
-    QMenu* menu_ = nullptr;
+    // The open context menu; null once it is closed (it deletes itself).
+    QPointer<QMenu> menu_;
     std::shared_ptr<const TFormulaChoice> formula_;
     std::array<std::string, 5> filled_;  // A b c n P as filled
 };

@@ -178,7 +178,6 @@ void TResultForm::OpenContextMenu(QPoint globalPos)
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("ResultMenu"));
     menu_->setAttribute(Qt::WA_DeleteOnClose);
-    connect(menu_, &QObject::destroyed, this, [this] { menu_ = nullptr; });
     FillContextMenu(*menu_);
     menu_->popup(globalPos);
 }

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include <QMainWindow>
+#include <QMenu>
 #include <QPoint>
+#include <QPointer>
 
 #include "chart/chart_pictures.h"
 #include "export/storm_export.h"
@@ -20,7 +22,6 @@
 class QAction;
 class QLabel;
 class QLineSeries;
-class QMenu;
 
 namespace chicago {
 
@@ -119,7 +120,8 @@ private:
 
     std::optional<TGeneratedStorm> storm_;
     TStormTexts texts_;
-    QMenu* menu_ = nullptr;
+    // The open context menu; null once it is closed (it deletes itself).
+    QPointer<QMenu> menu_;
     TFormPlacement placement_;
 };
 
