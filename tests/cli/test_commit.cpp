@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -124,6 +125,11 @@ protected:
             return RunChild(CHICAGO_CLI_PATH, args, options);
         strace.insert(strace.end(), {"-f", "-qq", "--", CHICAGO_CLI_PATH});
         strace.insert(strace.end(), args.begin(), args.end());
+        // A sanitizer build's leak checker cannot run under ptrace: it would
+        // end the traced program with a failure of its own.
+        const char* const asan = std::getenv("ASAN_OPTIONS");
+        options.environment.emplace_back("ASAN_OPTIONS",
+                                         std::string(asan != nullptr ? asan : "") + ":detect_leaks=0");
         return RunChild(strace_, strace, options);
     }
 
