@@ -56,7 +56,7 @@ void PlanStorm(TPlannedStorm& plan, const TOptions& options, const TExportSettin
         return;
     }
     try {
-        plan.storm = BuildStorm(params, plan.request.smoothed, plan.request.keepDepths);
+        plan.storm = BuildStorm(params, plan.request.smoothed);
     } catch (...) {
         plan.failure = std::current_exception();
         return;
@@ -193,7 +193,7 @@ void TStormRun::Run(TPlannedStorm& planned, TPendingRun* pending)
         AsNamedExport(exports.report->Target(),
                       [&] { reportRows->Prepare(storm.parameters, storm.series, &planned.rows); });
 
-    WriteDataFiles(files, planned.directory, storm, separator_, planned.request.keepDepths);
+    WriteDataFiles(files, planned.directory, storm, separator_);
     const std::string summary = SummarySentence(texts.P, texts.T, storm.total, WritableSeparator(separator_));
     WarnOfNegativeRain(storm, err_);
     planned.rows.Finish(storm);

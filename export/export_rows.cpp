@@ -53,7 +53,6 @@ void TExportRows::Finish(const TGeneratedStorm& storm)
     if (Blocks() || settings_.scale != 1)
         return;
     intensity_ = storm.series;
-    cumulative_ = storm.depths;
     total_ = storm.total;
 }
 

@@ -45,7 +45,7 @@ public:
     void PrepareIdfTable(const TStormParameters& params, const TRainSeries& series);
 
     // Takes the storm the generation returned; the rows of an unscaled
-    // point series are the storm's own values and running depths.
+    // point series are the storm's own values.
     void Finish(const TGeneratedStorm& storm);
 
     const TExportSettings& settings() const { return settings_; }
@@ -57,8 +57,8 @@ public:
     std::int64_t StartMinute(std::size_t k) const { return static_cast<std::int64_t>(k) * RowMinutes(); }
     std::span<const double> Intensity() const { return intensity_; }  // mm/min: the point value, or the block's mean
     std::span<const double> Depth() const { return depth_; }          // mm fallen in the row (blocks only)
-    // mm after the row; for the storm's own point values, the running
-    // depths the generation kept, or none: the CSV then adds them up itself.
+    // mm after the row; none for the storm's own point values, whose
+    // running depths the CSV adds up as it writes them.
     std::span<const double> Cumulative() const { return cumulative_; }
     double Total() const { return total_; }                           // mm, the whole storm
     const std::vector<TIdfRow>& IdfTable() const { return idf_; }

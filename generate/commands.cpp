@@ -16,7 +16,7 @@ namespace chicago {
 
 namespace {
 
-TGeneratedStorm Build(const TStormParameters& parameters, bool smoothed, bool keepDepths)
+TGeneratedStorm Build(const TStormParameters& parameters, bool smoothed)
 {
     TGeneratedStorm storm;
     storm.smoothed = smoothed;
@@ -24,16 +24,13 @@ TGeneratedStorm Build(const TStormParameters& parameters, bool smoothed, bool ke
     storm.series = BuildChicagoSeries(parameters);
     if (smoothed)
         SmoothPeak(storm.series, parameters.r, parameters.PeakIndex);
-    if (keepDepths)
-        storm.depths.reserve(storm.series.size());
     return storm;
 }
 
 void WriteFiles(TFileSet& files, const std::string& directory, TGeneratedStorm& storm, std::string_view sep,
-                bool keepDepths, TResultView* view)
+                TResultView* view)
 {
     const TRainSeries& series = storm.series;
-    storm.depths.clear();
     // The folder is held for the run, so that a second run into it finds
     // it held even where the data files are new.
     const std::string dataPath = JoinPath(directory, kDataFileName);
@@ -45,9 +42,6 @@ void WriteFiles(TFileSet& files, const std::string& directory, TGeneratedStorm& 
         // Nothing to show a minute at a time: the lines in chunks on every
         // usable thread.
         storm.total = WriteDataFileLines(data, totals, series, sep);
-        if (keepDepths)
-            for (double depth = 0; const double v : series)
-                storm.depths.push_back(depth = AddMinute(depth, v));
         // Finished with the rest of the set, as below.
         return;
     }
@@ -64,8 +58,6 @@ void WriteFiles(TFileSet& files, const std::string& directory, TGeneratedStorm& 
         view->SetGridCell(1, k + 1, value);
         data.WriteLine(value);
         total = AddMinute(total, v);
-        if (keepDepths)
-            storm.depths.push_back(total);
         if (totals)
             totals->WriteLine(std::string_view(text, static_cast<std::size_t>(FormatFourDecimalsTo(text, total, sep) - text)));
     }
@@ -96,11 +88,11 @@ std::int32_t StormGridRows(const TStormParameters& parameters)
     return static_cast<std::int32_t>(rows);
 }
 
-TGeneratedStorm BuildStorm(const TStormParameters& parameters, bool smoothed, bool keepDepths)
+TGeneratedStorm BuildStorm(const TStormParameters& parameters, bool smoothed)
 {
     StormGridRows(parameters);
     try {
-        return Build(parameters, smoothed, keepDepths);
+        return Build(parameters, smoothed);
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory();
     }
@@ -109,15 +101,14 @@ TGeneratedStorm BuildStorm(const TStormParameters& parameters, bool smoothed, bo
 TGeneratedStorm ComputeStorm(const TStormRequest& request, const TUserMessage& showMessage,
                              std::string_view decimalSeparator)
 {
-    return BuildStorm(ReadStormParameters(request.texts, showMessage, decimalSeparator), request.smoothed,
-                      request.keepDepths);
+    return BuildStorm(ReadStormParameters(request.texts, showMessage, decimalSeparator), request.smoothed);
 }
 
 void WriteDataFiles(TFileSet& files, const std::string& directory, TGeneratedStorm& storm,
-                    std::string_view decimalSeparator, bool keepDepths, TResultView* view)
+                    std::string_view decimalSeparator, TResultView* view)
 {
     try {
-        WriteFiles(files, directory, storm, WritableSeparator(decimalSeparator), keepDepths, view);
+        WriteFiles(files, directory, storm, WritableSeparator(decimalSeparator), view);
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory();
     }
@@ -132,7 +123,7 @@ TGeneratedStorm Generate(const TCommandEnvironment& env, bool smoothed)
     env.view.SetGridRowCount(StormGridRows(params));
     TGeneratedStorm storm = BuildStorm(params, smoothed);
     TFileSet files;
-    WriteDataFiles(files, env.directory, storm, env.decimalSeparator, false, &env.view);
+    WriteDataFiles(files, env.directory, storm, env.decimalSeparator, &env.view);
     files.Commit();
 
     env.view.SetSummaryText(SummarySentence(request.texts.P, request.texts.T, storm.total,

@@ -20,7 +20,6 @@ namespace chicago {
 struct TStormRequest {
     TStormTexts texts;
     bool smoothed = false;
-    bool keepDepths = false;  // also keep the running depth of every minute (TGeneratedStorm::depths)
 };
 
 // The parameter window's seven texts.
@@ -32,10 +31,9 @@ TStormTexts FieldTexts(const TParameterForm& form);
 std::int32_t StormGridRows(const TStormParameters& parameters);
 
 // The storm's series of the parameters (StormGridRows checked first), its
-// peak smoothed as asked, with room for its running depths when keepDepths
-// is set; the depths and the total are taken as the data files are
+// peak smoothed as asked; the total is taken as the data files are
 // written. EOutOfMemory when memory runs out.
-TGeneratedStorm BuildStorm(const TStormParameters& parameters, bool smoothed, bool keepDepths = false);
+TGeneratedStorm BuildStorm(const TStormParameters& parameters, bool smoothed);
 
 // The storm of the request, computed, nothing written: its parameters read
 // (ReadStormParameters: a peak ratio out of range goes to showMessage and
@@ -45,16 +43,15 @@ TGeneratedStorm ComputeStorm(const TStormRequest& request, const TUserMessage& s
 
 // Reserves raindata.txt in directory (empty: the working directory) in
 // files, and, for a smoothed storm, Total_raindata.txt beside it, holding
-// the folder for the run; then writes them, taking the running depths of
-// the storm as it goes (all of them into storm.depths when keepDepths is
-// set, as it was for BuildStorm) and its total. Where view is given, every minute also goes to the
+// the folder for the run; then writes them, taking the storm's total (its
+// running depth at the end) as it goes. Where view is given, every minute also goes to the
 // result window's chart and grid (point, minute label, value), the chart
 // emptied first, a minute at a time beside the files' lines; without one the
 // lines are formatted in chunks on every usable thread (WriteDataFileLines). Putting the files in place (TFileSet::Commit) is the
 // caller's. A failure ends with its exception; nothing of the targets
 // changes (EOverflow where the running depth leaves the double range).
 void WriteDataFiles(TFileSet& files, const std::string& directory, TGeneratedStorm& storm,
-                    std::string_view decimalSeparator, bool keepDepths = false, TResultView* view = nullptr);
+                    std::string_view decimalSeparator, TResultView* view = nullptr);
 
 // Everything a window command works on.
 struct TCommandEnvironment {

@@ -2,8 +2,6 @@
 // and every export are made of.
 #pragma once
 
-#include <vector>
-
 #include "storm/parameters.h"
 #include "storm/series.h"
 
@@ -11,9 +9,8 @@ namespace chicago {
 
 struct TGeneratedStorm {
     TStormParameters parameters;
-    TRainSeries series;          // mm/min, minute k at k; smoothed when the run smoothed it
-    std::vector<double> depths;  // mm after minutes 0..k; empty unless they were asked for
-    double total = 0;            // mm, the depth of the summary sentence
+    TRainSeries series;  // mm/min, minute k at k; smoothed when the run smoothed it
+    double total = 0;    // mm, the depth of the summary sentence
     bool smoothed = false;
 };
 

@@ -9,17 +9,13 @@
 
 namespace chicago::testing {
 
-// The storm of the texts as the generation leaves it, with its running
-// depths when it kept them.
-inline TGeneratedStorm StormOf(const TStormTexts& texts, bool keepDepths = true)
+// The storm of the texts as the generation leaves it.
+inline TGeneratedStorm StormOf(const TStormTexts& texts)
 {
     TGeneratedStorm storm;
     storm.parameters = ReadStormParameters(texts, nullptr, ".");
     storm.series = BuildChicagoSeries(storm.parameters);
-    const std::vector<double> depths = RunningDepths(storm.series);
-    storm.total = depths.back();
-    if (keepDepths)
-        storm.depths = depths;
+    storm.total = RunningDepths(storm.series).back();
     return storm;
 }
 

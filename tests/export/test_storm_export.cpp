@@ -1,16 +1,17 @@
-// One export of a storm already generated, as the result window writes it:
-// the same bytes whether or not the generation kept the running depths.
+// One export of a storm already generated, as the result window writes it.
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "export/storm_export.h"
 #include "export/csv_writer.h"
+#include "export/export_numbers.h"
 #include "export/idf_table_writer.h"
 #include "tests/export/export_fixtures.h"
 
@@ -28,12 +29,8 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    // The storm of the window's worked example as the generation leaves it:
-    // with its running depths when it kept them.
-    static TGeneratedStorm Generate(bool keepDepths)
-    {
-        return chicago::testing::StormOf({"1000", "10", "1", "0.5", "10", "120", "0.4"}, keepDepths);
-    }
+    // The storm of the window's worked example as the generation leaves it.
+    static TGeneratedStorm Generate() { return chicago::testing::StormOf({"1000", "10", "1", "0.5", "10", "120", "0.4"}); }
 
     // What write puts into a file of its own.
     template <class Write>
@@ -58,14 +55,22 @@ protected:
     fs::path dir_;
 };
 
-TEST_F(StormExport, APointCsvGetsTheRunningDepthsTheGenerationWouldHaveKept)
+TEST_F(StormExport, APointCsvGetsTheMinuteByMinuteRunningDepths)
 {
-    TGeneratedStorm kept = Generate(true);
-    TGeneratedStorm bare = Generate(false);
-    ASSERT_TRUE(bare.depths.empty());
-    const std::string expected = Written(kept, {}, "kept.csv");
-    EXPECT_EQ(Written(bare, {}, "bare.csv"), expected);
-    EXPECT_TRUE(bare.depths.empty()) << "the CSV adds the depths up as it writes them";
+    TGeneratedStorm storm = Generate();
+    const std::string expected = Written(storm, {}, "storm.csv");
+    // The CSV adds the depths up as it writes them: each row's last field
+    // is the running depth of a minute-by-minute sum.
+    const std::vector<double> depths = RunningDepths(storm.series);
+    std::istringstream lines(expected);
+    std::string line;
+    std::getline(lines, line);  // the header
+    std::size_t k = 0;
+    for (; std::getline(lines, line); ++k) {
+        ASSERT_LT(k, depths.size());
+        EXPECT_EQ(line.substr(line.rfind(',') + 1), RoundTripNumber(depths[k]) + "\r") << "row " << k;
+    }
+    EXPECT_EQ(k, depths.size());
     // 121 rows after the header; the last running depth is the summary's.
     EXPECT_NE(expected.find("cumulative_depth_mm\r\n"), std::string::npos);
     EXPECT_NE(expected.find(",126.7397088190"), std::string::npos);
@@ -75,7 +80,7 @@ TEST_F(StormExport, APointCsvGetsTheRunningDepthsTheGenerationWouldHaveKept)
 // settings, the name and layout of a SWMM series included.
 TEST_F(StormExport, EachKindWritesItsOwnWritersFile)
 {
-    TGeneratedStorm storm = Generate(false);
+    TGeneratedStorm storm = Generate();
     const TExportSettings blocks{5, 1.5, ParseStormTime("2026-07-01 14:00")};
     const auto rows = [&](bool idfTable) { return chicago::testing::RowsOf(storm, blocks, idfTable); };
 

@@ -123,7 +123,7 @@ TEST_F(DataFileLines, ARunningDepthPastTheRangeFaults)
 // Without a view (the command line's run: the data files in chunks on every
 // thread) and with the window's (a line a minute, beside the grid) the
 // generation writes the same files, for a storm long enough to take
-// threads, and keeps the same running depths when asked.
+// threads, and takes the same total.
 TEST_F(DataFileLines, TheCommandLinesFilesAreTheWindowsFiles)
 {
     class TNoView : public TResultView {
@@ -142,18 +142,16 @@ TEST_F(DataFileLines, TheCommandLinesFilesAreTheWindowsFiles)
         TGeneratedStorm storms[2];
         for (const bool window : {false, true}) {
             TGeneratedStorm& storm = storms[window];
-            storm = BuildStorm(params, smoothed, true);
+            storm = BuildStorm(params, smoothed);
             TNoView view;
             TFileSet set;
-            WriteDataFiles(set, dir_.string(), storm, ".", true, window ? &view : nullptr);
+            WriteDataFiles(set, dir_.string(), storm, ".", window ? &view : nullptr);
             set.Commit();
             files[window] = testing::ReadAll(dir_ / "raindata.txt") +
                             (smoothed ? testing::ReadAll(dir_ / "Total_raindata.txt") : std::string());
         }
         EXPECT_EQ(files[0], files[1]) << (smoothed ? "smoothed" : "plain");
         EXPECT_EQ(std::bit_cast<std::uint64_t>(storms[0].total), std::bit_cast<std::uint64_t>(storms[1].total));
-        EXPECT_EQ(storms[0].depths, storms[1].depths);
-        EXPECT_EQ(storms[0].depths.size(), 100001u);
         EXPECT_GT(files[0].size(), 100000u * 8);
     }
 }

@@ -22,8 +22,7 @@ protected:
     {
         storm.parameters = ReadStormParameters(texts, nullptr, ".");
         storm.series = BuildChicagoSeries(storm.parameters);
-        storm.depths = RunningDepths(storm.series);
-        storm.total = storm.depths.back();
+        storm.total = RunningDepths(storm.series).back();
         rows.Prepare(storm.parameters, storm.series);
         rows.Finish(storm);
     }
