@@ -8,12 +8,6 @@
 //    "ratio" is the program's CPU time over the yardstick's.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,11 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/run_support.h"
 #include "fit/fitting.h"
 #include "fit/precision.h"
 #include "fit/table.h"
-
-extern char** environ;
 
 namespace {
 
@@ -62,27 +55,11 @@ void FitAllThreeForms(benchmark::State& state)
 }
 BENCHMARK(FitAllThreeForms)->Unit(benchmark::kMillisecond);
 
+// The CPU time of a run of args in folder, negative where it failed.
 double ChildCpuSeconds(const std::vector<std::string>& args, const std::string& folder)
 {
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    pid_t pid = 0;
-    const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0)
-        return -1;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    const chicago::bench::TChildUsage run = chicago::bench::RunMeasured(args, folder);
+    return run.wall < 0 ? -1 : run.cpu;
 }
 
 void ProgramAgainstScipy(benchmark::State& state)

@@ -13,59 +13,20 @@
 // folder where there is none.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "bench/run_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TChild {
-    double wall = -1;  // seconds; negative: it did not finish well
-    double cpu = 0;    // seconds, user + system
-    double peakKiB = 0;
-};
-
-// Runs args[0] with args in folder, its standard output into outFile.
-TChild Run(const std::vector<std::string>& args, const fs::path& folder, const fs::path& outFile = "/dev/null")
-{
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    TChild child;
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0)
-        return child;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return child;
-    child.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
-    child.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-    child.peakKiB = static_cast<double>(usage.ru_maxrss);
-    return child;
-}
+using chicago::bench::RunMeasured;
+using TChild = chicago::bench::TChildUsage;
 
 std::vector<std::string> Storm(const std::string& T, std::vector<std::string> before = {})
 {
@@ -99,7 +60,7 @@ public:
 void BM_TenMillionAgainstFwrite(benchmark::State& state)
 {
     const TScratch scratch;
-    if (Run(Storm("10000000"), scratch.path).wall < 0) {
+    if (RunMeasured(Storm("10000000"), scratch.path).wall < 0) {
         state.SkipWithError("the program failed");
         return;
     }
@@ -107,10 +68,10 @@ void BM_TenMillionAgainstFwrite(benchmark::State& state)
     double program = 0, yardstick = 0;
     for (auto _ : state) {
         scratch.Clear();
-        const TChild p = Run(Storm("10000000"), scratch.path);
+        const TChild p = RunMeasured(Storm("10000000"), scratch.path);
         scratch.Clear();
-        const TChild y = Run({CHICAGO_FWRITE_YARDSTICK_PATH, "source.txt", "raindata.txt"}, scratch.path,
-                             scratch.path / "seconds");
+        const TChild y = RunMeasured({CHICAGO_FWRITE_YARDSTICK_PATH, "source.txt", "raindata.txt"}, scratch.path,
+                                     {}, scratch.path / "seconds");
         double seconds = -1;
         std::ifstream(scratch.path / "seconds") >> seconds;
         if (p.wall < 0 || y.wall < 0 || seconds < 0) {
@@ -136,9 +97,9 @@ void BM_FourCpusAgainstAll(benchmark::State& state)
     double wallFour = 0, wallAll = 0;
     for (auto _ : state) {
         scratch.Clear();
-        const TChild f = Run(four, scratch.path);
+        const TChild f = RunMeasured(four, scratch.path);
         scratch.Clear();
-        const TChild a = Run(Storm(T), scratch.path);
+        const TChild a = RunMeasured(Storm(T), scratch.path);
         if (f.wall < 0 || a.wall < 0) {
             state.SkipWithError("a run failed");
             return;
@@ -162,9 +123,9 @@ void BM_ExportsAgainstPlain(benchmark::State& state)
     double cpuExports = 0, cpuPlain = 0, peak = 0, peakPlain = 0;
     for (auto _ : state) {
         scratch.Clear();
-        const TChild e = Run(exports, scratch.path);
+        const TChild e = RunMeasured(exports, scratch.path);
         scratch.Clear();
-        const TChild p = Run(Storm(T), scratch.path);
+        const TChild p = RunMeasured(Storm(T), scratch.path);
         if (e.wall < 0 || p.wall < 0) {
             state.SkipWithError("a run failed");
             return;

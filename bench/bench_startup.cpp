@@ -16,59 +16,27 @@
 //    with a PDF picture (--plot) in its place.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <string_view>
 #include <vector>
 
-extern char** environ;
+#include "bench/run_support.h"
 
 namespace {
 
 const std::vector<std::string> kStartupStorm = {"1000", "10", "1", "0.5", "10", "1440", "0.4"};
 
-// Runs program with the storm's arguments in folder and returns its CPU
-// time in seconds, or a negative value where it did not finish well.
-// preload, where not empty, is given to the program as LD_PRELOAD.
+// Runs program with the storm's arguments in folder, with preload as
+// LD_PRELOAD where given, and returns its CPU time in seconds, or a
+// negative value where it did not finish well.
 double ChildCpuSeconds(const char* program, const std::vector<std::string>& args, const std::string& folder,
                        const std::string& preload = {})
 {
-    std::vector<char*> argv{const_cast<char*>(program)};
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    std::vector<std::string> variables;
-    for (char** e = environ; *e != nullptr; ++e)
-        if (std::string_view(*e).substr(0, 11) != "LD_PRELOAD=")
-            variables.emplace_back(*e);
-    if (!preload.empty())
-        variables.push_back("LD_PRELOAD=" + preload);
-    std::vector<char*> envp;
-    for (std::string& v : variables)
-        envp.push_back(v.data());
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    const int started = posix_spawn(&pid, program, &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0)
-        return -1;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const chicago::bench::TChildUsage run = chicago::bench::RunMeasured(argv, folder, preload);
+    return run.wall < 0 ? -1 : run.cpu;
 }
 
 // Runs program (args) and yardstick (yardstickArgs) in turn in a scratch

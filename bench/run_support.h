@@ -1,13 +1,15 @@
-// What the soak and the crash harness share: a file's content as a digest,
-// and the command line started as a child process.
+// What the benchmarks share: a file's content as a digest, the command
+// line started as a child process, and a child's time and memory.
 #pragma once
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -73,6 +76,56 @@ inline pid_t StartProgram(const std::vector<std::string>& args, const std::files
         pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return pid;
+}
+
+// What a child that ended well took: wall and CPU time (user + system, from
+// wait4) and its peak memory.
+struct TChildUsage {
+    double wall = -1;  // seconds; negative: it could not start or did not end with status 0
+    double cpu = 0;    // seconds
+    double peakKiB = 0;
+};
+
+// Runs args[0] (looked up on PATH) with args in folder, its standard output
+// into outFile, and measures it. The child gets this process's environment
+// without LD_PRELOAD, and preload as LD_PRELOAD where it is not empty.
+inline TChildUsage RunMeasured(const std::vector<std::string>& args, const std::filesystem::path& folder,
+                               const std::string& preload = {}, const std::filesystem::path& outFile = "/dev/null")
+{
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> variables;
+    for (char** e = environ; *e != nullptr; ++e)
+        if (std::string_view(*e).substr(0, 11) != "LD_PRELOAD=")
+            variables.emplace_back(*e);
+    if (!preload.empty())
+        variables.push_back("LD_PRELOAD=" + preload);
+    std::vector<char*> envp;
+    for (std::string& v : variables)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    TChildUsage child;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0)
+        return child;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return child;
+    child.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+    child.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    child.peakKiB = static_cast<double>(usage.ru_maxrss);
+    return child;
 }
 
 // The exit status of pid once it ends, or 128 + the signal that ended it.
