@@ -119,7 +119,8 @@ TStormRun::TExportFiles TStormRun::ReserveExports(TFileSet& files, const std::st
 }
 
 void TStormRun::WriteExports(const TExportFiles& exports, const TPlannedStorm& planned,
-                             const TReportRows* reportRows, const std::string& summary) const
+                             const TReportRows* reportRows, const std::string& summary,
+                             const std::optional<TNegativeRain>& negativeRain) const
 {
     const TGeneratedStorm& storm = planned.storm;
     const TExportRows& rows = planned.rows;
@@ -144,7 +145,7 @@ void TStormRun::WriteExports(const TExportFiles& exports, const TPlannedStorm& p
             const TReportContext context(
                 reportInfo_, ReportSourceOf(ResolvedFormulaFor(options_, texts.P, separator_)),
                 ReportWarnings(options_.aAsTyped ? std::nullopt : FindMmPerMinuteA(texts.A, separator_),
-                               FindNegativeRain(storm.series, storm.parameters), reportRows->Blocks().Depth()));
+                               negativeRain, reportRows->Blocks().Depth()));
             report->Write(
                 RenderReport(*reportRows, storm, texts, summary, separator_, options_.reportAllBlocks, context));
         });
@@ -195,11 +196,13 @@ void TStormRun::Run(TPlannedStorm& planned, TPendingRun* pending)
 
     WriteDataFiles(files, planned.directory, storm, separator_);
     const std::string summary = SummarySentence(texts.P, texts.T, storm.total, WritableSeparator(separator_));
-    WarnOfNegativeRain(storm, err_);
+    // Looked for once: the warning here and the report's page give it.
+    const std::optional<TNegativeRain> negativeRain = FindNegativeRain(storm.series, storm.parameters);
+    WarnOfNegativeRain(negativeRain, err_);
     planned.rows.Finish(storm);
     if (reportRows)
         reportRows->Finish(storm);
-    WriteExports(exports, planned, reportRows ? &*reportRows : nullptr, summary);
+    WriteExports(exports, planned, reportRows ? &*reportRows : nullptr, summary, negativeRain);
     if (pending != nullptr) {
         files.WriteOut();
         pending->summary = summary;

@@ -13,6 +13,7 @@
 #include "export/export_rows.h"
 #include "export/report_info.h"
 #include "export/report_rows.h"
+#include "export/storm_warnings.h"
 #include "formula/design_table.h"
 #include "platform/output_file.h"
 #include "generate/commands.h"
@@ -88,7 +89,7 @@ private:
     };
     TExportFiles ReserveExports(TFileSet& files, const std::string& exportDirectory) const;
     void WriteExports(const TExportFiles& exports, const TPlannedStorm& planned, const TReportRows* reportRows,
-                      const std::string& summary) const;
+                      const std::string& summary, const std::optional<TNegativeRain>& negativeRain) const;
     const TOptions& options_;
     const TExportSettings& settings_;
     const std::string& separator_;

@@ -27,9 +27,8 @@ void WarnOfMmPerMinuteA(const std::string& aText, const std::string& decimalSepa
         << '\n';
 }
 
-void WarnOfNegativeRain(const TGeneratedStorm& storm, std::ostream& err)
+void WarnOfNegativeRain(const std::optional<TNegativeRain>& found, std::ostream& err)
 {
-    const std::optional<TNegativeRain> found = FindNegativeRain(storm.series, storm.parameters);
     if (!found)
         return;
     // Whole sentences, each of its own, for their translations.

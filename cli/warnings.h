@@ -4,10 +4,10 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 #include "export/storm_warnings.h"
-#include "generate/commands.h"
 
 namespace chicago {
 
@@ -18,9 +18,10 @@ namespace chicago {
 // for a text that is no number (the run reports it).
 void WarnOfMmPerMinuteA(const std::string& aText, const std::string& decimalSeparator, std::ostream& err);
 
-// A storm with negative intensities: the first such minute and how many
-// there are, and the reason when it is n > 1 (the curve falls below zero
-// from s*b/(n - 1) minutes off the peak). Nothing for a storm without them.
-void WarnOfNegativeRain(const TGeneratedStorm& storm, std::ostream& err);
+// A storm with negative intensities (FindNegativeRain): the first such
+// minute and how many there are, and the reason when it is n > 1 (the curve
+// falls below zero from s*b/(n - 1) minutes off the peak). Nothing for a
+// storm without them.
+void WarnOfNegativeRain(const std::optional<TNegativeRain>& found, std::ostream& err);
 
 }  // namespace chicago
