@@ -4,6 +4,7 @@
 #include <exception>
 #include <vector>
 
+#include "export/chunked_rows.h"
 #include "storm/four_decimals.h"
 #include "platform/chunked_text.h"
 #include "platform/threads.h"
@@ -15,13 +16,7 @@ namespace {
 
 constexpr std::size_t kLineMaxLength = kFourDecimalsMaxLength + 2;
 
-char* LineTo(char* out, double value, std::string_view sep)
-{
-    out = FormatFourDecimalsTo(out, value, sep);
-    out[0] = '\r';
-    out[1] = '\n';
-    return out + 2;
-}
+char* LineTo(char* out, double value, std::string_view sep) { return EndLine(FormatFourDecimalsTo(out, value, sep)); }
 
 }  // namespace
 
