@@ -80,10 +80,12 @@ private:
 };
 
 // Runs `during` on the first modal D that shows up while `open` runs, then
-// presses OK (when `during` returns true) or Cancel; a dialog that refused
-// its OK stays open, and is cancelled then. True when there was one.
+// presses OK (when `during` returns true) or Cancel. A dialog that refused
+// its OK stays open: it is handed to `stayed`, when given, and cancelled
+// then. True when there was one.
 template <typename D>
-bool WithDialog(const std::function<void()>& open, const std::function<bool(D&)>& during)
+bool WithDialog(const std::function<void()>& open, const std::function<bool(D&)>& during,
+                const std::function<void(D&)>& stayed = {})
 {
     bool seen = false;
     QTimer poll;
@@ -93,10 +95,16 @@ bool WithDialog(const std::function<void()>& open, const std::function<bool(D&)>
         if (dialog == nullptr || seen)
             return;
         seen = true;
-        if (during(*dialog))
-            dialog->accept();
-        if (dialog->isVisible())
+        if (!during(*dialog)) {
             dialog->reject();
+            return;
+        }
+        dialog->accept();
+        if (dialog->isVisible()) {
+            if (stayed)
+                stayed(*dialog);
+            dialog->reject();
+        }
     });
     poll.start();
     open();
