@@ -128,27 +128,22 @@ void ExecRestoringFocus(QMessageBox& box)
     }
 }
 
+// The box of `text` with its one button, "OK" as it stands in every
+// language (Qt's own catalog would turn a standard button into 确定).
+void ShowWithOk(QMessageBox::Icon icon, const std::string& text)
+{
+    TMessageBox box(icon, QString::fromStdString(text));
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    ExecRestoringFocus(box);
+}
+
 }  // namespace
 
-void ShowErrorBox(const std::string& message)
-{
-    TMessageBox box(QMessageBox::Critical, QString::fromStdString(ErrorBoxText(message)));
-    // "OK" as it stands, in every language: Qt's own catalog would turn a
-    // standard button into 确定.
-    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    box.setDefaultButton(ok);
-    box.setEscapeButton(ok);
-    ExecRestoringFocus(box);
-}
+void ShowErrorBox(const std::string& message) { ShowWithOk(QMessageBox::Critical, ErrorBoxText(message)); }
 
-void ShowMessageDialog(const std::string& text)
-{
-    TMessageBox box(QMessageBox::NoIcon, QString::fromStdString(text));
-    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    box.setDefaultButton(ok);
-    box.setEscapeButton(ok);
-    ExecRestoringFocus(box);
-}
+void ShowMessageDialog(const std::string& text) { ShowWithOk(QMessageBox::NoIcon, text); }
 
 void RunUserCommand(const std::function<void()>& command) noexcept
 {

@@ -240,34 +240,30 @@ void TExportDialog::AddReportFields(QFormLayout& form)
     field(RBasisField, "RBasisField", "r 的依据", "留空：报告中留线手填");
     std::unique_ptr<QSettings> settings = OpenWindowSettings();
     settings->beginGroup(QStringLiteral("report"));
-    for (const auto& [key, edit] : ReportFields())
-        edit->setText(settings->value(QString::fromUtf8(key)).toString());
+    for (const TReportField& field : ReportFields())
+        field.edit->setText(settings->value(QString::fromUtf8(field.key)).toString());
     settings->endGroup();
 }
 
-std::vector<std::pair<const char*, QLineEdit*>> TExportDialog::ReportFields() const
+std::vector<TExportDialog::TReportField> TExportDialog::ReportFields() const
 {
     if (ProjectField == nullptr)
         return {};
-    return {{"project", ProjectField},        {"organisation", OrganisationField}, {"prepared_by", PreparedByField},
-            {"checked_by", CheckedByField},   {"approved_by", ApprovedByField},   {"number", NumberField},
-            {"date", DateField},              {"r_basis", RBasisField}};
+    return {{"project", ProjectField, &TReportInfo::project},
+            {"organisation", OrganisationField, &TReportInfo::organisation},
+            {"prepared_by", PreparedByField, &TReportInfo::preparedBy},
+            {"checked_by", CheckedByField, &TReportInfo::checkedBy},
+            {"approved_by", ApprovedByField, &TReportInfo::approvedBy},
+            {"number", NumberField, &TReportInfo::number},
+            {"date", DateField, &TReportInfo::date},
+            {"r_basis", RBasisField, &TReportInfo::rBasis}};
 }
 
 TReportInfo TExportDialog::ReportInfo() const
 {
     TReportInfo info;
-    if (ProjectField == nullptr)
-        return info;
-    const auto text = [](const QLineEdit* edit) { return edit->text().trimmed().toStdString(); };
-    info.project = text(ProjectField);
-    info.organisation = text(OrganisationField);
-    info.preparedBy = text(PreparedByField);
-    info.checkedBy = text(CheckedByField);
-    info.approvedBy = text(ApprovedByField);
-    info.number = text(NumberField);
-    info.date = text(DateField);
-    info.rBasis = text(RBasisField);
+    for (const auto& [key, edit, member] : ReportFields())
+        info.*member = edit->text().trimmed().toStdString();
     return info;
 }
 
@@ -475,8 +471,8 @@ void TExportDialog::RememberSignOff() const
         return;
     std::unique_ptr<QSettings> settings = OpenWindowSettings();
     settings->beginGroup(QStringLiteral("report"));
-    for (const auto& [key, edit] : ReportFields())
-        settings->setValue(QString::fromUtf8(key), edit->text().trimmed());
+    for (const TReportField& field : ReportFields())
+        settings->setValue(QString::fromUtf8(field.key), field.edit->text().trimmed());
     settings->endGroup();
     settings->sync();
 }

@@ -100,8 +100,15 @@ private:
     // The template's field is for the same-frequency pattern only.
     void PatternChosen();
     void AddReportFields(QFormLayout& form);
-    // The report's fields with the --report-info key each is kept under.
-    std::vector<std::pair<const char*, QLineEdit*>> ReportFields() const;
+    // A report's field, the --report-info key it is kept under and what
+    // of the report it fills.
+    struct TReportField {
+        const char* key;
+        QLineEdit* edit;
+        std::string TReportInfo::*member;
+    };
+    // The report's fields; none for the other kinds.
+    std::vector<TReportField> ReportFields() const;
     // The settings as typed; raises EException naming the field at fault.
     void ReadFields();
     // The fields of the last dialog of the kind that saved, if any.

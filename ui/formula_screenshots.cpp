@@ -23,24 +23,10 @@
 #include "ui/main_form.h"
 #include "ui/parameter_menu.h"
 #include "ui/result_form.h"
+#include "ui/screenshot_support.h"
 
-namespace {
-
-void Settle()
-{
-    for (int i = 0; i < 20; ++i) {
-        QApplication::processEvents();
-        QTest::qWait(25);
-    }
-}
-
-bool SaveScreenArea(QScreen& screen, QRect area, const QString& path)
-{
-    area = area.adjusted(-8, -8, 8, 8).intersected(screen.geometry());
-    return screen.grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(path);
-}
-
-}  // namespace
+using chicago::SaveScreenArea;
+using chicago::Settle;
 
 int main(int argc, char** argv)
 {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 
+#include "generate/commands.h"
 #include "storm/number_text.h"
 #include "ui/dialogs.h"
 #include "ui/fit_dialog.h"
@@ -123,16 +124,7 @@ void TParameterMenu::OpenFormulaFile(const std::string& path)
     formula_ = std::move(choice);
 }
 
-const TFormulaChoice* TParameterMenu::FormulaOfFields() const
-{
-    if (!formula_)
-        return nullptr;
-    const TStormField fields[] = {TStormField::A, TStormField::b, TStormField::c, TStormField::n, TStormField::P};
-    for (std::size_t i = 0; i < 5; ++i)
-        if (form_.FieldText(fields[i]) != filled_[i])
-            return nullptr;
-    return formula_.get();
-}
+const TFormulaChoice* TParameterMenu::FormulaOfFields() const { return FormulaOfStorm(FieldTexts(form_)); }
 
 const TFormulaChoice* TParameterMenu::FormulaOfStorm(const TStormTexts& texts) const
 {

@@ -34,8 +34,12 @@
 #include "ui/application.h"
 #include "ui/main_form.h"
 #include "ui/result_form.h"
+#include "ui/screenshot_support.h"
 
 namespace {
+
+using chicago::SaveScreenArea;
+using chicago::Settle;
 
 // The window as the screen shows it, where there is a screen to read, and
 // as the window draws itself otherwise.
@@ -43,10 +47,7 @@ bool Save(QWidget& window, const QString& path)
 {
     window.raise();
     window.activateWindow();
-    for (int i = 0; i < 20; ++i) {
-        QApplication::processEvents();
-        QTest::qWait(25);
-    }
+    Settle();
     QPixmap picture;
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         // The screen around the window, with the frame and title bar that a
@@ -57,21 +58,6 @@ bool Save(QWidget& window, const QString& path)
     if (picture.isNull())
         picture = window.grab();
     return picture.save(path);
-}
-
-void Settle()
-{
-    for (int i = 0; i < 20; ++i) {
-        QApplication::processEvents();
-        QTest::qWait(25);
-    }
-}
-
-// The screen's rectangle that holds all of `rects`, a margin around them.
-bool SaveScreenArea(QScreen& screen, QRect area, const QString& path)
-{
-    area = area.adjusted(-8, -8, 8, 8).intersected(screen.geometry());
-    return screen.grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(path);
 }
 
 // Types the README's storm into the parameter window.

@@ -2,8 +2,6 @@
 // the storm shown, typed or filled from a formula file.
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,12 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
-#include <QTimer>
 
 #include "export/export_settings.h"
 #include "export/report_info.h"
@@ -36,6 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::TDialogCatcher;
+using test::WithDialog;
 
 std::string Slurp(const fs::path& path)
 {
@@ -45,45 +42,8 @@ std::string Slurp(const fs::path& path)
     return bytes.str();
 }
 
-// Presses OK on the first modal D that shows up while `open` runs, after
-// `fill`; true when there was one.
-template <typename D>
-bool Accepting(const std::function<void()>& open, const std::function<void(D&)>& fill)
-{
-    bool seen = false;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
-        if (dialog == nullptr || seen)
-            return;
-        seen = true;
-        fill(*dialog);
-        dialog->accept();
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-    poll.start();
-    open();
-    poll.stop();
-    return seen;
-}
-
-class DesignTableWindow : public test::TInTempDirectory {
+class DesignTableWindow : public test::TWithParameterWindow {
 protected:
-    void SetUp() override
-    {
-        test::TInTempDirectory::SetUp();
-        forms_ = std::make_unique<TApplicationForms>();
-        MainForm->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm));
-    }
-    void TearDown() override
-    {
-        forms_.reset();
-        test::TInTempDirectory::TearDown();
-    }
-
     void Type(const std::vector<const char*>& texts)
     {
         QLineEdit* fields[] = {MainForm->Value_A, MainForm->Value_b, MainForm->Value_c, MainForm->Value_n,
@@ -106,12 +66,13 @@ protected:
             if (action->text().startsWith(QStringLiteral("导出设计雨型表")))
                 entry = action;
         ASSERT_NE(entry, nullptr);
-        EXPECT_TRUE(Accepting<TDesignTableDialog>(
+        EXPECT_TRUE(WithDialog<TDesignTableDialog>(
             [&] { QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center()); },
             [&](TDesignTableDialog& d) {
                 EXPECT_EQ(d.PeriodsField->text(), MainForm->Value_P->text()) << "the storm's P at first";
                 d.PathField->setText(QString::fromUtf8(file));
                 d.PeriodsField->setText(QString::fromUtf8(periods));
+                return true;
             }));
     }
 
@@ -126,9 +87,6 @@ protected:
         EXPECT_EQ(run.status, 0) << run.err;
         return Slurp(dir / file);
     }
-
-private:
-    std::unique_ptr<TApplicationForms> forms_;
 };
 
 TEST_F(DesignTableWindow, TheTableOfATypedStormIsTheCommandLines)
@@ -154,8 +112,11 @@ TEST_F(DesignTableWindow, TheTableOfAStormFromAFormulaFileTakesEachPeriodFromThe
            "[[single]]\nP = 2\nunit = \"L/(s·ha)\"\nA = 10533.525\nb = 30.983\nn = 0.926\n"
            "[[single]]\nP = 5\nunit = \"L/(s·ha)\"\nA = 11000\nb = 31\nn = 0.9\n";
     Type({nullptr, nullptr, nullptr, nullptr, nullptr, "60", "0.5"});
-    ASSERT_TRUE(Accepting<TFormulaDialog>([&] { ParameterMenuOf(*MainForm)->OpenFormulaFile(formula.string()); },
-                                          [](TFormulaDialog& d) { d.PField->setText(QStringLiteral("2")); }));
+    ASSERT_TRUE(WithDialog<TFormulaDialog>([&] { ParameterMenuOf(*MainForm)->OpenFormulaFile(formula.string()); },
+                                           [](TFormulaDialog& d) {
+                                               d.PField->setText(QStringLiteral("2"));
+                                               return true;
+                                           }));
     MainForm->Button1Click();
     ASSERT_NE(ResultForm->Storm(), nullptr);
     TDialogCatcher catcher;
@@ -184,8 +145,11 @@ TEST_F(DesignTableWindow, TheReportOfAStormFromAFormulaFileIsTheCommandLines)
            "document = \"深圳市暴雨强度公式及查算图表（2024）\"\nyear = 2024\n"
            "[[single]]\nP = 2\nunit = \"L/(s·ha)\"\nA = 10533.525\nb = 30.983\nn = 0.926\n";
     Type({nullptr, nullptr, nullptr, nullptr, nullptr, "60", "0.5"});
-    ASSERT_TRUE(Accepting<TFormulaDialog>([&] { ParameterMenuOf(*MainForm)->OpenFormulaFile(formula.string()); },
-                                          [](TFormulaDialog& d) { d.PField->setText(QStringLiteral("2")); }));
+    ASSERT_TRUE(WithDialog<TFormulaDialog>([&] { ParameterMenuOf(*MainForm)->OpenFormulaFile(formula.string()); },
+                                           [](TFormulaDialog& d) {
+                                               d.PField->setText(QStringLiteral("2"));
+                                               return true;
+                                           }));
     MainForm->Button1Click();
     ASSERT_NE(ResultForm->Storm(), nullptr);
     qputenv("SOURCE_DATE_EPOCH", "1780000000");

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -18,7 +17,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include "ui/application.h"
 #include "ui/formula_dialog.h"
@@ -31,50 +29,18 @@ namespace chicago {
 namespace {
 
 using test::TDialogCatcher;
+using test::WithDialog;
 
 constexpr const char* kSource = "[source]\ncity = \"深圳市\"\nzone = \"西部\"\nauthority = \"深圳市气象局\"\n"
                                 "document = \"深圳市暴雨强度公式及查算图表（2024）\"\nyear = 2024\n";
 
-// Runs `during` while the modal dialog of type D that `open` shows is up,
-// then presses OK (when `during` returns true) or Cancel.
-template <typename D>
-bool WithDialog(const std::function<void()>& open, const std::function<bool(D&)>& during)
-{
-    bool seen = false;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
-        if (dialog == nullptr || seen)
-            return;
-        seen = true;
-        if (during(*dialog))
-            dialog->accept();
-        // A dialog that refused its OK stays open: cancel it then.
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-    poll.start();
-    open();
-    poll.stop();
-    return seen;
-}
-
-class ParameterWindowMenu : public test::TInTempDirectory {
+class ParameterWindowMenu : public test::TWithParameterWindow {
 protected:
     void SetUp() override
     {
-        test::TInTempDirectory::SetUp();
-        forms_ = std::make_unique<TApplicationForms>();
-        MainForm->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm));
+        test::TWithParameterWindow::SetUp();
         menu_ = ParameterMenuOf(*MainForm);
         ASSERT_NE(menu_, nullptr);
-    }
-    void TearDown() override
-    {
-        forms_.reset();
-        test::TInTempDirectory::TearDown();
     }
 
     std::string WriteFormula(const char* name, const std::string& body)
@@ -92,9 +58,6 @@ protected:
     }
 
     TParameterMenu* menu_ = nullptr;
-
-private:
-    std::unique_ptr<TApplicationForms> forms_;
 };
 
 TEST_F(ParameterWindowMenu, OpensFromTheRightButtonTheMenuKeyAndShiftF10)

@@ -30,7 +30,6 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
-#include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -143,29 +142,12 @@ protected:
             if (action->text().startsWith(entry))
                 picked = action;
         ASSERT_NE(picked, nullptr) << entry.toStdString();
-        bool filled = false;
-        QTimer poll;
-        poll.setInterval(5);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<TExportDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr || filled)
-                return;
-            filled = true;
-            if (!fill(*dialog)) {
-                dialog->reject();
-                return;
-            }
-            dialog->accept();
-            if (dialog->isVisible()) {
-                if (stayed)
-                    stayed(*dialog);
-                dialog->reject();
-            }
-        });
-        poll.start();
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(picked).center());
-        QTest::qWait(10);
-        poll.stop();
+        const bool filled = test::WithDialog<TExportDialog>(
+            [&] {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(picked).center());
+                QTest::qWait(10);
+            },
+            fill, stayed);
         EXPECT_TRUE(filled) << "no dialog for " << entry.toStdString();
     }
 

@@ -1,5 +1,6 @@
 #include "ui_test_support.h"
 
+#include "ui/main_form.h"
 #include "ui/window_settings.h"
 
 #include <QAbstractButton>
@@ -72,5 +73,19 @@ std::string TInTempDirectory::ReadFile(const char* name) const
 }
 
 bool TInTempDirectory::FileExists(const char* name) const { return QFile::exists(FilePath(name)); }
+
+void TWithParameterWindow::SetUp()
+{
+    TInTempDirectory::SetUp();
+    forms_ = std::make_unique<TApplicationForms>();
+    MainForm->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm));
+}
+
+void TWithParameterWindow::TearDown()
+{
+    forms_.reset();
+    TInTempDirectory::TearDown();
+}
 
 }  // namespace chicago::test

@@ -1,9 +1,12 @@
 // Helpers for driving the windows in tests.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QString>
@@ -11,6 +14,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include "ui/application.h"
 
 namespace chicago::test {
 
@@ -62,5 +67,49 @@ private:
     QTemporaryDir dir_;
     QString previous_;
 };
+
+// The program's windows made for each test (TApplicationForms), with the
+// parameter window shown.
+class TWithParameterWindow : public TInTempDirectory {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+private:
+    std::unique_ptr<TApplicationForms> forms_;
+};
+
+// Runs `during` on the first modal D that shows up while `open` runs, then
+// presses OK (when `during` returns true) or Cancel. A dialog that refused
+// its OK stays open: it is handed to `stayed`, when given, and cancelled
+// then. True when there was one.
+template <typename D>
+bool WithDialog(const std::function<void()>& open, const std::function<bool(D&)>& during,
+                const std::function<void(D&)>& stayed = {})
+{
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || seen)
+            return;
+        seen = true;
+        if (!during(*dialog)) {
+            dialog->reject();
+            return;
+        }
+        dialog->accept();
+        if (dialog->isVisible()) {
+            if (stayed)
+                stayed(*dialog);
+            dialog->reject();
+        }
+    });
+    poll.start();
+    open();
+    poll.stop();
+    return seen;
+}
 
 }  // namespace chicago::test
