@@ -143,6 +143,10 @@ TResolvedFormula ResolveFormula(const TFormulaFile& file, TFormulaForm form, dou
 std::array<std::string, 4> CoefficientTexts(const TResolvedFormula& formula, std::string_view decimalSeparator);
 std::string NumberFieldText(double v, std::string_view decimalSeparator);
 
+// A P or a band's edge as the messages and form texts write it, in up to
+// 15 significant digits: "2", "2.5", "10".
+std::string MessageNumber(double v);
+
 // "深圳市 西部, 深圳市气象局, 深圳市暴雨强度公式及查算图表（2024）, 2024": the
 // source on one line.
 std::string SourceLine(const TFormulaFileSource& source);

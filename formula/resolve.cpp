@@ -13,14 +13,6 @@ namespace {
 // L/(s·ha) in one mm/min: the reports' own constant, not 10000/60.
 constexpr Extended kLitresPerMillimetre = kLitresPerHectareSecondInMmPerMinute;
 
-std::string NumberText(double v)
-{
-    std::ostringstream out;
-    out.precision(15);
-    out << v;
-    return out.str();
-}
-
 std::string FormText(TFormulaForm form, const std::string& detail, TFormulaUnit unit)
 {
     std::string text(FormChineseName(form));
@@ -71,6 +63,14 @@ std::string FormList(const std::vector<TFormulaForm>& forms)
 }
 
 }  // namespace
+
+std::string MessageNumber(double v)
+{
+    std::ostringstream out;
+    out.precision(15);
+    out << v;
+    return out.str();
+}
 
 std::string_view FormName(TFormulaForm form)
 {
@@ -136,7 +136,7 @@ std::string TFormulaFile::Coverage() const
     if (!single.empty()) {
         std::string s = "single: P = ";
         for (std::size_t i = 0; i < single.size(); ++i)
-            s += (i ? ", " : "") + NumberText(single[i].P);
+            s += (i ? ", " : "") + MessageNumber(single[i].P);
         part(s);
     }
     if (!banded.empty()) {
@@ -144,8 +144,8 @@ std::string TFormulaFile::Coverage() const
         for (std::size_t k = 0; k < banded.size(); ++k) {
             const bool lowerHeld = k == 0 || !banded[k - 1].includesPMax;
             const bool upperHeld = k + 1 == banded.size() || banded[k].includesPMax;
-            s += (k ? ", " : "") + NumberText(banded[k].P_min) + (lowerHeld ? " <= P " : " < P ") +
-                 (upperHeld ? "<= " : "< ") + NumberText(banded[k].P_max);
+            s += (k ? ", " : "") + MessageNumber(banded[k].P_min) + (lowerHeld ? " <= P " : " < P ") +
+                 (upperHeld ? "<= " : "< ") + MessageNumber(banded[k].P_max);
         }
         part(s);
     }
@@ -191,7 +191,7 @@ TResolvedFormula ResolveFormula(const TFormulaFile& file, TFormulaForm form, dou
                 r.A = ProgramA(f.A, f.unit);
                 r.b = f.b;
                 r.n = f.n;
-                r.formText = FormText(form, "P = " + NumberText(f.P), f.unit);
+                r.formText = FormText(form, "P = " + MessageNumber(f.P), f.unit);
                 return r;
             }
         break;
@@ -206,14 +206,14 @@ TResolvedFormula ResolveFormula(const TFormulaFile& file, TFormulaForm form, dou
                 const bool lowerHeld = k == 0 || !file.banded[k - 1].includesPMax;
                 const bool upperHeld = k + 1 == file.banded.size() || f.includesPMax;
                 r.formText = FormText(form,
-                                      NumberText(f.P_min) + (lowerHeld ? " ≤ P " : " < P ") + (upperHeld ? "≤ " : "< ") +
-                                          NumberText(f.P_max) + "，" + (f.log == TBandLog::Ln ? "ln" : "lg"),
+                                      MessageNumber(f.P_min) + (lowerHeld ? " ≤ P " : " < P ") + (upperHeld ? "≤ " : "< ") +
+                                          MessageNumber(f.P_max) + "，" + (f.log == TBandLog::Ln ? "ln" : "lg"),
                                       f.unit);
                 return r;
             }
         break;
     }
-    throw TFormulaError(file.path + ": P = " + NumberText(P) + " is held by no " +
+    throw TFormulaError(file.path + ": P = " + MessageNumber(P) + " is held by no " +
                         (form == TFormulaForm::Single ? "[[single]] row" : "[[banded]] band") +
                         " (there is no interpolation between them); the file covers " + file.Coverage());
 }
