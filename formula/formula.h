@@ -87,6 +87,15 @@ struct TBandFormula {
     TBandCoefficients A{}, b{}, n{};
 };
 
+// Whether a band holds its own P_min and P_max by the edge rule: the lower
+// edge unless the band below includes its P_max, the upper edge in the last
+// band or one that includes it.
+struct TBandEdges {
+    bool lowerHeld = true, upperHeld = true;
+};
+// The edges of band k of bands sorted by P_min.
+TBandEdges BandEdges(const std::vector<TBandFormula>& bands, std::size_t k);
+
 struct TFormulaFile {
     std::string path;  // as given, for the messages
     TFormulaFileSource source;

@@ -40,14 +40,11 @@ Extended BandValue(const TBandCoefficients& c, TBandLog log, double P)
     return Add(c[0], Mul(c[1], l));
 }
 
-// Whether band k of the sorted bands holds P, by the edge rule.
-bool BandHolds(const std::vector<TBandFormula>& bands, std::size_t k, double P)
+// Whether the band with these edges holds P.
+bool BandHolds(const TBandFormula& band, TBandEdges edges, double P)
 {
-    const TBandFormula& band = bands[k];
-    const bool lowerHeld = k == 0 || !bands[k - 1].includesPMax;
-    const bool upperHeld = k + 1 == bands.size() || band.includesPMax;
-    const bool aboveLower = P > band.P_min || (P == band.P_min && lowerHeld);
-    const bool belowUpper = P < band.P_max || (P == band.P_max && upperHeld);
+    const bool aboveLower = P > band.P_min || (P == band.P_min && edges.lowerHeld);
+    const bool belowUpper = P < band.P_max || (P == band.P_max && edges.upperHeld);
     return aboveLower && belowUpper;
 }
 
@@ -70,6 +67,11 @@ std::string MessageNumber(double v)
     out.precision(15);
     out << v;
     return out.str();
+}
+
+TBandEdges BandEdges(const std::vector<TBandFormula>& bands, std::size_t k)
+{
+    return {k == 0 || !bands[k - 1].includesPMax, k + 1 == bands.size() || bands[k].includesPMax};
 }
 
 std::string_view FormName(TFormulaForm form)
@@ -142,10 +144,9 @@ std::string TFormulaFile::Coverage() const
     if (!banded.empty()) {
         std::string s = "banded: ";
         for (std::size_t k = 0; k < banded.size(); ++k) {
-            const bool lowerHeld = k == 0 || !banded[k - 1].includesPMax;
-            const bool upperHeld = k + 1 == banded.size() || banded[k].includesPMax;
-            s += (k ? ", " : "") + MessageNumber(banded[k].P_min) + (lowerHeld ? " <= P " : " < P ") +
-                 (upperHeld ? "<= " : "< ") + MessageNumber(banded[k].P_max);
+            const TBandEdges edges = BandEdges(banded, k);
+            s += (k ? ", " : "") + MessageNumber(banded[k].P_min) + (edges.lowerHeld ? " <= P " : " < P ") +
+                 (edges.upperHeld ? "<= " : "< ") + MessageNumber(banded[k].P_max);
         }
         part(s);
     }
@@ -196,21 +197,22 @@ TResolvedFormula ResolveFormula(const TFormulaFile& file, TFormulaForm form, dou
             }
         break;
     case TFormulaForm::Banded:
-        for (std::size_t k = 0; k < file.banded.size(); ++k)
-            if (BandHolds(file.banded, k, P)) {
-                const TBandFormula& f = file.banded[k];
+        for (std::size_t k = 0; k < file.banded.size(); ++k) {
+            const TBandFormula& f = file.banded[k];
+            const TBandEdges edges = BandEdges(file.banded, k);
+            if (BandHolds(f, edges, P)) {
                 r.unit = f.unit;
                 r.A = ProgramA(BandValue(f.A, f.log, P), f.unit);
                 r.b = ext::StoreDouble(BandValue(f.b, f.log, P));
                 r.n = ext::StoreDouble(BandValue(f.n, f.log, P));
-                const bool lowerHeld = k == 0 || !file.banded[k - 1].includesPMax;
-                const bool upperHeld = k + 1 == file.banded.size() || f.includesPMax;
                 r.formText = FormText(form,
-                                      MessageNumber(f.P_min) + (lowerHeld ? " ≤ P " : " < P ") + (upperHeld ? "≤ " : "< ") +
-                                          MessageNumber(f.P_max) + "，" + (f.log == TBandLog::Ln ? "ln" : "lg"),
+                                      MessageNumber(f.P_min) + (edges.lowerHeld ? " ≤ P " : " < P ") +
+                                          (edges.upperHeld ? "≤ " : "< ") + MessageNumber(f.P_max) + "，" +
+                                          (f.log == TBandLog::Ln ? "ln" : "lg"),
                                       f.unit);
                 return r;
             }
+        }
         break;
     }
     throw TFormulaError(file.path + ": P = " + MessageNumber(P) + " is held by no " +
