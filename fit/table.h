@@ -30,8 +30,6 @@ struct TTable {
     std::vector<double> durations;  // minutes, increasing
     std::vector<double> periods;    // years, increasing
     std::vector<std::vector<double>> intensity;  // [period][duration], mm/min
-
-    double At(std::size_t period, std::size_t duration) const { return intensity[period][duration]; }
 };
 
 // Reads a table laid out as rows of return periods (header P,d5,d10,...) or
