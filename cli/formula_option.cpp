@@ -37,18 +37,13 @@ TStormTexts StormTextsFor(const TOptions& options, const std::string& pText, con
     }
     if (pText.empty())
         return texts;
-    const double P = ParseNumberText(pText, decimalSeparator);
-    try {
-        const TResolvedFormula f = ResolveFormula(options.formula->file, options.formula->form, P);
-        const std::array<std::string, 4> c = CoefficientTexts(f, decimalSeparator);
-        texts.A = c[0];
-        texts.b = c[1];
-        texts.c = c[2];
-        texts.n = c[3];
-        return texts;
-    } catch (const TFormulaError& e) {
-        throw TUsageError("--formula " + e.message());
-    }
+    const std::array<std::string, 4> c =
+        CoefficientTexts(*ResolvedFormulaFor(options, pText, decimalSeparator), decimalSeparator);
+    texts.A = c[0];
+    texts.b = c[1];
+    texts.c = c[2];
+    texts.n = c[3];
+    return texts;
 }
 
 std::optional<TResolvedFormula> ResolvedFormulaFor(const TOptions& options, const std::string& pText,

@@ -39,58 +39,52 @@ const char* DistributionName(TDistribution distribution)
 
 TAnnualMaxima ParseAnnualMaxima(std::string_view text, const std::string& name)
 {
-    const auto fail = [&](std::size_t row, std::size_t column, const std::string& header, const std::string& what) {
-        std::string message = name + ": row " + std::to_string(row);
-        if (column > 0)
-            message += ", column " + std::to_string(column) + (header.empty() ? "" : " (" + header + ")");
-        throw TUsageError(message + ": " + what);
-    };
     const std::vector<std::string_view> lines = TextLines(text);
     if (lines.empty())
         throw TUsageError(name + ": the series is empty");
     const std::vector<std::string> header = SplitCsvLine(lines[0]);
     if (header[0] != "year")
-        fail(1, 1, "", "the header begins with '" + header[0] + "': annual maxima begin with year (year,d5,d10,...)");
+        Fail(name, 1, 1, "",
+             "the header begins with '" + header[0] + "': annual maxima begin with year (year,d5,d10,...)");
     TAnnualMaxima maxima;
     for (std::size_t c = 1; c < header.size(); ++c) {
         const std::string& h = header[c];
-        const std::optional<double> t =
-            h.size() > 1 && (h[0] == 'd' || h[0] == 'D') ? ParseCell(std::string_view(h).substr(1)) : std::nullopt;
+        const std::optional<double> t = Prefixed(h, 'd');
         if (!t)
-            fail(1, c + 1, h, "a duration header is d and its minutes (d5), not '" + h + "'");
+            Fail(name, 1, c + 1, h, "a duration header is d and its minutes (d5), not '" + h + "'");
         if (*t <= 0)
-            fail(1, c + 1, h, "the duration must be positive");
+            Fail(name, 1, c + 1, h, "the duration must be positive");
         if (!maxima.durations.empty() && *t <= maxima.durations.back())
-            fail(1, c + 1, h,
+            Fail(name, 1, c + 1, h,
                  "the durations must increase: " + ShortNumber(*t) + " after " + ShortNumber(maxima.durations.back()));
         maxima.durations.push_back(*t);
     }
     if (maxima.durations.size() < 4)
-        fail(1, 0, "", "the series has " + std::to_string(maxima.durations.size()) +
-                           " durations; a fit needs at least 4");
+        Fail(name, 1, 0, "", "the series has " + std::to_string(maxima.durations.size()) +
+                                 " durations; a fit needs at least 4");
     maxima.depth.assign(maxima.durations.size(), {});
     for (std::size_t r = 1; r < lines.size(); ++r) {
         const std::size_t row = r + 1;
         const std::vector<std::string> cells = SplitCsvLine(lines[r]);
         if (cells.size() == 1 && cells[0].empty())
-            fail(row, 0, "", "the row is empty");
+            Fail(name, row, 0, "", "the row is empty");
         if (cells.size() != header.size())
-            fail(row, 0, "",
+            Fail(name, row, 0, "",
                  "the row has " + std::to_string(cells.size()) + " cells, the header " + std::to_string(header.size()));
         const std::optional<double> year = ParseCell(cells[0]);
         if (!year || *year != std::floor(*year) || std::fabs(*year) > 1e9)
-            fail(row, 1, "year", "'" + cells[0] + "' is not a year");
+            Fail(name, row, 1, "year", "'" + cells[0] + "' is not a year");
         const long long y = static_cast<long long>(*year);
         if (!maxima.years.empty() && y <= maxima.years.back())
-            fail(row, 1, "year", "the years must increase: " + std::to_string(y) + " after " +
-                                     std::to_string(maxima.years.back()));
+            Fail(name, row, 1, "year", "the years must increase: " + std::to_string(y) + " after " +
+                                           std::to_string(maxima.years.back()));
         maxima.years.push_back(y);
         for (std::size_t c = 1; c < cells.size(); ++c) {
             const std::optional<double> value = ParseCell(cells[c]);
             if (!value)
-                fail(row, c + 1, header[c], "'" + cells[c] + "' is not a number");
+                Fail(name, row, c + 1, header[c], "'" + cells[c] + "' is not a number");
             if (*value <= 0)
-                fail(row, c + 1, header[c], "'" + cells[c] + "' is not positive");
+                Fail(name, row, c + 1, header[c], "'" + cells[c] + "' is not positive");
             maxima.depth[c - 1].push_back(*value);
         }
     }

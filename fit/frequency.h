@@ -49,8 +49,6 @@ public:
     double Quantile(double F) const;
     // The value of return period T years: F = 1 − 1/T.
     double ForReturnPeriod(double T) const { return Quantile(1 - 1 / T); }
-    TDistribution Kind() const { return distribution_; }
-    const TMoments& Sample() const { return moments_; }
 
 private:
     TDistribution distribution_;

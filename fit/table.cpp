@@ -31,7 +31,8 @@ bool EqualsNoCase(std::string_view a, std::string_view b)
     return true;
 }
 
-// The number after a one-letter prefix of a header cell: "d5" -> 5.
+}  // namespace
+
 std::optional<double> Prefixed(std::string_view cell, char prefix)
 {
     if (cell.size() < 2 || (cell[0] != prefix && cell[0] != prefix - 'a' + 'A'))
@@ -39,8 +40,8 @@ std::optional<double> Prefixed(std::string_view cell, char prefix)
     return ParseCell(cell.substr(1));
 }
 
-[[noreturn]] void Fail(const std::string& name, std::size_t row, std::size_t column, std::string_view header,
-                       const std::string& what)
+void Fail(const std::string& name, std::size_t row, std::size_t column, std::string_view header,
+          const std::string& what)
 {
     std::string message = name + ": row " + std::to_string(row);
     if (column > 0) {
@@ -50,8 +51,6 @@ std::optional<double> Prefixed(std::string_view cell, char prefix)
     }
     throw TUsageError(message + ": " + what);
 }
-
-}  // namespace
 
 std::optional<TUnit> ParseUnit(std::string_view text)
 {

@@ -30,8 +30,6 @@ struct TTable {
     std::vector<double> durations;  // minutes, increasing
     std::vector<double> periods;    // years, increasing
     std::vector<std::vector<double>> intensity;  // [period][duration], mm/min
-
-    double At(std::size_t period, std::size_t duration) const { return intensity[period][duration]; }
 };
 
 // Reads a table laid out as rows of return periods (header P,d5,d10,...) or
@@ -51,6 +49,16 @@ std::vector<std::string_view> TextLines(std::string_view text);
 
 // A number text as a CSV cell holds it ("12.5", "1e3"), or nothing.
 std::optional<double> ParseCell(std::string_view text);
+
+// The number after a one-letter prefix (either case) of a header cell:
+// "d5" -> 5, "P2" -> 2; nothing for another prefix or no number.
+std::optional<double> Prefixed(std::string_view cell, char prefix);
+
+// Throws the TUsageError of a CSV file's row, or of one of its cells:
+// "NAME: row 3, column 2 (d10): WHAT" (column 0: the row; header empty:
+// no header named).
+[[noreturn]] void Fail(const std::string& name, std::size_t row, std::size_t column, std::string_view header,
+                       const std::string& what);
 
 // A number in shortest form for messages and headers ("5", "2.5").
 std::string ShortNumber(double value);

@@ -107,8 +107,6 @@ int RunFit(const std::vector<std::string>& arguments, std::string& out, std::str
             table = ParseTable(text, *options.unit, options.input);
             unitText = UnitName(*options.unit);
         }
-        if (!options.bands.empty())
-            PeriodsOfBands(options.bands, table.periods);
     } catch (const TUsageError& e) {
         err += program + ": " + e.what() + "\nTry '" + program + " --help' for more information.\n";
         return 2;

@@ -87,6 +87,15 @@ struct TBandFormula {
     TBandCoefficients A{}, b{}, n{};
 };
 
+// Whether a band holds its own P_min and P_max by the edge rule: the lower
+// edge unless the band below includes its P_max, the upper edge in the last
+// band or one that includes it.
+struct TBandEdges {
+    bool lowerHeld = true, upperHeld = true;
+};
+// The edges of band k of bands sorted by P_min.
+TBandEdges BandEdges(const std::vector<TBandFormula>& bands, std::size_t k);
+
 struct TFormulaFile {
     std::string path;  // as given, for the messages
     TFormulaFileSource source;
@@ -142,6 +151,10 @@ TResolvedFormula ResolveFormula(const TFormulaFile& file, TFormulaForm form, dou
 // the one of these numbers.
 std::array<std::string, 4> CoefficientTexts(const TResolvedFormula& formula, std::string_view decimalSeparator);
 std::string NumberFieldText(double v, std::string_view decimalSeparator);
+
+// A P or a band's edge as the messages and form texts write it, in up to
+// 15 significant digits: "2", "2.5", "10".
+std::string MessageNumber(double v);
 
 // "深圳市 西部, 深圳市气象局, 深圳市暴雨强度公式及查算图表（2024）, 2024": the
 // source on one line.

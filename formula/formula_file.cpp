@@ -230,14 +230,6 @@ void CheckBandLogs(const TBandFormula& band, bool lowerEdgeHeld, const TPlace& p
     }
 }
 
-std::string NumberText(double v)
-{
-    std::ostringstream out;
-    out.precision(15);
-    out << v;
-    return out.str();
-}
-
 }  // namespace
 
 TFormulaFile ParseFormulaText(std::string_view text, const std::string& path)
@@ -255,8 +247,6 @@ TFormulaFile ParseFormulaText(std::string_view text, const std::string& path)
     TFormulaFile file;
     file.path = path;
     bool hasSource = false;
-    // The [[banded]] tables in the order of the file, for the messages.
-    std::vector<int> bandPlaces;
     for (auto&& [key, node] : document) {
         const std::string_view name = key.str();
         if (name == "source" && node.is_table()) {
@@ -293,7 +283,7 @@ TFormulaFile ParseFormulaText(std::string_view text, const std::string& path)
         for (std::size_t j = 0; j < i; ++j)
             if (file.single[i].P == file.single[j].P)
                 TPlace(path, "single", int(i) + 1)
-                    .Fail("P", "P = " + NumberText(file.single[i].P) + " is given in [[single]] " +
+                    .Fail("P", "P = " + MessageNumber(file.single[i].P) + " is given in [[single]] " +
                                    std::to_string(j + 1) + " too");
 
     // The bands in order of P, each starting where the one below it ends.
@@ -309,8 +299,8 @@ TFormulaFile ParseFormulaText(std::string_view text, const std::string& path)
         bool lowerEdgeHeld = true;
         if (k > 0) {
             const TBandFormula& below = file.banded[order[k - 1]];
-            const std::string edges = NumberText(below.P_min) + "—" + NumberText(below.P_max) + " and " +
-                                      NumberText(band.P_min) + "—" + NumberText(band.P_max);
+            const std::string edges = MessageNumber(below.P_min) + "—" + MessageNumber(below.P_max) + " and " +
+                                      MessageNumber(band.P_min) + "—" + MessageNumber(band.P_max);
             if (band.P_min < below.P_max)
                 place.Fail("P_min", "the bands " + edges + " overlap");
             if (band.P_min > below.P_max)

@@ -13,14 +13,6 @@ namespace {
 // L/(s·ha) in one mm/min: the reports' own constant, not 10000/60.
 constexpr Extended kLitresPerMillimetre = kLitresPerHectareSecondInMmPerMinute;
 
-std::string NumberText(double v)
-{
-    std::ostringstream out;
-    out.precision(15);
-    out << v;
-    return out.str();
-}
-
 std::string FormText(TFormulaForm form, const std::string& detail, TFormulaUnit unit)
 {
     std::string text(FormChineseName(form));
@@ -48,14 +40,11 @@ Extended BandValue(const TBandCoefficients& c, TBandLog log, double P)
     return Add(c[0], Mul(c[1], l));
 }
 
-// Whether band k of the sorted bands holds P, by the edge rule.
-bool BandHolds(const std::vector<TBandFormula>& bands, std::size_t k, double P)
+// Whether the band with these edges holds P.
+bool BandHolds(const TBandFormula& band, TBandEdges edges, double P)
 {
-    const TBandFormula& band = bands[k];
-    const bool lowerHeld = k == 0 || !bands[k - 1].includesPMax;
-    const bool upperHeld = k + 1 == bands.size() || band.includesPMax;
-    const bool aboveLower = P > band.P_min || (P == band.P_min && lowerHeld);
-    const bool belowUpper = P < band.P_max || (P == band.P_max && upperHeld);
+    const bool aboveLower = P > band.P_min || (P == band.P_min && edges.lowerHeld);
+    const bool belowUpper = P < band.P_max || (P == band.P_max && edges.upperHeld);
     return aboveLower && belowUpper;
 }
 
@@ -71,6 +60,19 @@ std::string FormList(const std::vector<TFormulaForm>& forms)
 }
 
 }  // namespace
+
+std::string MessageNumber(double v)
+{
+    std::ostringstream out;
+    out.precision(15);
+    out << v;
+    return out.str();
+}
+
+TBandEdges BandEdges(const std::vector<TBandFormula>& bands, std::size_t k)
+{
+    return {k == 0 || !bands[k - 1].includesPMax, k + 1 == bands.size() || bands[k].includesPMax};
+}
 
 std::string_view FormName(TFormulaForm form)
 {
@@ -136,16 +138,15 @@ std::string TFormulaFile::Coverage() const
     if (!single.empty()) {
         std::string s = "single: P = ";
         for (std::size_t i = 0; i < single.size(); ++i)
-            s += (i ? ", " : "") + NumberText(single[i].P);
+            s += (i ? ", " : "") + MessageNumber(single[i].P);
         part(s);
     }
     if (!banded.empty()) {
         std::string s = "banded: ";
         for (std::size_t k = 0; k < banded.size(); ++k) {
-            const bool lowerHeld = k == 0 || !banded[k - 1].includesPMax;
-            const bool upperHeld = k + 1 == banded.size() || banded[k].includesPMax;
-            s += (k ? ", " : "") + NumberText(banded[k].P_min) + (lowerHeld ? " <= P " : " < P ") +
-                 (upperHeld ? "<= " : "< ") + NumberText(banded[k].P_max);
+            const TBandEdges edges = BandEdges(banded, k);
+            s += (k ? ", " : "") + MessageNumber(banded[k].P_min) + (edges.lowerHeld ? " <= P " : " < P ") +
+                 (edges.upperHeld ? "<= " : "< ") + MessageNumber(banded[k].P_max);
         }
         part(s);
     }
@@ -191,29 +192,30 @@ TResolvedFormula ResolveFormula(const TFormulaFile& file, TFormulaForm form, dou
                 r.A = ProgramA(f.A, f.unit);
                 r.b = f.b;
                 r.n = f.n;
-                r.formText = FormText(form, "P = " + NumberText(f.P), f.unit);
+                r.formText = FormText(form, "P = " + MessageNumber(f.P), f.unit);
                 return r;
             }
         break;
     case TFormulaForm::Banded:
-        for (std::size_t k = 0; k < file.banded.size(); ++k)
-            if (BandHolds(file.banded, k, P)) {
-                const TBandFormula& f = file.banded[k];
+        for (std::size_t k = 0; k < file.banded.size(); ++k) {
+            const TBandFormula& f = file.banded[k];
+            const TBandEdges edges = BandEdges(file.banded, k);
+            if (BandHolds(f, edges, P)) {
                 r.unit = f.unit;
                 r.A = ProgramA(BandValue(f.A, f.log, P), f.unit);
                 r.b = ext::StoreDouble(BandValue(f.b, f.log, P));
                 r.n = ext::StoreDouble(BandValue(f.n, f.log, P));
-                const bool lowerHeld = k == 0 || !file.banded[k - 1].includesPMax;
-                const bool upperHeld = k + 1 == file.banded.size() || f.includesPMax;
                 r.formText = FormText(form,
-                                      NumberText(f.P_min) + (lowerHeld ? " ≤ P " : " < P ") + (upperHeld ? "≤ " : "< ") +
-                                          NumberText(f.P_max) + "，" + (f.log == TBandLog::Ln ? "ln" : "lg"),
+                                      MessageNumber(f.P_min) + (edges.lowerHeld ? " ≤ P " : " < P ") +
+                                          (edges.upperHeld ? "≤ " : "< ") + MessageNumber(f.P_max) + "，" +
+                                          (f.log == TBandLog::Ln ? "ln" : "lg"),
                                       f.unit);
                 return r;
             }
+        }
         break;
     }
-    throw TFormulaError(file.path + ": P = " + NumberText(P) + " is held by no " +
+    throw TFormulaError(file.path + ": P = " + MessageNumber(P) + " is held by no " +
                         (form == TFormulaForm::Single ? "[[single]] row" : "[[banded]] band") +
                         " (there is no interpolation between them); the file covers " + file.Coverage());
 }

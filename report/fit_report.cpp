@@ -99,11 +99,10 @@ std::string FitReportPdf(const TFitReport& report, std::int64_t creationTime)
     }
     // The sign-off, as the design report carries it: empty fields are lines
     // to fill by hand, the date the day the report is made unless given.
-    const auto q = [](const std::string& text) { return QString::fromStdString(text); };
     const TReportInfo& info = report.signOff;
-    const TSignOff signOff{q(info.project),   q(info.organisation), q(info.preparedBy), q(info.checkedBy),
-                           q(info.approvedBy), q(info.number),
-                           q(info.date.empty() ? ReportDate(creationTime) : info.date)};
+    const TSignOff signOff{Q(info.project),   Q(info.organisation), Q(info.preparedBy), Q(info.checkedBy),
+                           Q(info.approvedBy), Q(info.number),
+                           Q(info.date.empty() ? ReportDate(creationTime) : info.date)};
     AddSignOffBlock(doc, signOff, ReportFont(kBodySize + 1));
     QString given = QStringLiteral("资料：%1（%2），%3 个历时 × %4 个重现期")
                         .arg(Q(report.tableName), Q(report.unit))

@@ -2,6 +2,8 @@
 // status, and what it wrote to standard output and standard error.
 #pragma once
 
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +25,16 @@ protected:
     }
     // A file of the scratch folder.
     std::string Path(const std::string& name) const { return (dir / name).string(); }
+    // Every file and folder below the scratch folder, by its relative name,
+    // sorted.
+    std::vector<std::string> Entries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+            names.push_back(std::filesystem::relative(e.path(), dir).generic_string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
     std::string out_, err_;
 };

@@ -66,17 +66,7 @@ std::vector<double> ExpectedSeries(const std::vector<std::string>& t, const std:
     return {series.begin(), series.end()};
 }
 
-class Exports : public chicago::testing::InProcessCli {
-protected:
-    std::vector<std::string> Entries() const
-    {
-        std::vector<std::string> names;
-        for (const auto& e : fs::recursive_directory_iterator(dir))
-            names.push_back(fs::relative(e.path(), dir).generic_string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-};
+class Exports : public chicago::testing::InProcessCli {};
 
 // ---- CSV -------------------------------------------------------------------
 

@@ -69,15 +69,6 @@ protected:
                 files[fs::relative(e.path(), folder).generic_string()] = ReadAll(e.path());
         return files;
     }
-
-    std::vector<std::string> Entries() const
-    {
-        std::vector<std::string> names;
-        for (const auto& e : fs::recursive_directory_iterator(dir))
-            names.push_back(fs::relative(e.path(), dir).generic_string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
 };
 
 // The exports every comparison writes, with names plain enough to go into

@@ -40,9 +40,6 @@ TEST(FitFormulaFile, RunsThroughTheCommandLineInEachForm)
                                "苏州市气象局", "--year", "2025", "--out", "suzhou.toml"},
                               options);
     ASSERT_EQ(fit.status, 0) << fit.err;
-    const auto help = RunChild(CHICAGO_CLI_PATH, {"--help"}, options);
-    if (help.out.find("--formula") == std::string::npos)
-        GTEST_SKIP() << "this chicago-storm-cli reads no formula files (--formula) yet";
     const std::string toml = ReadAll(folder / "suzhou.toml");
 
     const std::size_t overall = toml.find("[overall]");

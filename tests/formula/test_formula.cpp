@@ -34,8 +34,21 @@ std::string ParseError(const std::string& text)
     return "(no error)";
 }
 
-// Two bands, 1—10 and 10—100, in ln.
-constexpr const char* kTwoBands = R"toml(
+// Shenzhen west's row for P = 2 (L/(s·ha)).
+const std::string kSingleTwoYears = R"toml(
+[[single]]
+P = 2
+unit = "L/(s·ha)"
+A = 10533.525
+b = 30.983
+n = 0.926
+)toml";
+
+// Suzhou's overall form in mm/min.
+const std::string kOverallInMmPerMinute = "[overall]\nunit = \"mm/min\"\nA = 17.969\nb = 18.415\nc = 1.24\nn = 0.785\n";
+
+// A band 1—10 in ln.
+const std::string kLnBand = R"toml(
 [[banded]]
 P_min = 1
 P_max = 10
@@ -44,7 +57,10 @@ unit = "mm/min"
 A = [10, 2, 0.5]
 b = [5, 3, 0]
 n = [0.6, 0.05, -1]
+)toml";
 
+// Two bands, 1—10 in ln and 10—100 in lg.
+const std::string kTwoBands = kLnBand + R"toml(
 [[banded]]
 P_min = 10
 P_max = 100
@@ -64,14 +80,7 @@ A = 3000.823
 b = 18.415
 c = 1.24
 n = 0.785
-
-[[single]]
-P = 2
-unit = "L/(s·ha)"
-A = 10533.525
-b = 30.983
-n = 0.926
-)toml" + std::string(kTwoBands));
+)toml" + kSingleTwoYears + kTwoBands);
     EXPECT_EQ(f.source.city, "深圳市");
     EXPECT_EQ(f.source.zone, "西部");
     EXPECT_EQ(f.source.authority, "深圳市气象局");
@@ -96,7 +105,7 @@ n = 0.926
 // Every mistake names the file, the table and the key.
 TEST(FormulaFile, EveryMistakeNamesFileTableAndKey)
 {
-    const std::string single = "\n[[single]]\nP = 2\nunit = \"L/(s·ha)\"\nA = 10533.525\nb = 30.983\nn = 0.926\n";
+    const std::string& single = kSingleTwoYears;
     const std::string band = "\n[[banded]]\nP_min = 1\nP_max = 10\nlog = \"ln\"\nunit = \"mm/min\"\n"
                              "A = [10, 2, 0]\nb = [5, 3, 0]\nn = [0.6, 0.05, 0]\n";
     const auto replace = [](std::string text, const std::string& from, const std::string& to) {
@@ -131,8 +140,7 @@ TEST(FormulaFile, EveryMistakeNamesFileTableAndKey)
         {source + "[[overall]]\nA = 1\n", "f.toml: overall: write it as the table [overall]"},
         {source + "[total]\nA = 1\n",
          "f.toml: 'total' is no table of a formula file ([source], [overall], [[single]], [[banded]])"},
-        {source + "[overall]\nunit = \"mm/min\"\nA = 17.969\nb = 18.415\nn = 0.785\n",
-         "f.toml: [overall] c: missing"},
+        {source + replace(kOverallInMmPerMinute, "c = 1.24\n", ""), "f.toml: [overall] c: missing"},
         {source + replace(band, "P_max = 10", "P_max = 0.5"), "f.toml: [banded] 1, P_max: P_min is above P_max"},
         {source + replace(band, "P_max = 10", "P_max = 1"),
          "f.toml: [banded] 1, P_max: the band holds no return period: P_min = P_max"},
@@ -209,14 +217,7 @@ TStormParameters Storm(const TResolvedFormula& f, const std::string& P)
 
 TEST(FormulaResolve, ShenzhenWestSingleTwoYearDepths)
 {
-    const TFormulaFile f = Parse(R"toml(
-[[single]]
-P = 2
-unit = "L/(s·ha)"
-A = 10533.525
-b = 30.983
-n = 0.926
-)toml");
+    const TFormulaFile f = Parse(kSingleTwoYears);
     const TResolvedFormula r = ResolveFormula(f, ChooseForm(f, std::nullopt), 2);
     EXPECT_EQ(r.form, TFormulaForm::Single);
     EXPECT_EQ(r.A, 10533.525);
@@ -234,16 +235,7 @@ n = 0.926
 
 TEST(FormulaResolve, BandedLnAndLgAgreeWithTheHandComputation)
 {
-    const TFormulaFile f = Parse(R"toml(
-[[banded]]
-P_min = 1
-P_max = 10
-log = "ln"
-unit = "mm/min"
-A = [10, 2, 0.5]
-b = [5, 3, 0]
-n = [0.6, 0.05, -1]
-
+    const TFormulaFile f = Parse(kLnBand + R"toml(
 [[banded]]
 P_min = 10
 P_max = 100
@@ -290,20 +282,14 @@ TEST(FormulaResolve, AnEdgeBelongsToTheBandThatStartsThere)
 
 TEST(FormulaResolve, APeriodOutsideTheFileListsWhatItCovers)
 {
-    const TFormulaFile f = Parse(R"toml(
-[[single]]
-P = 2
-unit = "L/(s·ha)"
-A = 10533.525
-b = 30.983
-n = 0.926
+    const TFormulaFile f = Parse(kSingleTwoYears + R"toml(
 [[single]]
 P = 5
 unit = "L/(s·ha)"
 A = 11000
 b = 31
 n = 0.9
-)toml" + std::string(kTwoBands));
+)toml" + kTwoBands);
     const struct {
         TFormulaForm form;
         double P;
@@ -341,8 +327,7 @@ TEST(FormulaResolve, TheFormIsTheOnlyOneOrTheOneNamed)
         return std::string("(no error)");
     };
     EXPECT_EQ(error(one, TFormulaForm::Overall), "f.toml: no [overall] form: the file holds banded");
-    const TFormulaFile two = Parse("[overall]\nunit = \"mm/min\"\nA = 17.969\nb = 18.415\nc = 1.24\nn = 0.785\n" +
-                                   std::string(kTwoBands));
+    const TFormulaFile two = Parse(kOverallInMmPerMinute + kTwoBands);
     EXPECT_EQ(error(two, std::nullopt),
               "f.toml: the file holds several forms (overall, banded): choose one with --form");
     EXPECT_EQ(ChooseForm(two, TFormulaForm::Overall), TFormulaForm::Overall);
@@ -352,7 +337,7 @@ TEST(FormulaResolve, TheFormIsTheOnlyOneOrTheOneNamed)
 // the overall form keeps its c.
 TEST(FormulaResolve, OverallInEitherUnit)
 {
-    const TFormulaFile mm = Parse("[overall]\nunit = \"mm/min\"\nA = 17.969\nb = 18.415\nc = 1.24\nn = 0.785\n");
+    const TFormulaFile mm = Parse(kOverallInMmPerMinute);
     const TResolvedFormula r = ResolveFormula(mm, TFormulaForm::Overall, 5);
     EXPECT_EQ(r.A, static_cast<double>(167.0L * 17.969));
     EXPECT_NEAR(r.A, 3000.823, 1e-9);
