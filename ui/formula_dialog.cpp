@@ -36,10 +36,9 @@ QString Covers(const TFormulaFile& file, TFormulaForm form)
         QStringList bands;
         for (std::size_t k = 0; k < file.banded.size(); ++k) {
             const TBandFormula& band = file.banded[k];
-            const bool lowerHeld = k == 0 || !file.banded[k - 1].includesPMax;
-            const bool upperHeld = k + 1 == file.banded.size() || band.includesPMax;
-            bands << NumberText(band.P_min) + (lowerHeld ? QStringLiteral(" ≤ P ") : QStringLiteral(" < P ")) +
-                         (upperHeld ? QStringLiteral("≤ ") : QStringLiteral("< ")) + NumberText(band.P_max) +
+            const TBandEdges edges = BandEdges(file.banded, k);
+            bands << NumberText(band.P_min) + (edges.lowerHeld ? QStringLiteral(" ≤ P ") : QStringLiteral(" < P ")) +
+                         (edges.upperHeld ? QStringLiteral("≤ ") : QStringLiteral("< ")) + NumberText(band.P_max) +
                          QStringLiteral(" (") + (band.log == TBandLog::Ln ? QStringLiteral("ln") : QStringLiteral("lg")) +
                          QStringLiteral(")");
         }
