@@ -44,6 +44,18 @@ bool native::IsTemporaryName(const std::string& name)
 
 TOutputFile::~TOutputFile() { Discard(); }
 
+void TOutputFile::Finish() { Complete(true); }
+
+void TOutputFile::Replace()
+{
+    try {
+        RenameInto();
+    } catch (...) {
+        Discard();
+        throw;
+    }
+}
+
 void TOutputFile::Commit()
 {
     if (!open_)
