@@ -87,6 +87,16 @@ void TOutputFile::ReleaseTarget() noexcept
 
 // ---- the set of a run's files ------------------------------------------------
 
+namespace {
+
+// A failure of a set's file, named by the file's label where it has one.
+EInOutError Labelled(const EInOutError& error, const std::string& label)
+{
+    return label.empty() ? error : EInOutError(error.code(), label + ": " + error.message());
+}
+
+}  // namespace
+
 TOutputFile& TFileSet::Create(const std::string& target, const std::string& label)
 {
     files_.reserve(files_.size() + 1);
@@ -102,11 +112,9 @@ template <class TStep> void TFileSet::Each(TStep step)
         try {
             step(*e.file);
         } catch (const EInOutError& error) {
-            const std::string label = e.label;
+            const EInOutError failure = Labelled(error, e.label);  // before the entry goes
             Release();
-            if (label.empty())
-                throw;
-            throw EInOutError(error.code(), label + ": " + error.message());
+            throw failure;
         } catch (...) {
             Release();
             throw;
@@ -164,17 +172,11 @@ void TFileSet::Rename(bool syncFolders)
         try {
             e.file->RenameInto();
         } catch (const EInOutError& error) {
-            if (first) {
-                const std::string label = e.label;
-                Release();
-                if (label.empty())
-                    throw;
-                throw EInOutError(error.code(), label + ": " + error.message());
-            }
-            leftToNextRun_ = !records_.empty();
-            const std::string label = e.label;
+            if (!first)
+                leftToNextRun_ = !records_.empty();
+            const EInOutError failure = Labelled(error, e.label);
             Release();
-            throw EInOutError(error.code(), label.empty() ? error.message() : label + ": " + error.message());
+            throw failure;
         }
         if (renames)
             first = false;
@@ -245,7 +247,6 @@ void TFileSet::Release() noexcept
         for (TEntry& e : files_)
             e.file->Leave();
         LeaveRecords();
-
     }
     RemoveRecords();
     for (auto e = files_.rbegin(); e != files_.rend(); ++e)
