@@ -14,15 +14,32 @@
 
 namespace chicago {
 
-std::string native::TemporaryName(const std::string& name)
+std::string native::RandomLetters()
 {
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     static std::mt19937_64 random{native::RandomSeed()};
+    std::string letters;
+    for (int i = 0; i < 6; ++i)
+        letters += kLetters[random() % (sizeof kLetters - 1)];
+    return letters;
+}
+
+bool native::IsRandomLetters(std::string_view letters)
+{
+    if (letters.size() != 6)
+        return false;
+    for (const char c : letters)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
+
+std::string native::TemporaryName(const std::string& name)
+{
     std::string temporary = ".";
     temporary.append(name, 0, kTemporaryNameKept);
     temporary += ".tmp-";
-    for (int i = 0; i < 6; ++i)
-        temporary += kLetters[random() % (sizeof kLetters - 1)];
+    temporary += RandomLetters();
     return temporary;
 }
 
@@ -32,14 +49,7 @@ bool native::IsTemporaryName(const std::string& name)
     if (name.size() < 1 + 1 + kSuffix || name[0] != '.')
         return false;
     const std::size_t dot = name.size() - kSuffix;
-    if (name.compare(dot, 5, ".tmp-") != 0)
-        return false;
-    for (std::size_t i = dot + 5; i < name.size(); ++i) {
-        const char c = name[i];
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
-            return false;
-    }
-    return true;
+    return name.compare(dot, 5, ".tmp-") == 0 && IsRandomLetters(std::string_view(name).substr(dot + 5));
 }
 
 TOutputFile::~TOutputFile() { Discard(); }
