@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <random>
 
 #include "platform/native_file.h"
 
@@ -12,8 +11,6 @@ namespace {
 
 constexpr std::string_view kPrefix = ".chicago-storm.commit-";
 constexpr std::string_view kHeader = "chicago-storm commit 1\n";
-
-bool IsNameLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
 std::uint64_t Checksum(std::string_view bytes)
 {
@@ -63,24 +60,11 @@ std::string Hex(std::uint64_t value)
 
 }  // namespace
 
-std::string CommitRecordName()
-{
-    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    static std::mt19937_64 random{native::RandomSeed()};
-    std::string name(kPrefix);
-    for (int i = 0; i < 6; ++i)
-        name += kLetters[random() % (sizeof kLetters - 1)];
-    return name;
-}
+std::string CommitRecordName() { return std::string(kPrefix) + RandomLetters(); }
 
 bool IsCommitRecordName(std::string_view name)
 {
-    if (name.size() != kPrefix.size() + 6 || name.substr(0, kPrefix.size()) != kPrefix)
-        return false;
-    for (const char c : name.substr(kPrefix.size()))
-        if (!IsNameLetter(c))
-            return false;
-    return true;
+    return name.substr(0, kPrefix.size()) == kPrefix && IsRandomLetters(name.substr(kPrefix.size()));
 }
 
 // chicago-storm commit 1

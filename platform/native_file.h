@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace chicago::native {
 
@@ -34,6 +35,11 @@ std::string TemporaryName(const std::string& name);
 
 // Whether a file's name is one that TemporaryName makes.
 bool IsTemporaryName(const std::string& name);
+
+// Six random letters or digits, the end of the temporaries' and the
+// commit records' names; IsRandomLetters tells such an end.
+std::string RandomLetters();
+bool IsRandomLetters(std::string_view letters);
 
 // A seed for the random letters of the temporaries' and the records' names,
 // from the system's random source (on Linux one getrandom call, where

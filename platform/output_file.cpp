@@ -14,15 +14,32 @@
 
 namespace chicago {
 
-std::string native::TemporaryName(const std::string& name)
+std::string native::RandomLetters()
 {
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     static std::mt19937_64 random{native::RandomSeed()};
+    std::string letters;
+    for (int i = 0; i < 6; ++i)
+        letters += kLetters[random() % (sizeof kLetters - 1)];
+    return letters;
+}
+
+bool native::IsRandomLetters(std::string_view letters)
+{
+    if (letters.size() != 6)
+        return false;
+    for (const char c : letters)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
+
+std::string native::TemporaryName(const std::string& name)
+{
     std::string temporary = ".";
     temporary.append(name, 0, kTemporaryNameKept);
     temporary += ".tmp-";
-    for (int i = 0; i < 6; ++i)
-        temporary += kLetters[random() % (sizeof kLetters - 1)];
+    temporary += RandomLetters();
     return temporary;
 }
 
@@ -32,17 +49,22 @@ bool native::IsTemporaryName(const std::string& name)
     if (name.size() < 1 + 1 + kSuffix || name[0] != '.')
         return false;
     const std::size_t dot = name.size() - kSuffix;
-    if (name.compare(dot, 5, ".tmp-") != 0)
-        return false;
-    for (std::size_t i = dot + 5; i < name.size(); ++i) {
-        const char c = name[i];
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
-            return false;
-    }
-    return true;
+    return name.compare(dot, 5, ".tmp-") == 0 && IsRandomLetters(std::string_view(name).substr(dot + 5));
 }
 
 TOutputFile::~TOutputFile() { Discard(); }
+
+void TOutputFile::Finish() { Complete(true); }
+
+void TOutputFile::Replace()
+{
+    try {
+        RenameInto();
+    } catch (...) {
+        Discard();
+        throw;
+    }
+}
 
 void TOutputFile::Commit()
 {
@@ -75,6 +97,16 @@ void TOutputFile::ReleaseTarget() noexcept
 
 // ---- the set of a run's files ------------------------------------------------
 
+namespace {
+
+// A failure of a set's file, named by the file's label where it has one.
+EInOutError Labelled(const EInOutError& error, const std::string& label)
+{
+    return label.empty() ? error : EInOutError(error.code(), label + ": " + error.message());
+}
+
+}  // namespace
+
 TOutputFile& TFileSet::Create(const std::string& target, const std::string& label)
 {
     files_.reserve(files_.size() + 1);
@@ -90,11 +122,9 @@ template <class TStep> void TFileSet::Each(TStep step)
         try {
             step(*e.file);
         } catch (const EInOutError& error) {
-            const std::string label = e.label;
+            const EInOutError failure = Labelled(error, e.label);  // before the entry goes
             Release();
-            if (label.empty())
-                throw;
-            throw EInOutError(error.code(), label + ": " + error.message());
+            throw failure;
         } catch (...) {
             Release();
             throw;
@@ -152,17 +182,11 @@ void TFileSet::Rename(bool syncFolders)
         try {
             e.file->RenameInto();
         } catch (const EInOutError& error) {
-            if (first) {
-                const std::string label = e.label;
-                Release();
-                if (label.empty())
-                    throw;
-                throw EInOutError(error.code(), label + ": " + error.message());
-            }
-            leftToNextRun_ = !records_.empty();
-            const std::string label = e.label;
+            if (!first)
+                leftToNextRun_ = !records_.empty();
+            const EInOutError failure = Labelled(error, e.label);
             Release();
-            throw EInOutError(error.code(), label.empty() ? error.message() : label + ": " + error.message());
+            throw failure;
         }
         if (renames)
             first = false;
@@ -233,7 +257,6 @@ void TFileSet::Release() noexcept
         for (TEntry& e : files_)
             e.file->Leave();
         LeaveRecords();
-
     }
     RemoveRecords();
     for (auto e = files_.rbegin(); e != files_.rend(); ++e)

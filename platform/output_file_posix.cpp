@@ -550,8 +550,6 @@ void TOutputFile::NameTemporary()
     RaiseInOutError(EEXIST);
 }
 
-void TOutputFile::Finish() { Complete(true); }
-
 void TOutputFile::Complete(bool sync)
 {
     if (!open_ || finished_)
@@ -617,16 +615,6 @@ void TOutputFile::RenameInto()
     }
     open_ = false;
     ReportFileEvent(TFileEvent::Committed, target_);
-}
-
-void TOutputFile::Replace()
-{
-    try {
-        RenameInto();
-    } catch (...) {
-        Discard();
-        throw;
-    }
 }
 
 void TOutputFile::Leave() noexcept

@@ -341,8 +341,6 @@ void TOutputFile::Create(const std::string& target)
     ReportFileEvent(TFileEvent::Created, target_);
 }
 
-void TOutputFile::Finish() { Complete(true); }
-
 void TOutputFile::Complete(bool sync)
 {
     if (!open_ || finished_)
@@ -410,16 +408,6 @@ void TOutputFile::RenameInto()
     }
     open_ = false;
     ReportFileEvent(TFileEvent::Committed, target_);
-}
-
-void TOutputFile::Replace()
-{
-    try {
-        RenameInto();
-    } catch (...) {
-        Discard();
-        throw;
-    }
 }
 
 void TOutputFile::Leave() noexcept

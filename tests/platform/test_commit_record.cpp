@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/commit_record.h"
+#include "platform/native_file.h"
 
 namespace {
 
@@ -55,6 +56,49 @@ TEST(CommitRecord, APartOrAChangedByteIsNoRecord)
     }
     EXPECT_FALSE(DecodeCommitRecord(whole + "\n", back));
     EXPECT_FALSE(DecodeCommitRecord(std::string(whole.size(), '\0'), back));
+}
+
+// A sweep removes or completes what it takes for a temporary or a record:
+// every name a run makes is taken, and a name one character off (a user's
+// own file) is not.
+TEST(CommitRecord, OnlyTheNamesARunMakesAreTakenForItsOwn)
+{
+    using chicago::native::CommitRecordName;
+    using chicago::native::IsCommitRecordName;
+    using chicago::native::IsTemporaryName;
+    using chicago::native::TemporaryName;
+    for (int i = 0; i < 200; ++i) {
+        const std::string record = CommitRecordName(), temporary = TemporaryName("raindata.txt");
+        EXPECT_TRUE(IsCommitRecordName(record)) << record;
+        EXPECT_FALSE(IsTemporaryName(record)) << record;
+        EXPECT_TRUE(IsTemporaryName(temporary)) << temporary;
+        EXPECT_FALSE(IsCommitRecordName(temporary)) << temporary;
+    }
+    struct TCase {
+        const char* name;
+        bool record, temporary;
+    };
+    const TCase cases[] = {
+        {".chicago-storm.commit-AbC123", true, false},
+        {".chicago-storm.commit-AbC12", false, false},
+        {".chicago-storm.commit-AbC1234", false, false},
+        {".chicago-storm.commit-AbC1-3", false, false},
+        {".chicago-storm.commit-", false, false},
+        {".chicago-storm.commi-AbC123", false, false},
+        {"chicago-storm.commit-AbC123", false, false},
+        {".raindata.txt.tmp-q1W2e3", false, true},
+        {".a.tmp-q1W2e3", false, true},
+        {".raindata.txt.tmp-q1W2e", false, false},
+        {".raindata.txt.tmp-q1W2e34", false, false},
+        {".raindata.txt.tmp-q1W_e3", false, false},
+        {"raindata.txt.tmp-q1W2e3", false, false},
+        {"..tmp-q1W2e3", false, false},
+        {".raindata.txt", false, false},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(IsCommitRecordName(c.name), c.record) << c.name;
+        EXPECT_EQ(IsTemporaryName(c.name), c.temporary) << c.name;
+    }
 }
 
 }  // namespace
