@@ -3,11 +3,6 @@
 // smoothed command line against its computation alone.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
@@ -15,13 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/run_support.h"
 #include "export/export_numbers.h"
 #include "storm/four_decimals.h"
 #include "storm/running_depth.h"
 #include "storm/series.h"
 #include "storm/smoothing.h"
-
-extern char** environ;
 
 namespace {
 
@@ -142,27 +136,11 @@ void BM_SmoothedCommandLine(benchmark::State& state)
     std::vector<std::string> args{CHICAGO_CLI_PATH, "--smooth", "--dir", dir};
     for (const char* t : kTexts)
         args.emplace_back(t);
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    for (auto _ : state) {
-        pid_t pid = 0;
-        if (posix_spawn(&pid, CHICAGO_CLI_PATH, &actions, nullptr, argv.data(), environ) != 0) {
-            state.SkipWithError("cannot start the program");
-            break;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    for (auto _ : state)
+        if (chicago::bench::RunMeasured(args, dir).wall < 0) {
             state.SkipWithError("the program failed");
             break;
         }
-    }
-    posix_spawn_file_actions_destroy(&actions);
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_SmoothedCommandLine)->Unit(benchmark::kMillisecond)->UseRealTime();
