@@ -20,6 +20,7 @@ packages=(
   libtomlplusplus-dev  # the formula files (header-only, so the Windows build uses the same headers)
   libdragonbox-dev     # the shortest digits of the exported numbers (header-only, as toml++)
   strace          # the commit tests kill the program at each of its system calls
+  liblzma-dev zlib1g-dev  # rain records packed as .csv.xz and .csv.gz
 )
 
 # --list prints the list, for the package check of the tests.
