@@ -43,10 +43,7 @@ QString Shortest(double v, const std::string& separator)
 {
     char buffer[64];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
-    std::string text(buffer, end);
-    if (const std::size_t dot = text.find('.'); dot != std::string::npos)
-        text.replace(dot, 1, separator);
-    return Q(text);
+    return Q(WithDecimalSeparator(std::string(buffer, end), separator));
 }
 
 
