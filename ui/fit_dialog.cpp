@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include <QComboBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -28,6 +27,7 @@
 #include "ui/dialogs.h"
 #include "ui/main_form.h"
 #include "platform/regional.h"
+#include "platform/whole_file.h"
 
 namespace chicago {
 
@@ -161,11 +161,10 @@ void TFitDialog::Fit()
     const QString path = TableField->text();
     if (path.isEmpty())
         throw EException("表格文件: a table file is needed");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const TWholeFile file = ReadWholeFile(S(path));
+    if (!file.Complete())
         throw EException("表格文件: '" + S(path) + "' cannot be read");
-    const QByteArray bytes = file.readAll();
-    const std::string text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    const std::string& text = file.bytes;
     const std::string name = S(QFileInfo(path).fileName());
     auto result = std::make_unique<TFit>();
     result->tableName = name;
