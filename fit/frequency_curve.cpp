@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "fit/fit_failure.h"
 #include "fit/least_squares.h"
@@ -165,6 +166,11 @@ TFrequencyCurve FitCurve(TCurve curve, TEstimate estimate, const std::vector<dou
     Eigen::VectorXd p(count);
     for (int i = 0; i < count; ++i)
         p[i] = fitted.parameters[i];
+    // Pearson III, Gumbel and exponential are mean + s·K(F, Cs): the
+    // frequency factors K of the points are kept for the last skewness
+    // tried, since most steps of the method change the mean or s alone.
+    std::vector<double> factors(x.size());
+    double factorsSkew = std::numeric_limits<double>::quiet_NaN();
     const TResidualFunction residuals = [&](const Eigen::VectorXd& q, Eigen::VectorXd& r) {
         TFrequencyCurve trial = fitted;
         for (int i = 0; i < count; ++i)
@@ -172,9 +178,23 @@ TFrequencyCurve FitCurve(TCurve curve, TEstimate estimate, const std::vector<dou
         if (!InDomain(trial))
             return false;
         try {
-            for (int m = 0; m < points; ++m)
-                r[m] = trial.Quantile(1 - exceedance[static_cast<std::size_t>(m)]) - x[static_cast<std::size_t>(m)];
+            if (curve == TCurve::Gev) {
+                for (int m = 0; m < points; ++m)
+                    r[m] = trial.Quantile(1 - exceedance[static_cast<std::size_t>(m)]) - x[static_cast<std::size_t>(m)];
+                return true;
+            }
+            if (!(trial.parameters[2] == factorsSkew)) {
+                TFrequencyCurve unit = trial;
+                unit.parameters[0] = 0;
+                unit.parameters[1] = 1;
+                for (std::size_t m = 0; m < x.size(); ++m)
+                    factors[m] = unit.Quantile(1 - exceedance[m]);
+                factorsSkew = trial.parameters[2];
+            }
+            for (std::size_t m = 0; m < x.size(); ++m)
+                r[static_cast<Eigen::Index>(m)] = trial.parameters[0] + trial.parameters[1] * factors[m] - x[m];
         } catch (const std::exception&) {
+            factorsSkew = std::numeric_limits<double>::quiet_NaN();
             return false;  // a step to where Boost's gamma quantile gives up
         }
         return true;
