@@ -67,9 +67,9 @@ double TypeSevenQuantile(std::vector<double>& values, double q)
 
 }  // namespace
 
-TBand Bootstrap(const TRecordAnalysis& a, std::size_t resamples, unsigned threads)
+TIntensityBand Bootstrap(const TRecordAnalysis& a, std::size_t resamples, unsigned threads)
 {
-    TBand band;
+    TIntensityBand band;
     if (resamples == 0)
         return band;
     std::vector<int> years;

@@ -22,6 +22,6 @@ inline constexpr std::uint64_t kBootstrapSeed = 20140101;
 
 // The band of `resamples` resamples of the analysis's years, on up to
 // `threads` threads (0: every CPU the process may use).
-TBand Bootstrap(const TRecordAnalysis& analysis, std::size_t resamples, unsigned threads = 0);
+TIntensityBand Bootstrap(const TRecordAnalysis& analysis, std::size_t resamples, unsigned threads = 0);
 
 }  // namespace chicago::fit

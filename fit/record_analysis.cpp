@@ -124,6 +124,33 @@ std::string RatiosText(const TRecordAnalysis& a)
 
 }  // namespace
 
+std::string SamplingName(TSampling sampling)
+{
+    return sampling == TSampling::AnnualMaxima ? "annual-maxima" : "annual-multiple";
+}
+
+std::string BandText(const TRecordAnalysis& a)
+{
+    if (a.band.resamples == 0)
+        return "";
+    std::string text = "90 % band of the intensities (mm/min) from " + std::to_string(a.band.resamples) +
+                       " resamples of the years (bootstrap, seed fixed), low–high:\n  duration";
+    for (const double P : a.table.periods)
+        text += "         P" + ShortNumber(P) + std::string(ShortNumber(P).size() < 3 ? 3 - ShortNumber(P).size() : 0, ' ');
+    text += "\n";
+    char cell[64];
+    for (std::size_t d = 0; d < a.table.durations.size(); ++d) {
+        std::snprintf(cell, sizeof cell, "  %8s", DurationName(a.table.durations[d]).c_str());
+        text += cell;
+        for (std::size_t p = 0; p < a.table.periods.size(); ++p) {
+            std::snprintf(cell, sizeof cell, "  %.3f–%.3f", a.band.low[p][d], a.band.high[p][d]);
+            text += cell;
+        }
+        text += "\n";
+    }
+    return text;
+}
+
 double DesignDepth(const TDurationFit& fit, TSampling sampling, double T)
 {
     if (sampling == TSampling::AnnualMaxima)

@@ -24,6 +24,7 @@
 namespace chicago::fit {
 
 enum class TSampling { AnnualMaxima, AnnualMultiple };
+std::string SamplingName(TSampling sampling);  // annual-maxima, annual-multiple
 
 struct TRecordRequest {
     std::string path;
@@ -56,7 +57,7 @@ struct TDurationFit {
 };
 
 // The 90 % band of the bootstrap: [period][duration], mm/min.
-struct TBand {
+struct TIntensityBand {
     std::size_t resamples = 0;
     std::vector<std::vector<double>> low, high;
 };
@@ -73,7 +74,7 @@ struct TRecordAnalysis {
     TTable table;
     std::vector<TPeakRatio> ratios;
     double r = 0;
-    TBand band;
+    TIntensityBand band;
     std::vector<std::string> warnings;  // fewer than 20 years used
 };
 
@@ -97,5 +98,9 @@ std::string SamplesCsv(const TRecordAnalysis& analysis);
 
 // The run's account: the record, each year, the samples and curves, r.
 std::string RecordText(const TRecordAnalysis& analysis);
+
+// The bootstrap's band as a table of low–high intensities; empty without
+// one.
+std::string BandText(const TRecordAnalysis& analysis);
 
 }  // namespace chicago::fit

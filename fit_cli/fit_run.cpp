@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "fit/bootstrap.h"
 #include "fit/fit_failure.h"
 #include "fit/frequency.h"
 #include "fit_cli/fit_options.h"
@@ -40,7 +41,7 @@ void CheckOutputs(const TFitOptions& options)
         const std::string* name;
     };
     const std::vector<TNamed> outputs{{"--out", &options.out}, {"--table-out", &options.tableOut},
-                                      {"--report", &options.report}};
+                                      {"--report", &options.report}, {"--samples", &options.records.samples}};
     std::vector<std::pair<std::string, fs::path>> seen{{options.input, fs::absolute(PathOf(options.input))}};
     for (const TNamed& output : outputs) {
         if (output.name->empty())
@@ -74,6 +75,7 @@ int RunFit(const std::vector<std::string>& arguments, std::string& out, std::str
     TTable table;
     std::string frequencyText, unitText;
     TReportInfo signOff;
+    TRecordAnalysis records;
     try {
         options = ParseFitOptions(arguments);
         if (options.help) {
@@ -94,8 +96,18 @@ int RunFit(const std::vector<std::string>& arguments, std::string& out, std::str
                 throw TUsageError("--report-info: " + e.message());
             }
         }
-        const std::string text = ReadInput(options.input);
-        if (options.annualMaxima) {
+        if (options.records.given) {
+            records = AnalyseRecord(options.records.request);
+            for (const std::string& warning : records.warnings)
+                err += program + ": warning: " + warning + "\n";
+            if (options.records.request.bootstrap > 0)
+                records.band = Bootstrap(records, static_cast<std::size_t>(options.records.request.bootstrap));
+            table = records.table;
+            frequencyText = RecordText(records) + BandText(records);
+            unitText = "rain record, " + SamplingName(options.records.request.sampling) + ", " +
+                       CurveName(options.records.request.curve) + " by " +
+                       EstimateName(options.records.request.estimate);
+        } else if (const std::string text = ReadInput(options.input); options.annualMaxima) {
             const TAnnualMaxima maxima = ParseAnnualMaxima(text, options.input);
             if (maxima.years.size() < kRecommendedYears)
                 err += program + ": warning: " + options.input + " holds " + std::to_string(maxima.years.size()) +
@@ -149,6 +161,8 @@ int RunFit(const std::vector<std::string>& arguments, std::string& out, std::str
         };
         if (!options.tableOut.empty())
             add("--table-out", options.tableOut, TableCsv(table));
+        if (!options.records.samples.empty())
+            add("--samples", options.records.samples, SamplesCsv(records));
         if (!options.report.empty())
             add("--report", options.report, pdf);
         if (!options.out.empty())

@@ -44,8 +44,8 @@ TRecordAnalysis MadeAnalysis(int years)
 TEST(Bootstrap, GivesTheSameBandOnAnyThreadsAroundTheFittedIntensities)
 {
     const TRecordAnalysis a = MadeAnalysis(30);
-    const TBand one = Bootstrap(a, 400, 1);
-    const TBand four = Bootstrap(a, 400, 4);
+    const TIntensityBand one = Bootstrap(a, 400, 1);
+    const TIntensityBand four = Bootstrap(a, 400, 4);
     EXPECT_EQ(one.resamples, 400u);
     EXPECT_EQ(one.low, four.low);
     EXPECT_EQ(one.high, four.high);
@@ -56,7 +56,7 @@ TEST(Bootstrap, GivesTheSameBandOnAnyThreadsAroundTheFittedIntensities)
             EXPECT_GT(one.high[p][0] - one.low[p][0], one.high[p - 1][0] - one.low[p - 1][0]) << p;
         }
     }
-    const TBand longer = Bootstrap(MadeAnalysis(120), 400, 2);
+    const TIntensityBand longer = Bootstrap(MadeAnalysis(120), 400, 2);
     EXPECT_LT(longer.high[2][0] - longer.low[2][0], one.high[2][0] - one.low[2][0]);
     EXPECT_EQ(Bootstrap(a, 0).resamples, 0u);
 }
