@@ -125,7 +125,7 @@ void RequirePositive(double value, const char* name, const std::string& what)
 
 }  // namespace
 
-TSingleForm FitSingleAt(const std::vector<double>& durations, const std::vector<double>& intensity, double P)
+TSingleFormula FitSingleAt(const std::vector<double>& durations, const std::vector<double>& intensity, double P)
 {
     const std::string what = "the single-return-period form at P = " + ShortNumber(P);
     const int points = static_cast<int>(durations.size());
@@ -160,22 +160,22 @@ TSingleForm FitSingleAt(const std::vector<double>& durations, const std::vector<
     if (!std::isfinite(bestSum))
         throw TFitFailure(what + " found no starting point");
     Refine(residuals, points, best, what);
-    TSingleForm form{P, best[0], best[1], best[2]};
-    RequirePositive(form.a, "A", what);
+    const TSingleFormula form{P, TFormulaUnit::MillimetresPerMinute, best[0], best[1], best[2]};
+    RequirePositive(form.A, "A", what);
     RequirePositive(form.b, "b", what);
     RequirePositive(form.n, "n", what);
     return form;
 }
 
-std::vector<TSingleForm> FitSingle(const TTable& table)
+std::vector<TSingleFormula> FitSingle(const TTable& table)
 {
-    std::vector<TSingleForm> forms;
+    std::vector<TSingleFormula> forms;
     for (std::size_t p = 0; p < table.periods.size(); ++p)
         forms.push_back(FitSingleAt(table.durations, table.intensity[p], table.periods[p]));
     return forms;
 }
 
-TOverallForm FitOverall(const TTable& table)
+TOverallFormula FitOverall(const TTable& table)
 {
     const std::string what = "the overall form";
     const std::size_t periods = table.periods.size(), durations = table.durations.size();
@@ -234,8 +234,8 @@ TOverallForm FitOverall(const TTable& table)
     if (!std::isfinite(bestSum))
         throw TFitFailure(what + " found no starting point");
     Refine(residuals, points, best, what);
-    TOverallForm form{best[0], best[1], best[2], best[3]};
-    RequirePositive(form.a, "A", what);
+    const TOverallFormula form{TFormulaUnit::MillimetresPerMinute, best[0], best[1], best[2], best[3]};
+    RequirePositive(form.A, "A", what);
     RequirePositive(form.b, "b", what);
     RequirePositive(form.n, "n", what);
     if (form.c < 0)
@@ -275,12 +275,12 @@ std::array<double, 3> FitParameterCurve(const std::vector<double>& P, const std:
 
 }  // namespace
 
-TBandedForm FitBanded(const TTable& table, const std::vector<TBandRange>& bands,
-                      const std::vector<TSingleForm>& single, const TOverallForm* overall)
+std::vector<TBandFormula> FitBanded(const TTable& table, const std::vector<TBandRange>& bands,
+                                    const std::vector<TSingleFormula>& single, const TOverallFormula* overall)
 {
     const std::vector<std::vector<std::size_t>> members = PeriodsOfBands(bands, table.periods);
     const std::size_t durations = table.durations.size();
-    TBandedForm form;
+    std::vector<TBandFormula> form;
     for (std::size_t k = 0; k < bands.size(); ++k) {
         const TBandRange range = bands[k];
         const std::string what =
@@ -289,38 +289,39 @@ TBandedForm FitBanded(const TTable& table, const std::vector<TBandRange>& bands,
         std::vector<double> P, a, b, n;
         for (const std::size_t p : periods) {
             P.push_back(table.periods[p]);
-            a.push_back(single[p].a);
+            a.push_back(single[p].A);
             b.push_back(single[p].b);
             n.push_back(single[p].n);
         }
-        TBand band;
-        band.pMin = range.pMin;
-        band.pMax = range.pMax;
-        band.a = FitParameterCurve(P, a, range.pMin);
+        TBandFormula band;
+        band.P_min = range.pMin;
+        band.P_max = range.pMax;
+        band.log = TBandLog::Ln;
+        band.unit = TFormulaUnit::MillimetresPerMinute;
+        band.A = FitParameterCurve(P, a, range.pMin);
         band.b = FitParameterCurve(P, b, range.pMin);
         band.n = FitParameterCurve(P, n, range.pMin);
 
         const int points = static_cast<int>(periods.size() * durations);
         const auto bandOf = [&](const VectorXd& x) {
-            TBand t = band;
+            TBandFormula t = band;
             for (int i = 0; i < 3; ++i) {
-                t.a[i] = x[i];
+                t.A[i] = x[i];
                 t.b[i] = x[3 + i];
                 t.n[i] = x[6 + i];
             }
             return t;
         };
         const TResiduals residuals = [&](const VectorXd& x, VectorXd& r) {
-            const TBand t = bandOf(x);
+            const TBandFormula t = bandOf(x);
             // P − p3 at least kSmallestGap over the band: nearer, ln(P − p3)
             // would hang on the last digits of p3 as the file writes it.
             const double highest = range.pMin - kSmallestGap;
-            if (t.a[2] > highest || t.b[2] > highest || t.n[2] > highest)
+            if (t.A[2] > highest || t.b[2] > highest || t.n[2] > highest)
                 return false;
             int i = 0;
             for (std::size_t q = 0; q < periods.size(); ++q) {
-                const double aP = TBand::Parameter(t.a, P[q]), bP = TBand::Parameter(t.b, P[q]),
-                             nP = TBand::Parameter(t.n, P[q]);
+                const double aP = t.Parameter(t.A, P[q]), bP = t.Parameter(t.b, P[q]), nP = t.Parameter(t.n, P[q]);
                 if (aP <= 0 || table.durations[0] + bP <= 0)
                     return false;
                 for (std::size_t d = 0; d < durations; ++d)
@@ -365,13 +366,13 @@ TBandedForm FitBanded(const TTable& table, const std::vector<TBandRange>& bands,
         // and b, n constant (p3 = 0), so the band fits at least as well.
         std::vector<VectorXd> starts;
         VectorXd fromSingle(9);
-        fromSingle << band.a[0], band.a[1], band.a[2], band.b[0], band.b[1], band.b[2], band.n[0], band.n[1],
+        fromSingle << band.A[0], band.A[1], band.A[2], band.b[0], band.b[1], band.b[2], band.n[0], band.n[1],
             band.n[2];
         starts.push_back(fromSingle);
         if (overall != nullptr && 0 <= range.pMin - kSmallestGap) {
             VectorXd fromOverall(9);
             const double p3 = range.pMin - 1;
-            fromOverall << overall->a, overall->a * overall->c / std::log(10.0), 0, overall->b, 0, p3, overall->n, 0, p3;
+            fromOverall << overall->A, overall->A * overall->c / std::log(10.0), 0, overall->b, 0, p3, overall->n, 0, p3;
             starts.push_back(fromOverall);
         }
         VectorXd x;
@@ -399,11 +400,11 @@ TBandedForm FitBanded(const TTable& table, const std::vector<TBandRange>& bands,
         // positive over the band.
         for (const double edge : {range.pMin, range.pMax}) {
             const std::string at = what + " at P = " + ShortNumber(edge);
-            RequirePositive(TBand::Parameter(band.a, edge), "A1", at);
-            RequirePositive(TBand::Parameter(band.b, edge), "b", at);
-            RequirePositive(TBand::Parameter(band.n, edge), "n", at);
+            RequirePositive(band.Parameter(band.A, edge), "A1", at);
+            RequirePositive(band.Parameter(band.b, edge), "b", at);
+            RequirePositive(band.Parameter(band.n, edge), "n", at);
         }
-        form.bands.push_back(band);
+        form.push_back(band);
     }
     return form;
 }
@@ -421,24 +422,24 @@ TFittedForms FitAll(const TTable& table, std::vector<TBandRange> bands)
     // precision reported is the file's.
     const auto written = [](double& v) { v = AsWritten(v); };
     const auto writtenA = [](double& a) { a = AsWritten(kQPerIntensity * a) / kQPerIntensity; };
-    for (TSingleForm& s : forms.single) {
-        writtenA(s.a);
+    for (TSingleFormula& s : forms.single) {
+        writtenA(s.A);
         written(s.b);
         written(s.n);
     }
-    writtenA(forms.overall.a);
+    writtenA(forms.overall.A);
     written(forms.overall.b);
     written(forms.overall.c);
     written(forms.overall.n);
-    for (TBand& band : forms.banded.bands)
-        for (std::array<double, 3>* p : {&band.a, &band.b, &band.n})
+    for (TBandFormula& band : forms.banded)
+        for (TBandCoefficients* p : {&band.A, &band.b, &band.n})
             for (double& v : *p)
                 written(v);
-    for (const TSingleForm& s : forms.single)
-        if (!(s.a > 0 && s.b > 0 && s.n > 0))
+    for (const TSingleFormula& s : forms.single)
+        if (!(s.A > 0 && s.b > 0 && s.n > 0))
             throw TFitFailure("the single-return-period form at P = " + ShortNumber(s.P) +
                               " has a coefficient that rounds to 0");
-    if (!(forms.overall.a > 0 && forms.overall.b > 0 && forms.overall.n > 0))
+    if (!(forms.overall.A > 0 && forms.overall.b > 0 && forms.overall.n > 0))
         throw TFitFailure("the overall form has a coefficient that rounds to 0");
     return forms;
 }

@@ -52,30 +52,6 @@ void Fail(const std::string& name, std::size_t row, std::size_t column, std::str
     throw TUsageError(message + ": " + what);
 }
 
-std::optional<TUnit> ParseUnit(std::string_view text)
-{
-    if (text == "mm")
-        return TUnit::Depth;
-    if (text == "mm/min")
-        return TUnit::Intensity;
-    if (text == "L/(s·ha)" || text == "L/(s*ha)" || text == "L/(s.ha)")
-        return TUnit::Q;
-    return std::nullopt;
-}
-
-const char* UnitName(TUnit unit)
-{
-    switch (unit) {
-    case TUnit::Depth:
-        return "mm";
-    case TUnit::Intensity:
-        return "mm/min";
-    case TUnit::Q:
-        break;
-    }
-    return "L/(s·ha)";
-}
-
 std::vector<std::string_view> TextLines(std::string_view text)
 {
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
@@ -133,7 +109,7 @@ std::string ShortNumber(double value)
     return text;
 }
 
-TTable ParseTable(std::string_view text, TUnit unit, const std::string& name)
+TTable ParseTable(std::string_view text, TFormulaUnit unit, const std::string& name)
 {
     const std::vector<std::string_view> lines = TextLines(text);
     if (lines.empty())
@@ -215,9 +191,9 @@ TTable ParseTable(std::string_view text, TUnit unit, const std::string& name)
         for (std::size_t d = 0; d < table.durations.size(); ++d) {
             const double value = rowsArePeriods ? values[p][d] : values[d][p];
             double i = value;
-            if (unit == TUnit::Depth)
+            if (unit == TFormulaUnit::Millimetres)
                 i = value / table.durations[d];
-            else if (unit == TUnit::Q)
+            else if (unit == TFormulaUnit::LitresPerSecondHectare)
                 i = value / kQPerIntensity;
             table.intensity[p][d] = i;
         }

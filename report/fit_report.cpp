@@ -117,25 +117,25 @@ std::string FitReportPdf(const TFitReport& report, std::int64_t creationTime)
 
     // 1 The forms.
     Heading(doc, QStringLiteral("1  公式与参数"));
-    const fit::TOverallForm& o = forms.overall;
+    const TOverallFormula& o = forms.overall;
     TextLine(doc, QStringLiteral("总公式  q = A(1 + c lg P)/(t + b)^n：A = %1 L/(s·ha)（A1 = %2 mm/min），b = %3，c = %4，n = %5")
-                      .arg(Fixed(167 * o.a, 3), Fixed(o.a, 4), Fixed(o.b, 3), Fixed(o.c, 4), Fixed(o.n, 4)),
+                      .arg(Fixed(167 * o.A, 3), Fixed(o.A, 4), Fixed(o.b, 3), Fixed(o.c, 4), Fixed(o.n, 4)),
              kBodySize, false, 6);
     TextLine(doc, QStringLiteral("区间参数公式  q = 167·A1/(t + b)^n，A1、b、n = p1 + p2·ln(P - p3)："), kBodySize, false, 6,
              true);
-    for (std::size_t k = 0; k < forms.banded.bands.size(); ++k) {
-        const fit::TBand& band = forms.banded.bands[k];
-        const bool last = k + 1 == forms.banded.bands.size();
+    for (std::size_t k = 0; k < forms.banded.size(); ++k) {
+        const TBandFormula& band = forms.banded[k];
+        const bool last = k + 1 == forms.banded.size();
         const auto parameter = [](const char* name, const std::array<double, 3>& p) {
             return QStringLiteral("%1 = %2 %3·ln(P %4)")
                 .arg(QLatin1String(name), Fixed(p[0], 4), Signed(p[1], 4), Signed(-p[2], 4));
         };
         TextLine(doc,
                  QStringLiteral("%1 ≤ P %2 %3：")
-                     .arg(Q(fit::ShortNumber(band.pMin)), last ? QStringLiteral("≤") : QStringLiteral("<"),
-                          Q(fit::ShortNumber(band.pMax))),
+                     .arg(Q(fit::ShortNumber(band.P_min)), last ? QStringLiteral("≤") : QStringLiteral("<"),
+                          Q(fit::ShortNumber(band.P_max))),
                  kBodySize, false, 18, true);
-        TextLine(doc, parameter("A1", band.a) + QStringLiteral("；  ") + parameter("b", band.b), kBodySize, false, 30,
+        TextLine(doc, parameter("A1", band.A) + QStringLiteral("；  ") + parameter("b", band.b), kBodySize, false, 30,
                  true);
         TextLine(doc, parameter("n", band.n), kBodySize, false, 30);
     }
@@ -144,8 +144,8 @@ std::string FitReportPdf(const TFitReport& report, std::int64_t creationTime)
         TReportTable singles({Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight});
         singles.AddHeaderRow({{QStringLiteral("P（年）")}, {QStringLiteral("A（L/(s·ha)）")}, {QStringLiteral("b")},
                               {QStringLiteral("n")}});
-        for (const fit::TSingleForm& s : forms.single)
-            singles.AddRow({Q(fit::ShortNumber(s.P)), Fixed(167 * s.a, 3), Fixed(s.b, 3), Fixed(s.n, 4)});
+        for (const TSingleFormula& s : forms.single)
+            singles.AddRow({Q(fit::ShortNumber(s.P)), Fixed(167 * s.A, 3), Fixed(s.b, 3), Fixed(s.n, 4)});
         singles.AddTo(doc, ReportFont(kBodySize), {.fill = false});
     }
 
@@ -186,7 +186,7 @@ std::string FitReportPdf(const TFitReport& report, std::int64_t creationTime)
     {
         const double height = 215;
         auto tableCopy = std::make_shared<fit::TTable>(table);
-        const fit::TOverallForm overall = forms.overall;
+        const TOverallFormula overall = forms.overall;
         const QFont labels = ReportFont(7.5);
         doc.Add(height, [=](QPainter& painter, QPointF origin) {
             const double u = kUnitsPerPoint;

@@ -189,9 +189,9 @@ void TFitDialog::Fit()
                 frequency = "warning: " + std::to_string(maxima.years.size()) +
                             " years of annual maxima; the guideline asks for at least 20\n" + frequency;
         } else {
-            const fit::TUnit unit = KindBox->currentIndex() == 0   ? fit::TUnit::Depth
-                                    : KindBox->currentIndex() == 1 ? fit::TUnit::Intensity
-                                                                   : fit::TUnit::Q;
+            const TFormulaUnit unit = KindBox->currentIndex() == 0   ? TFormulaUnit::Millimetres
+                                      : KindBox->currentIndex() == 1 ? TFormulaUnit::MillimetresPerMinute
+                                                                     : TFormulaUnit::LitresPerSecondHectare;
             result->table = fit::ParseTable(text, unit, name);
         }
         result->forms = fit::FitAll(result->table, bands);
@@ -218,13 +218,13 @@ std::function<double(double, double)> TFitDialog::FormFunction() const
     switch (FormBox->currentIndex()) {
     case kSingle:
         return [forms](double t, double P) {
-            for (const fit::TSingleForm& s : forms.single)
+            for (const TSingleFormula& s : forms.single)
                 if (s.P == P)
                     return s.Intensity(t);
             return std::nan("");
         };
     case kBanded:
-        return [forms](double t, double P) { return forms.banded.Intensity(t, P); };
+        return [forms](double t, double P) { return BandedIntensity(forms.banded, t, P); };
     default:
         break;
     }
@@ -241,7 +241,7 @@ void TFitDialog::Save(const QString& path)
 {
     if (!fit_)
         throw EException("拟合: there is no fit to save");
-    fit::TSourceText source;
+    TFormulaFileSource source;
     source.city = S(CityField->text());
     source.authority = S(AuthorityField->text());
     source.document = "fitted by chicago-storm-fit from " + fit_->tableName;
@@ -263,30 +263,30 @@ std::optional<std::array<QString, 5>> TFitDialog::Fields() const
     double A = 0, b = 0, c = 0, n = 0;
     switch (FormBox->currentIndex()) {
     case kSingle: {
-        const fit::TSingleForm& s = fit_->forms.single[p];
-        A = fit::AsWritten(fit::kQPerIntensity * s.a);
-        b = fit::AsWritten(s.b);
-        n = fit::AsWritten(s.n);
+        const TSingleFormula& s = fit_->forms.single[p];
+        A = AsWritten(fit::kQPerIntensity * s.A);
+        b = AsWritten(s.b);
+        n = AsWritten(s.n);
         break;
     }
     case kBanded: {
-        const fit::TBand* band = fit_->forms.banded.BandOf(P);
+        const TBandFormula* band = BandOf(fit_->forms.banded, P);
         if (band == nullptr)
             return std::nullopt;
         const auto written = [](const std::array<double, 3>& q) {
-            return std::array<double, 3>{fit::AsWritten(q[0]), fit::AsWritten(q[1]), fit::AsWritten(q[2])};
+            return TBandCoefficients{AsWritten(q[0]), AsWritten(q[1]), AsWritten(q[2])};
         };
-        A = fit::kQPerIntensity * fit::TBand::Parameter(written(band->a), P);
-        b = fit::TBand::Parameter(written(band->b), P);
-        n = fit::TBand::Parameter(written(band->n), P);
+        A = fit::kQPerIntensity * band->Parameter(written(band->A), P);
+        b = band->Parameter(written(band->b), P);
+        n = band->Parameter(written(band->n), P);
         break;
     }
     default: {
-        const fit::TOverallForm& o = fit_->forms.overall;
-        A = fit::AsWritten(fit::kQPerIntensity * o.a);
-        b = fit::AsWritten(o.b);
-        c = fit::AsWritten(o.c);
-        n = fit::AsWritten(o.n);
+        const TOverallFormula& o = fit_->forms.overall;
+        A = AsWritten(fit::kQPerIntensity * o.A);
+        b = AsWritten(o.b);
+        c = AsWritten(o.c);
+        n = AsWritten(o.n);
         break;
     }
     }

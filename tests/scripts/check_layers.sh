@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The layers depend one way only:
 #   platform < numeric < storm < {formula, export} < generate < chart < report < {ui, cli}
-#   storm < fit < chart < report < {ui, fit_cli}
+#   formula < fit < chart < report < {ui, fit_cli}
 # A source file may include headers of its own folder and of the folders
 # each folder's list below allows (those below it), never of a folder above
 # it or beside it (ui and cli do not know each other, nor cli and fit_cli;
-# fit/ takes only the storm's constants). platform/, numeric/, storm/,
+# fit/ produces formula/'s types). platform/, numeric/, storm/,
 # formula/, export/, generate/ and fit/ use no Qt: no <Q...> header, and
 # their CMakeLists.txt link and find no Qt.
 #
@@ -23,7 +23,7 @@ declare -A allowed=(
   [formula]="storm numeric platform"
   [export]="storm numeric platform"
   [generate]="export formula storm numeric platform"
-  [fit]="storm numeric platform"
+  [fit]="formula storm numeric platform"
   [chart]="fit $below_chart"
   [report]="chart fit $below_chart"
   [ui]="report chart fit $below_chart"
