@@ -9,6 +9,7 @@
 
 #include "formula/formula.h"
 #include "formula/read_whole_file.h"
+#include "formula/toml_reading.h"
 
 namespace chicago {
 
@@ -25,14 +26,7 @@ public:
 
     [[noreturn]] void Fail(std::string_view key, const std::string& problem) const
     {
-        std::string where = path_ + ": [" + table_ + "]";
-        if (index_ > 0)
-            where += " " + std::to_string(index_);
-        if (!key.empty()) {
-            where += index_ > 0 ? ", " : " ";
-            where += key;
-        }
-        throw TFormulaError(where + ": " + problem);
+        throw TFormulaError(TomlPlace(path_, table_, index_, key) + ": " + problem);
     }
 
 private:
@@ -236,12 +230,10 @@ TFormulaFile ParseFormulaText(std::string_view text, const std::string& path)
 {
     toml::table document;
     try {
-        document = toml::parse(text, path);
-    } catch (const toml::parse_error& e) {
-        std::ostringstream message;
-        message << path << ":" << e.source().begin.line << ":" << e.source().begin.column
-                << ": not a TOML file: " << e.description();
-        throw TFormulaError(message.str());
+        document = ParseToml(text, path);
+    } catch (const ETomlSyntax& e) {
+        throw TFormulaError(path + ":" + std::to_string(e.line) + ":" + std::to_string(e.column) +
+                            ": not a TOML file: " + e.description);
     }
 
     TFormulaFile file;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The layers depend one way only:
-#   platform < numeric < storm < {formula, export} < generate < chart < report < {ui, cli}
+#   platform < numeric < storm < formula < export < generate < chart < report < {ui, cli}
 #   formula < fit < chart < report < {ui, fit_cli}
 # A source file may include headers of its own folder and of the folders
 # each folder's list below allows (those below it), never of a folder above
@@ -21,7 +21,7 @@ declare -A allowed=(
   [numeric]="platform"
   [storm]="numeric platform"
   [formula]="storm numeric platform"
-  [export]="storm numeric platform"
+  [export]="formula storm numeric platform"
   [generate]="export formula storm numeric platform"
   [fit]="formula storm numeric platform"
   [chart]="fit $below_chart"
