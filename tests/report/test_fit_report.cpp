@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fit_test_forms.h"
+#include "tests/fit/fit_test_forms.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_support.h"
 

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "fit_cli/fit_run.h"
-#include "fit_test_forms.h"
+#include "tests/fit/fit_test_forms.h"
 
 namespace chicago::fit {
 namespace {
