@@ -80,6 +80,30 @@ TFitDialog::TFitDialog(std::string decimalSeparator, QWidget* parent)
 {
     setWindowTitle(Title());
     auto* layout = new QVBoxLayout(this);
+    QPushButton* browse = AddInputs(*layout);
+    AddResults(*layout);
+    QPushButton* close = AddChoice(*layout);
+    resize(1000, 640);
+
+    connect(browse, &QPushButton::clicked, this, [this] { Browse(); });
+    connect(FitButton, &QPushButton::clicked, this, [this] { RunUserCommand([this] { Fit(); }); });
+    connect(FormBox, &QComboBox::currentIndexChanged, this, [this] { ShowForm(); });
+    connect(SaveButton, &QPushButton::clicked, this, [this] {
+        RunUserCommand([this] {
+            const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("保存公式文件"), QString(),
+                                                              QStringLiteral("公式文件 (*.toml)"));
+            if (!path.isEmpty())
+                Save(path);
+        });
+    });
+    connect(FillButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+// The table, what it holds, the distribution, the bands and the source; the
+// fit's button. Returns the table's browse button.
+QPushButton* TFitDialog::AddInputs(QVBoxLayout& layout)
+{
     auto* inputs = new QFormLayout;
     auto* tableRow = new QHBoxLayout;
     TableField = new QLineEdit(this);
@@ -103,10 +127,15 @@ TFitDialog::TFitDialog(std::string decimalSeparator, QWidget* parent)
     inputs->addRow(QStringLiteral("城市"), CityField);
     AuthorityField = new QLineEdit(this);
     inputs->addRow(QStringLiteral("发布单位"), AuthorityField);
-    layout->addLayout(inputs);
+    layout.addLayout(inputs);
     FitButton = new QPushButton(QStringLiteral("拟合"), this);
-    layout->addWidget(FitButton, 0, Qt::AlignLeft);
+    layout.addWidget(FitButton, 0, Qt::AlignLeft);
+    return browse;
+}
 
+// The precision report beside the chart.
+void TFitDialog::AddResults(QVBoxLayout& layout)
+{
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     ReportView = new QPlainTextEdit(this);
     ReportView->setReadOnly(true);
@@ -115,8 +144,13 @@ TFitDialog::TFitDialog(std::string decimalSeparator, QWidget* parent)
     ChartView = new TFitChartView(this);
     splitter->addWidget(ReportView);
     splitter->addWidget(ChartView);
-    layout->addWidget(splitter, 1);
+    layout.addWidget(splitter, 1);
+}
 
+// The form and period to fill in, and the dialog's buttons. Returns its
+// close button.
+QPushButton* TFitDialog::AddChoice(QVBoxLayout& layout)
+{
     auto* choice = new QHBoxLayout;
     FormBox = new QComboBox(this);
     FormBox->addItems({QStringLiteral("总公式"), QStringLiteral("单一重现期"), QStringLiteral("区间参数")});
@@ -132,24 +166,10 @@ TFitDialog::TFitDialog(std::string decimalSeparator, QWidget* parent)
     choice->addWidget(SaveButton);
     choice->addWidget(FillButton);
     choice->addWidget(close);
-    layout->addLayout(choice);
+    layout.addLayout(choice);
     SaveButton->setEnabled(false);
     FillButton->setEnabled(false);
-    resize(1000, 640);
-
-    connect(browse, &QPushButton::clicked, this, [this] { Browse(); });
-    connect(FitButton, &QPushButton::clicked, this, [this] { RunUserCommand([this] { Fit(); }); });
-    connect(FormBox, &QComboBox::currentIndexChanged, this, [this] { ShowForm(); });
-    connect(SaveButton, &QPushButton::clicked, this, [this] {
-        RunUserCommand([this] {
-            const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("保存公式文件"), QString(),
-                                                              QStringLiteral("公式文件 (*.toml)"));
-            if (!path.isEmpty())
-                Save(path);
-        });
-    });
-    connect(FillButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    return close;
 }
 
 void TFitDialog::Browse()
