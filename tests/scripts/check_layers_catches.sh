@@ -1,14 +1,25 @@
 #!/usr/bin/env bash
-# The layer check would pass forever if its patterns matched nothing: run it
-# on a small tree that holds each kind of wrong dependency, one at a time,
-# and on the same tree without them.
+# The layer check would pass forever if its patterns matched nothing: run it,
+# with the project's own statement of the layers, on a small tree that holds
+# each kind of wrong dependency, one at a time, and on the same tree without
+# them.
+#
+#   check_layers_catches.sh path/to/check_layers.sh path/to/cmake/layers.txt
 set -euo pipefail
-check=${1:?usage: check_layers_catches.sh path/to/check_layers.sh}
+check=${1:?usage: check_layers_catches.sh CHECK_LAYERS LAYERS_TXT}
+statement=${2:?usage: check_layers_catches.sh CHECK_LAYERS LAYERS_TXT}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# report_model/ is stated but not in the tree: a missing layer is skipped.
 fresh_tree() {
   rm -rf "$work/tree"
+  mkdir -p "$work/tree/cmake"
+  cp "$statement" "$work/tree/cmake/layers.txt"
+  for folder in platform numeric storm formula fit export report_model generate chart report ui cli fit_cli \
+                tests bench fuzz; do
+    printf 'add_subdirectory(%s)\n' "$folder" >> "$work/tree/CMakeLists.txt"
+  done
   for folder in platform numeric storm formula export generate fit chart report ui cli fit_cli; do
     mkdir -p "$work/tree/$folder"
     printf 'add_library(chicago_%s STATIC x.cpp)\n' "$folder" > "$work/tree/$folder/CMakeLists.txt"
@@ -25,7 +36,9 @@ fresh_tree() {
   printf '#include "chart/storm_chart.h"\n#include "storm/series.h"\n' > "$work/tree/cli/run_storm.cpp"
   printf '#include "report/picture_module.h"\n#include "generate/commands.h"\n' >> "$work/tree/cli/run_storm.cpp"
   printf '#include "export/writers.h"\n' >> "$work/tree/ui/main_form.cpp"
-  printf '#include "storm/series.h"\n' > "$work/tree/fit/fitting.cpp"
+  printf '#include "storm/series.h"\n#include "formula/formula.h"\n' > "$work/tree/fit/fitting.cpp"
+  printf '#include "storm/series.h"\n' > "$work/tree/formula/formula.cpp"
+  printf '#include "fit/fitting.h"\n' >> "$work/tree/cli/run_storm.cpp"
   printf '#include "fit/fitting.h"\n' > "$work/tree/chart/fit_chart.cpp"
   printf '#include "report/fit_report.h"\n#include "fit/fitting.h"\n' > "$work/tree/fit_cli/fit_run.cpp"
 }
@@ -64,6 +77,17 @@ cases=(
   'fit_cli/fit_run.cpp|#include "cli/options.h"|fit_cli/ may not include cli/'
   'cli/run_storm.cpp|#include "fit_cli/fit_run.h"|cli/ may not include fit_cli/'
   'fit/fitting.cpp|#include "chart/fit_chart.h"|fit/ may not include chart/'
+  'formula/formula.cpp|#include "fit/fitting.h"|formula/ may not include fit/'
+  'formula/formula.cpp|#include "export/writers.h"|formula/ may not include export/'
+  'report_model/rows.cpp|#include "generate/commands.h"|report_model/ may not include generate/'
+  'report_model/rows.h|#include <QString>|report_model/ uses no Qt'
+  'export/writers.cpp|#include "report_model/rows.h"|export/ may not include report_model/'
+  'fit_cli/fit_run.cpp|#include "ui/main_form.h"|fit_cli/ may not include ui/'
+  'ui/main_form.cpp|#include "fit_cli/fit_run.h"|ui/ may not include fit_cli/'
+  'CMakeLists.txt|add_subdirectory(records)|records/ is neither a layer nor outside'
+  'cmake/layers.txt|layer storm no-qt numeric platform|storm/ is stated twice'
+  'cmake/layers.txt|layer records no-qt storm later|records/ may include later/, which is not a layer on an earlier line'
+  'cmake/layers.txt|layer records maybe storm|a layer line is'
 )
 failed=0
 for c in "${cases[@]}"; do
@@ -75,6 +99,23 @@ for c in "${cases[@]}"; do
     echo "FAIL: not caught: $file: $text"; failed=1
   elif ! grep -qF "$reason" <<<"$out"; then
     echo "FAIL: $file: $text reported without \"$reason\":"; echo "$out"; failed=1
+  fi
+done
+
+# The statement itself points one way: a layer that names one above it.
+# an edit of cmake/layers.txt (sed) | what the check must name
+edits=(
+  's/^layer platform .*/layer platform no-qt storm/|platform/ may include storm/, which is not a layer on an earlier line'
+  's/^layer formula .*/layer formula no-qt fit storm numeric platform/|formula/ may include fit/, which is not a layer on an earlier line'
+)
+for c in "${edits[@]}"; do
+  IFS='|' read -r edit reason <<<"$c"
+  fresh_tree
+  sed -i -E "$edit" "$work/tree/cmake/layers.txt"
+  if out=$("$check" "$work/tree" 2>&1); then
+    echo "FAIL: not caught: the statement edited by $edit"; failed=1
+  elif ! grep -qF "$reason" <<<"$out"; then
+    echo "FAIL: $edit reported without \"$reason\":"; echo "$out"; failed=1
   fi
 done
 (( failed == 0 )) || exit 1
