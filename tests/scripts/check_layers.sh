@@ -7,7 +7,10 @@
 # - a source file includes headers of its own folder and of the folders its
 #   layer lists, never of another layer;
 # - a no-qt layer includes no <Q...> header, and its CMake files find and
-#   link no Qt.
+#   link no Qt;
+# - no layer but platform/ includes a system header, except the files the
+#   statement still allows; an allowed file that no longer includes one, or
+#   is gone, is reported too, so that the list only shrinks.
 # A layer whose folder is not in the tree is skipped.
 #
 #   check_layers.sh SOURCE_DIR
@@ -19,9 +22,10 @@ cd "$root"
 statement=cmake/layers.txt
 [[ -f $statement ]] || { echo "no $statement under $root"; exit 1; }
 
-declare -A allowed=() qt=()
+declare -A allowed=() qt=() system_allowed=()
 layers=()
 outside=()
+system_headers=()
 bad=0
 
 report() {  # file line text reason
@@ -59,6 +63,16 @@ while read -r -a words; do
       ;;
     outside)
       outside+=("${words[@]:1}")
+      ;;
+    system-header)
+      system_headers+=("${words[@]:1}")
+      ;;
+    system-header-allowed)
+      if [[ -z ${words[1]:-} ]]; then
+        report "$statement" "$number" "$line" "an allowed file is: system-header-allowed FILE"
+        continue
+      fi
+      system_allowed[${words[1]}]=$number
       ;;
     *)
       report "$statement" "$number" "$line" "unknown line"
@@ -108,6 +122,31 @@ for folder in "${layers[@]}"; do
     done < <(grep -nE '\bQt[0-9]*(::|_)|find_package[[:space:]]*\([[:space:]]*Qt' "$file" || true)
   done < <(find "$folder" -type f \( -name CMakeLists.txt -o -name '*.cmake' \) -print0 | sort -z)
 done
+
+# --- the system only in platform/
+pattern=
+for header in "${system_headers[@]}"; do
+  header=${header//./\\.}
+  [[ $header == */ ]] || header="$header>"
+  pattern+="${pattern:+|}$header"
+done
+if [[ -n $pattern ]]; then
+  for folder in "${layers[@]}"; do
+    [[ $folder != platform && -d $folder ]] || continue
+    while IFS= read -r -d '' file; do
+      [[ -n ${system_allowed[$file]+set} ]] && continue
+      while IFS=: read -r line text; do
+        report "$file" "$line" "$text" "only platform/ includes a system header"
+      done < <(grep -nE "^[[:space:]]*#[[:space:]]*include[[:space:]]*<($pattern)" "$file" || true)
+    done < <(sources "$folder")
+  done
+  for file in "${!system_allowed[@]}"; do
+    if ! [[ -f $file ]] || ! grep -qE "^[[:space:]]*#[[:space:]]*include[[:space:]]*<($pattern)" "$file"; then
+      report "$statement" "${system_allowed[$file]}" "system-header-allowed $file" \
+        "$file includes no system header: take it off the list"
+    fi
+  done
+fi
 
 if (( bad )); then
   echo "FAIL: the tree does not keep the layers of $statement"

@@ -15,7 +15,9 @@ trap 'rm -rf "$work"' EXIT
 fresh_tree() {
   rm -rf "$work/tree"
   mkdir -p "$work/tree/cmake"
-  cp "$statement" "$work/tree/cmake/layers.txt"
+  # the project's statement with an allow-list of the tree's own
+  grep -v '^system-header-allowed ' "$statement" > "$work/tree/cmake/layers.txt"
+  printf 'system-header-allowed cli/legacy_posix.cpp\n' >> "$work/tree/cmake/layers.txt"
   for folder in platform numeric storm formula fit export report_model generate chart report ui cli fit_cli \
                 tests bench fuzz; do
     printf 'add_subdirectory(%s)\n' "$folder" >> "$work/tree/CMakeLists.txt"
@@ -39,6 +41,11 @@ fresh_tree() {
   printf '#include "storm/series.h"\n#include "formula/formula.h"\n' > "$work/tree/fit/fitting.cpp"
   printf '#include "storm/series.h"\n' > "$work/tree/formula/formula.cpp"
   printf '#include "fit/fitting.h"\n' >> "$work/tree/cli/run_storm.cpp"
+  # the system's headers: platform/ may, an allowed file may, and the
+  # standard library's names that begin like one are no system header
+  printf '#include <unistd.h>\n#include <sys/mman.h>\n#include <windows.h>\n' > "$work/tree/platform/files.cpp"
+  printf '#include <unistd.h>\n' > "$work/tree/cli/legacy_posix.cpp"
+  printf '#include <iostream>\n#include <system_error>\n#include <csignal>\n' >> "$work/tree/storm/series.h"
   printf '#include "fit/fitting.h"\n' > "$work/tree/chart/fit_chart.cpp"
   printf '#include "report/fit_report.h"\n#include "fit/fitting.h"\n' > "$work/tree/fit_cli/fit_run.cpp"
 }
@@ -88,6 +95,13 @@ cases=(
   'cmake/layers.txt|layer storm no-qt numeric platform|storm/ is stated twice'
   'cmake/layers.txt|layer records no-qt storm later|records/ may include later/, which is not a layer on an earlier line'
   'cmake/layers.txt|layer records maybe storm|a layer line is'
+  'storm/deep/sub.cpp|#include <sys/mman.h>|only platform/ includes a system header'
+  'ui/faces_win.cpp|#  include <windows.h>|only platform/ includes a system header'
+  'formula/read.cpp|#include <fcntl.h>|only platform/ includes a system header'
+  'cli/plot.cpp|#include <dlfcn.h>|only platform/ includes a system header'
+  'fit_cli/main_win.cpp|#include <io.h>|only platform/ includes a system header'
+  'report/offscreen.cpp|#include <pthread.h>|only platform/ includes a system header'
+  'cmake/layers.txt|system-header-allowed cli/gone.cpp|cli/gone.cpp includes no system header: take it off the list'
 )
 failed=0
 for c in "${cases[@]}"; do
