@@ -51,15 +51,18 @@ int RunCommandLine(const std::vector<std::string>& args, const std::string& deci
             options.formula = std::make_shared<const TFormulaChoice>(
                 LoadFormulaOption(*options.formulaPath, options.formName.value_or("")));
         const TExportSettings settings = ReadExportSettings(options, decimalSeparator);
-        CheckExportSettings(settings, options.texts[options.texts.size() - 2], decimalSeparator);
+        const TStormRequest request = ReadStormRequest(StormInputOf(options, decimalSeparator), decimalSeparator);
+        CheckExportSettings(settings, request.numbers.T);
         std::vector<TReturnPeriod> periods;
         std::vector<std::string> runFolders{options.directory};
         if (options.returnPeriods) {
-            periods = PlanReturnPeriods(options, decimalSeparator);
+            periods = PlanReturnPeriods(options.directory, request.periods, decimalSeparator);
             runFolders.clear();
             for (const TReturnPeriod& period : periods)
                 if (!period.folder.empty())
                     runFolders.push_back(period.folder);
+        } else {
+            periods.push_back(TReturnPeriod{request.periods.front(), options.directory});
         }
         TReportInfo reportInfo;
         if (options.reportInfoPath) {
@@ -72,25 +75,18 @@ int RunCommandLine(const std::vector<std::string>& args, const std::string& deci
         CheckRunPaths(options, runFolders);
         // Every storm of the command is computed before the first is
         // written; each plan stays where it is made.
+        CheckTablePeriods(options, request, decimalSeparator);
         std::deque<TPlannedStorm> plans;
-        if (options.returnPeriods) {
-            for (const TReturnPeriod& period : periods) {
-                CheckTablePeriods(options, period.text, decimalSeparator);
-                TPlannedStorm& plan = plans.emplace_back();
-                plan.request = StormRequestOf(options, PeriodTexts(options, period.text, decimalSeparator));
-                plan.directory = period.folder;
-                plan.exportDirectory = period.folder;
-                PlanStorm(plan, options, settings, decimalSeparator);
-            }
-        } else {
-            CheckTablePeriods(options, options.texts[options.texts.size() - 3], decimalSeparator);
+        for (const TReturnPeriod& period : periods) {
             TPlannedStorm& plan = plans.emplace_back();
-            plan.request = StormRequestOf(options, StormTexts(options, decimalSeparator));
-            plan.directory = options.directory;
-            PlanStorm(plan, options, settings, decimalSeparator);
+            plan.request = CommandLineStorm(request, period.period, decimalSeparator);
+            plan.directory = period.folder;
+            if (options.returnPeriods)
+                plan.exportDirectory = period.folder;
+            PlanStorm(plan, options, request, settings, decimalSeparator);
         }
         if (!options.aAsTyped && !options.formula)
-            WarnOfMmPerMinuteA(options.texts[0], decimalSeparator, err);
+            WarnOfMmPerMinuteA(request.numbers.A, decimalSeparator, err);
 
         TStormRun run(options, settings, decimalSeparator, out, err, std::move(reportInfo));
         if (options.returnPeriods)

@@ -9,7 +9,6 @@
 #include "export/export_settings.h"
 #include "export/storm_export.h"
 #include "export/export_numbers.h"
-#include "storm/number_text.h"
 
 namespace chicago {
 
@@ -60,23 +59,18 @@ TExportSettings ReadExportSettings(const TOptions& options, const std::string& d
     return settings;
 }
 
-void CheckExportSettings(const TExportSettings& settings, const std::string& tText,
-                         const std::string& decimalSeparator)
+void CheckExportSettings(const TExportSettings& settings, const TTypedNumber& T)
 {
-    double T = 0;
-    try {
-        T = ParseNumberText(tText, decimalSeparator);
-    } catch (const EException&) {
+    if (!T.Read())
         return;
-    }
     try {
-        CheckExportSettingsForDuration(settings, T);
+        CheckExportSettingsForDuration(settings, T.value);
     } catch (const EExportSetting& e) {
         if (e.setting() == TExportSetting::Step)
             throw TUsageError(e.text().About("--step"));
         if (e.setting() == TExportSetting::Template)
             throw TUsageError(e.text().About("--template"));
-        throw TUsageError(TMessage("a storm of %1 minutes from there ends after the year 9999", {tText}, "--start: "));
+        throw TUsageError(TMessage("a storm of %1 minutes from there ends after the year 9999", {T.text}, "--start: "));
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "cli/usage_error.h"
 #include "export/export_rows.h"
+#include "storm/parameters.h"
 
 namespace chicago {
 
@@ -17,12 +18,11 @@ struct TOptions;
 // overflow included.
 TExportSettings ReadExportSettings(const TOptions& options, const std::string& decimalSeparator);
 
-// The checks of the export settings that need the storm's duration T as
-// typed: the step must divide it, a dated storm must end by the year 9999.
-// TUsageError when one fails; nothing when T is no number (the run then
-// reports that itself).
-void CheckExportSettings(const TExportSettings& settings, const std::string& tText,
-                         const std::string& decimalSeparator);
+// The checks of the export settings that need the storm's duration T: the
+// step must divide it, a dated storm must end by the year 9999. TUsageError
+// when one fails; nothing when T is no number (the run then reports that
+// itself).
+void CheckExportSettings(const TExportSettings& settings, const TTypedNumber& T);
 
 // What the exports carry, computed from the storm before the first data
 // file: the rows (blocks, scaled values), the formula check when idfPath is

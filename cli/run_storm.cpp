@@ -24,12 +24,6 @@
 
 namespace chicago {
 
-TStormRequest StormRequestOf(const TOptions& options, const TStormTexts& texts)
-{
-    TStormRequest request{texts, options.smooth};
-    return request;
-}
-
 void TPlannedStorm::RaiseReadFailure(std::ostream& err) const
 {
     if (!readFailure)
@@ -39,8 +33,8 @@ void TPlannedStorm::RaiseReadFailure(std::ostream& err) const
     std::rethrow_exception(readFailure);
 }
 
-void PlanStorm(TPlannedStorm& plan, const TOptions& options, const TExportSettings& settings,
-               const std::string& decimalSeparator)
+void PlanStorm(TPlannedStorm& plan, const TOptions& options, const TStormRequest& request,
+               const TExportSettings& settings, const std::string& decimalSeparator)
 {
     plan.rows = TExportRows(settings);
     // The CSV adds up the running depths of the point values as it writes
@@ -48,9 +42,8 @@ void PlanStorm(TPlannedStorm& plan, const TOptions& options, const TExportSettin
     // formula check) is computed here, before anything is written.
     TStormParameters params;
     try {
-        params = ReadStormParameters(plan.request.texts,
-                                     [&](const std::string& message) { plan.messages.push_back(message); },
-                                     decimalSeparator);
+        params = StormParametersOf(plan.request.numbers,
+                                   [&](const std::string& message) { plan.messages.push_back(message); });
     } catch (...) {
         plan.readFailure = std::current_exception();
         return;
@@ -77,7 +70,7 @@ void PlanStorm(TPlannedStorm& plan, const TOptions& options, const TExportSettin
                           perHour ? &*perHour : nullptr);
         if (const std::optional<std::string> table = path(options.tablePath))
             AsNamedExport(*table, [&] {
-                plan.tableColumns = DesignTableColumns(options, plan.request.texts.P, decimalSeparator);
+                plan.tableColumns = CommandLineTable(request, plan.request.numbers.P, decimalSeparator);
             });
     } catch (const TUsageError&) {
         throw;
@@ -140,11 +133,11 @@ void TStormRun::WriteExports(const TExportFiles& exports, const TPlannedStorm& p
         AsNamedExport(idf->Target(), [&] { WriteIdfTable(*idf, rows.IdfTable()); });
     if (TOutputFile* report = exports.report)
         AsNamedExport(report->Target(), [&] {
-            const TStormTexts& texts = planned.request.texts;
+            const TStormTexts texts = planned.request.Texts();
             // The page's warnings are the ones this run gives on standard error.
             const TReportContext context(
-                reportInfo_, ReportSourceOf(ResolvedFormulaFor(options_, texts.P, separator_)),
-                ReportWarnings(options_.aAsTyped ? std::nullopt : FindMmPerMinuteA(texts.A, separator_),
+                reportInfo_, ReportSourceOf(planned.request.formula),
+                ReportWarnings(options_.aAsTyped ? std::nullopt : FindMmPerMinuteA(planned.request.numbers.A, separator_),
                                negativeRain, reportRows->Blocks().Depth()));
             report->Write(
                 RenderReport(*reportRows, storm, texts, summary, separator_, options_.reportAllBlocks, context));
@@ -171,7 +164,7 @@ void TStormRun::PrintSummary(const std::string& summaryText) const
 
 void TStormRun::Run(TPlannedStorm& planned, TPendingRun* pending)
 {
-    const TStormTexts& texts = planned.request.texts;
+    const TStormTexts texts = planned.request.Texts();
     std::optional<TReportRows> reportRows;
     if (options_.reportPath)
         reportRows.emplace(settings_, CheckReportSettings(settings_, texts.T, separator_, options_.reportAllBlocks));

@@ -17,14 +17,11 @@
 #include "formula/design_table.h"
 #include "platform/output_file.h"
 #include "generate/commands.h"
+#include "generate/storm_request.h"
 #include "storm/generated_storm.h"
 #include "storm/parameters.h"
 
 namespace chicago {
-
-// The storm of the seven texts of the command line (A b c n P T r, as
-// typed), smoothed as --smooth asks.
-TStormRequest StormRequestOf(const TOptions& options, const TStormTexts& texts);
 
 // A storm of the run, computed before anything is written or made. Its
 // failures are kept, to be reported where the run meets them: a mistake in
@@ -32,7 +29,7 @@ TStormRequest StormRequestOf(const TOptions& options, const TStormTexts& texts);
 // before the first is run), a failure of the computation or of the
 // exports' rows once its own exports are.
 struct TPlannedStorm {
-    TStormRequest request;
+    TRequestedStorm request;
     std::string directory;        // where the data files go; empty: the working directory
     std::string exportDirectory;  // what the export names are joined to
 
@@ -53,8 +50,8 @@ struct TPlannedStorm {
 // check, the mm/h range). Raises only TUsageError, where the scale alone
 // makes the storm leave the range of numbers (PrepareExportRows); every
 // other failure is kept in the plan.
-void PlanStorm(TPlannedStorm& plan, const TOptions& options, const TExportSettings& settings,
-               const std::string& decimalSeparator);
+void PlanStorm(TPlannedStorm& plan, const TOptions& options, const TStormRequest& request,
+               const TExportSettings& settings, const std::string& decimalSeparator);
 
 // A run of a batch whose files are written but not yet in place.
 struct TPendingRun {

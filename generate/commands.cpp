@@ -98,12 +98,6 @@ TGeneratedStorm BuildStorm(const TStormParameters& parameters, bool smoothed)
     }
 }
 
-TGeneratedStorm ComputeStorm(const TStormRequest& request, const TUserMessage& showMessage,
-                             std::string_view decimalSeparator)
-{
-    return BuildStorm(ReadStormParameters(request.texts, showMessage, decimalSeparator), request.smoothed);
-}
-
 void WriteDataFiles(TFileSet& files, const std::string& directory, TGeneratedStorm& storm,
                     std::string_view decimalSeparator, TResultView* view)
 {
@@ -116,26 +110,30 @@ void WriteDataFiles(TFileSet& files, const std::string& directory, TGeneratedSto
 
 namespace {
 
-TGeneratedStorm Generate(const TCommandEnvironment& env, bool smoothed)
+TWindowStorm Generate(const TCommandEnvironment& env, bool smoothed)
 {
-    const TStormRequest request{FieldTexts(env.form), smoothed};
-    const TStormParameters params = ReadStormParameters(request.texts, env.showMessage, env.decimalSeparator);
+    TStormInput input{FieldTexts(env.form), nullptr, std::nullopt, std::nullopt, smoothed};
+    if (env.formulaOf)
+        input.formula = env.formulaOf(input.texts);
+    TWindowStorm made{ReadStormRequest(input, env.decimalSeparator), {}, {}};
+    made.asked = StormOf(made.request, made.request.periods.front(), env.decimalSeparator);
+    const TStormParameters params = StormParametersOf(made.asked.numbers, env.showMessage);
     env.view.SetGridRowCount(StormGridRows(params));
-    TGeneratedStorm storm = BuildStorm(params, smoothed);
+    made.storm = BuildStorm(params, smoothed);
     TFileSet files;
-    WriteDataFiles(files, env.directory, storm, env.decimalSeparator, &env.view);
+    WriteDataFiles(files, env.directory, made.storm, env.decimalSeparator, &env.view);
     files.Commit();
 
-    env.view.SetSummaryText(SummarySentence(request.texts.P, request.texts.T, storm.total,
+    env.view.SetSummaryText(SummarySentence(made.asked.numbers.P.text, made.asked.numbers.T.text, made.storm.total,
                                             WritableSeparator(env.decimalSeparator)));
     env.view.ShowResultForm();
     env.form.HideParameterForm();
-    return storm;
+    return made;
 }
 
 }  // namespace
 
-TGeneratedStorm GenerateStorm(const TCommandEnvironment& env, bool smoothed)
+TWindowStorm GenerateStorm(const TCommandEnvironment& env, bool smoothed)
 {
     try {
         return Generate(env, smoothed);
@@ -143,7 +141,5 @@ TGeneratedStorm GenerateStorm(const TCommandEnvironment& env, bool smoothed)
         throw EOutOfMemory();
     }
 }
-
-void GenerateSmoothedRainPattern(const TCommandEnvironment& env) { GenerateStorm(env, true); }
 
 }  // namespace chicago

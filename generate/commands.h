@@ -4,23 +4,19 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "generate/data_files.h"
 #include "generate/result_view.h"
+#include "generate/storm_request.h"
 #include "platform/output_file.h"
 #include "storm/generated_storm.h"
 #include "storm/parameters.h"
 
 namespace chicago {
-
-// One storm as asked for: the seven texts as typed, and whether its peak is
-// smoothed (which also writes Total_raindata.txt).
-struct TStormRequest {
-    TStormTexts texts;
-    bool smoothed = false;
-};
 
 // The parameter window's seven texts.
 TStormTexts FieldTexts(const TParameterForm& form);
@@ -34,12 +30,6 @@ std::int32_t StormGridRows(const TStormParameters& parameters);
 // peak smoothed as asked; the total is taken as the data files are
 // written. EOutOfMemory when memory runs out.
 TGeneratedStorm BuildStorm(const TStormParameters& parameters, bool smoothed);
-
-// The storm of the request, computed, nothing written: its parameters read
-// (ReadStormParameters: a peak ratio out of range goes to showMessage and
-// ends with EAbort), then built.
-TGeneratedStorm ComputeStorm(const TStormRequest& request, const TUserMessage& showMessage,
-                             std::string_view decimalSeparator);
 
 // Reserves raindata.txt in directory (empty: the working directory) in
 // files, and, for a smoothed storm, Total_raindata.txt beside it, holding
@@ -60,6 +50,16 @@ struct TCommandEnvironment {
     TUserMessage showMessage;            // the message dialog
     std::string decimalSeparator = ".";  // the regional separator, read and written
     std::string directory;               // where the files go; empty: the working directory
+    // The formula file the seven texts were filled from, while they still
+    // hold what it filled; null (or none) for texts typed by hand.
+    std::function<std::shared_ptr<const TFormulaChoice>(const TStormTexts&)> formulaOf = {};
+};
+
+// A storm of the window: what was asked for and what was made of it.
+struct TWindowStorm {
+    TStormRequest request;    // the fields read (and the formula file they were filled from)
+    TRequestedStorm asked;    // the request's one storm
+    TGeneratedStorm storm;
 };
 
 // The window's command: reads the parameters, sizes the grid, builds the
@@ -69,10 +69,6 @@ struct TCommandEnvironment {
 // shows the result window and hides the parameter window. Returns the
 // storm. A failure ends the command with its exception (EOutOfMemory when
 // memory runs out); the files keep what they held.
-TGeneratedStorm GenerateStorm(const TCommandEnvironment& env, bool smoothed);
-
-// The smoothed command, bound to no control: GenerateStorm smoothed, the
-// storm discarded.
-void GenerateSmoothedRainPattern(const TCommandEnvironment& env);
+TWindowStorm GenerateStorm(const TCommandEnvironment& env, bool smoothed);
 
 }  // namespace chicago

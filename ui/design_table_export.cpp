@@ -20,21 +20,12 @@ void TResultForm::SaveDesignTable(const std::string& path, const std::vector<std
     if (!storm_)
         throw EException("No storm has been generated yet");
     const std::string separator = RegionalDecimalSeparator();
-    const TParameterMenu* formulas = MainForm ? ParameterMenuOf(*MainForm) : nullptr;
     TOutputFile file;
     AsNamedExport(path, [&] {
         file.Create(path);
-        std::vector<TDesignTableColumn> columns;
-        for (const std::string& P : periods) {
-            TStormTexts t = texts_;
-            if (formulas)
-                t = formulas->TextsForPeriod(texts_, P, separator);
-            else
-                t.P = P;
-            const TStormParameters storm = ReadStormParameters(t, {}, separator);
-            columns.push_back(BuildDesignTableColumn(storm));
-        }
-        for (const std::string& line : DesignTableLines(columns))
+        TStormInput input{texts_, request_.formula, std::nullopt, periods, false};
+        const TStormRequest request = ReadStormRequest(input, separator);
+        for (const std::string& line : DesignTableLines(DesignTableColumns(request, request.periods.front(), separator)))
             file.WriteLine(line);
         file.Commit();
     });

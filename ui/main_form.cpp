@@ -213,8 +213,13 @@ TCommandEnvironment TMainForm::Environment()
     TResultView* view = results_ ? results_ : ResultForm;
     if (!view)
         throw EException(QCoreApplication::translate("chicago", "The result window is missing").toStdString());
-    return TCommandEnvironment{*this, *view, [](const std::string& text) { ShowMessageDialog(text); },
-                               decimalSeparator_, std::string()};
+    TCommandEnvironment env{*this, *view, [](const std::string& text) { ShowMessageDialog(text); },
+                            decimalSeparator_, std::string()};
+    env.formulaOf = [this](const TStormTexts& texts) {
+        const TParameterMenu* menu = ParameterMenuOf(*this);
+        return menu ? menu->FormulaOfStorm(texts) : nullptr;
+    };
+    return env;
 }
 
 void TMainForm::Button1Click() { Generate(false); }
@@ -229,9 +234,9 @@ void TMainForm::Generate(bool smoothed)
     if (keeper)
         keeper->DropStorm();
     RunUserCommand([this, smoothed, keeper] {
-        TGeneratedStorm storm = GenerateStorm(Environment(), smoothed);
+        TWindowStorm made = GenerateStorm(Environment(), smoothed);
         if (keeper)
-            keeper->KeepStorm(std::move(storm), FieldTexts(*this));
+            keeper->KeepStorm(std::move(made));
     });
 }
 

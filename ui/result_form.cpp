@@ -236,12 +236,8 @@ void TResultForm::SaveReport(const std::string& path, const TExportSettings& set
         const std::string separator = RegionalDecimalSeparator();
         TDesignReport report = DesignReportOf(rows, *storm_, texts_, summary, separator, CHICAGO_VERSION, allBlocks);
         // A storm from a formula file's values names that file's source.
-        std::optional<TResolvedFormula> formula;
-        if (const TParameterMenu* menu = MainForm ? ParameterMenuOf(*MainForm) : nullptr)
-            if (const TFormulaChoice* choice = menu->FormulaOfStorm(texts_))
-                formula = ResolveFormula(choice->file, choice->form, storm_->parameters.P);
-        const TReportContext context(info, ReportSourceOf(formula),
-                                     ReportWarnings(FindMmPerMinuteA(texts_.A, separator),
+        const TReportContext context(info, ReportSourceOf(asked_.formula),
+                                     ReportWarnings(FindMmPerMinuteA(asked_.numbers.A, separator),
                                                     FindNegativeRain(storm_->series, storm_->parameters),
                                                     rows.Blocks().Depth()));
         context.AttachTo(report);
