@@ -117,8 +117,9 @@ QString TExportDialog::Title(TWindowExport kind)
     return {};
 }
 
-TExportDialog::TExportDialog(TWindowExport kind, double durationT, std::string decimalSeparator, QWidget* parent)
-    : QDialog(parent), kind_(kind), durationT_(durationT), separator_(std::move(decimalSeparator))
+TExportDialog::TExportDialog(TWindowExport kind, TTypedNumber duration, std::string decimalSeparator,
+                             QWidget* parent)
+    : QDialog(parent), kind_(kind), duration_(std::move(duration)), separator_(std::move(decimalSeparator))
 {
     setObjectName(QStringLiteral("ExportDialog"));
     setWindowTitle(Title(kind));
@@ -328,9 +329,9 @@ void TExportDialog::ReadFields()
                 texts.templatePath = Given(TemplateField);
         }
         request.settings = ParseExportSettings(texts, separator_);
-        CheckExportSettingsForDuration(request.settings, durationT_);
+        CheckExportSettingsForDuration(request.settings, duration_.value);
         if (kind_ == TWindowExport::Report)
-            CheckedReportStep(request.settings, durationT_, DurationText(), AllBlocks());
+            CheckedReportStep(request.settings, duration_.value, duration_.text, AllBlocks());
     } catch (const EReportSetting& e) {
         throw FieldProblem(kStepCaption, WindowText(e.text()));
     } catch (const EExportSetting& e) {
@@ -349,14 +350,6 @@ void TExportDialog::ReadFields()
         request.swmmLayout = InlineBox->isChecked() ? TSwmmLayout::Inline : TSwmmLayout::ExternalFile;
     }
     export_ = request;
-}
-
-std::string TExportDialog::DurationText() const
-{
-    std::string text = RoundTripNumber(durationT_);
-    if (const std::size_t point = text.find('.'); point != std::string::npos)
-        text.replace(point, 1, separator_);
-    return text;
 }
 
 void TExportDialog::accept()

@@ -251,8 +251,7 @@ void TResultForm::AskAndSave(TWindowExport kind)
 {
     if (kind != TWindowExport::Picture && !storm_)
         return;
-    const double T = storm_ ? storm_->parameters.T : 0;
-    TExportDialog dialog(kind, T, RegionalDecimalSeparator(), this);
+    TExportDialog dialog(kind, storm_ ? asked_.numbers.T : GivenNumber(0, "0"), RegionalDecimalSeparator(), this);
     dialog.SetSave([&] {
         if (kind == TWindowExport::Picture)
             SaveChartPicture(dialog.Path(), dialog.PictureFormat(), dialog.PictureSize());
