@@ -83,7 +83,7 @@ int RunCommandLine(const std::vector<std::string>& args, const std::string& deci
             plan.directory = period.folder;
             if (options.returnPeriods)
                 plan.exportDirectory = period.folder;
-            PlanStorm(plan, options, request, settings, decimalSeparator);
+            PlanStorm(plan, ExportChoiceOf(options), settings, request, decimalSeparator);
         }
         if (!options.aAsTyped && !options.formula)
             WarnOfMmPerMinuteA(request.numbers.A, decimalSeparator, err);

@@ -1,6 +1,6 @@
 #include "cli/formula_option.h"
 
-#include "cli/export_settings.h"
+#include "cli/export_options.h"
 #include "cli/options.h"
 #include "cli/return_periods.h"
 #include "storm/parameters.h"
@@ -40,16 +40,6 @@ void CheckTablePeriods(const TOptions& options, const TStormRequest& request, co
         if (!period.Read())
             throw TUsageError("--table-periods: '" + period.text + "' is no return period");
         CommandLineStorm(request, period, decimalSeparator);
-    }
-}
-
-std::vector<TDesignTableColumn> CommandLineTable(const TStormRequest& request, const TTypedNumber& P,
-                                                 const std::string& decimalSeparator)
-{
-    try {
-        return DesignTableColumns(request, P, decimalSeparator);
-    } catch (const TFormulaError& e) {
-        throw TUsageError("--formula " + e.message());
     }
 }
 

@@ -10,7 +10,7 @@
 
 #include "formula/design_table.h"
 #include "formula/formula.h"
-#include "generate/storm_request.h"
+#include "generate/storm_run.h"
 #include "storm/parameters.h"
 
 namespace chicago {
@@ -30,11 +30,5 @@ TRequestedStorm CommandLineStorm(const TStormRequest& request, const TTypedNumbe
 // TUsageError for a period that is no number, or that the formula file does
 // not hold.
 void CheckTablePeriods(const TOptions& options, const TStormRequest& request, const std::string& decimalSeparator);
-
-// The table's columns for the run whose return period is P
-// (DesignTableColumns), a formula file's TFormulaError as the TUsageError
-// naming --formula.
-std::vector<TDesignTableColumn> CommandLineTable(const TStormRequest& request, const TTypedNumber& P,
-                                                 const std::string& decimalSeparator);
 
 }  // namespace chicago

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/export_settings.h"
+#include "cli/export_options.h"
 #include "cli/plot.h"
 #include "cli/usage_text.h"
 #include "platform/errors.h"

@@ -5,17 +5,14 @@
 #include <optional>
 #include <ostream>
 
-#include "cli/export_settings.h"
+#include "cli/export_options.h"
 #include "cli/formula_option.h"
 #include "cli/plot.h"
 #include "cli/report.h"
 #include "cli/warnings.h"
 #include "export/storm_warnings.h"
 #include "generate/formula_report_source.h"
-#include "export/storm_export.h"
-#include "export/csv_writer.h"
-#include "export/idf_table_writer.h"
-#include "export/swmm_writer.h"
+#include "generate/storm_run.h"
 #include "platform/errors.h"
 #include "platform/output_file.h"
 #include "platform/paths.h"
@@ -24,61 +21,11 @@
 
 namespace chicago {
 
-void TPlannedStorm::RaiseReadFailure(std::ostream& err) const
+TExportChoice ExportChoiceOf(const TOptions& options)
 {
-    if (!readFailure)
-        return;
-    for (const std::string& message : messages)
-        err << message << '\n';
-    std::rethrow_exception(readFailure);
+    return TExportChoice{options.csvPath,      options.swmmPath,   options.plotPath,
+                         options.idfTablePath, options.reportPath, options.tablePath};
 }
-
-void PlanStorm(TPlannedStorm& plan, const TOptions& options, const TStormRequest& request,
-               const TExportSettings& settings, const std::string& decimalSeparator)
-{
-    plan.rows = TExportRows(settings);
-    // The CSV adds up the running depths of the point values as it writes
-    // them; whatever else the exports need (blocks, scaled values, the
-    // formula check) is computed here, before anything is written.
-    TStormParameters params;
-    try {
-        params = StormParametersOf(plan.request.numbers,
-                                   [&](const std::string& message) { plan.messages.push_back(message); });
-    } catch (...) {
-        plan.readFailure = std::current_exception();
-        return;
-    }
-    try {
-        plan.storm = BuildStorm(params, plan.request.smoothed);
-    } catch (...) {
-        plan.failure = std::current_exception();
-        return;
-    }
-    if (!options.Exports())
-        return;
-    const auto path = [&](const std::optional<std::string>& name) -> std::optional<std::string> {
-        if (!name)
-            return std::nullopt;
-        return JoinPath(plan.exportDirectory, *name);
-    };
-    const std::optional<std::string> idf = path(options.idfTablePath);
-    // The mm/h of the CSV and SWMM rows are checked too: they would
-    // otherwise overflow only once the data files are written.
-    const std::optional<std::string> perHour = path(options.csvPath ? options.csvPath : options.swmmPath);
-    try {
-        PrepareExportRows(plan.rows, plan.storm.parameters, plan.storm.series, idf ? &*idf : nullptr,
-                          perHour ? &*perHour : nullptr);
-        if (const std::optional<std::string> table = path(options.tablePath))
-            AsNamedExport(*table, [&] {
-                plan.tableColumns = CommandLineTable(request, plan.request.numbers.P, decimalSeparator);
-            });
-    } catch (const TUsageError&) {
-        throw;
-    } catch (...) {
-        plan.failure = std::current_exception();
-    }
-}
-
 
 TStormRun::TStormRun(const TOptions& options, const TExportSettings& settings, const std::string& decimalSeparator,
                      std::ostream& out, std::ostream& err, TReportInfo reportInfo)
@@ -117,20 +64,20 @@ void TStormRun::WriteExports(const TExportFiles& exports, const TPlannedStorm& p
 {
     const TGeneratedStorm& storm = planned.storm;
     const TExportRows& rows = planned.rows;
-    if (TOutputFile* csv = exports.csv)
-        AsNamedExport(csv->Target(), [&] { WriteCsv(*csv, rows); });
-    if (TOutputFile* swmm = exports.swmm)
-        AsNamedExport(swmm->Target(), [&] {
-            WriteSwmm(*swmm, storm, rows, options_.swmmName ? std::string_view(*options_.swmmName) : kDefaultSwmmName,
-                      options_.swmmInline ? TSwmmLayout::Inline : TSwmmLayout::ExternalFile);
-        });
+    const std::string_view swmmName = options_.swmmName ? std::string_view(*options_.swmmName) : kDefaultSwmmName;
+    const TSwmmLayout swmmLayout = options_.swmmInline ? TSwmmLayout::Inline : TSwmmLayout::ExternalFile;
+    const auto write = [&](TOutputFile* file, TExportKind kind) {
+        if (file)
+            AsNamedExport(file->Target(), [&] { WriteExport(*file, kind, storm, rows, swmmName, swmmLayout); });
+    };
+    write(exports.csv, TExportKind::Csv);
+    write(exports.swmm, TExportKind::Swmm);
     if (TOutputFile* plot = exports.plot)
         AsNamedExport(plot->Target(), [&] {
             plot->Write(RenderPlot(options_.plotFormat, rows.Intensity(), options_.plotWidth, options_.plotHeight,
                                    static_cast<int>(settings_.step)));
         });
-    if (TOutputFile* idf = exports.idf)
-        AsNamedExport(idf->Target(), [&] { WriteIdfTable(*idf, rows.IdfTable()); });
+    write(exports.idf, TExportKind::IdfTable);
     if (TOutputFile* report = exports.report)
         AsNamedExport(report->Target(), [&] {
             const TStormTexts texts = planned.request.Texts();

@@ -16,42 +16,14 @@
 #include "export/storm_warnings.h"
 #include "formula/design_table.h"
 #include "platform/output_file.h"
-#include "generate/commands.h"
-#include "generate/storm_request.h"
+#include "generate/storm_run.h"
 #include "storm/generated_storm.h"
 #include "storm/parameters.h"
 
 namespace chicago {
 
-// A storm of the run, computed before anything is written or made. Its
-// failures are kept, to be reported where the run meets them: a mistake in
-// the texts once every export is reserved (or, for several return periods,
-// before the first is run), a failure of the computation or of the
-// exports' rows once its own exports are.
-struct TPlannedStorm {
-    TRequestedStorm request;
-    std::string directory;        // where the data files go; empty: the working directory
-    std::string exportDirectory;  // what the export names are joined to
-
-    std::vector<std::string> messages;  // what reading the parameters showed
-    std::exception_ptr readFailure;     // the parameters could not be read
-    std::exception_ptr failure;         // the storm or its export rows could not be computed
-    TGeneratedStorm storm;
-    TExportRows rows{TExportSettings{}};  // views into storm: a plan stays where it is made
-    std::vector<TDesignTableColumn> tableColumns;  // --table's, one a period
-
-    // Reports what reading the parameters showed and raises its failure,
-    // if any.
-    void RaiseReadFailure(std::ostream& err) const;
-};
-
-// Computes the storm of plan.request and, when the options ask for
-// exports, the rows they are made of (blocks, scaled values, the formula
-// check, the mm/h range). Raises only TUsageError, where the scale alone
-// makes the storm leave the range of numbers (PrepareExportRows); every
-// other failure is kept in the plan.
-void PlanStorm(TPlannedStorm& plan, const TOptions& options, const TStormRequest& request,
-               const TExportSettings& settings, const std::string& decimalSeparator);
+// The exports the options ask for, by name.
+TExportChoice ExportChoiceOf(const TOptions& options);
 
 // A run of a batch whose files are written but not yet in place.
 struct TPendingRun {

@@ -1,4 +1,4 @@
-#include "generate/storm_request.h"
+#include "generate/storm_run.h"
 
 namespace chicago {
 

@@ -14,7 +14,7 @@
 
 #include "chart/chart_pictures.h"
 #include "export/report_info.h"
-#include "export/storm_export.h"
+#include "generate/storm_run.h"
 #include "storm/parameters.h"
 
 class QCheckBox;

@@ -6,7 +6,7 @@
 
 #include <QMainWindow>
 
-#include "generate/commands.h"
+#include "generate/storm_run.h"
 #include "generate/result_view.h"
 #include "ui/form_canvas.h"
 

@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 
-#include "generate/commands.h"
+#include "generate/storm_run.h"
 #include "storm/number_text.h"
 #include "ui/dialogs.h"
 #include "ui/fit_dialog.h"

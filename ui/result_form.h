@@ -13,8 +13,8 @@
 #include <QPointer>
 
 #include "chart/chart_pictures.h"
-#include "export/storm_export.h"
-#include "generate/commands.h"
+#include "generate/storm_run.h"
+#include "generate/storm_run.h"
 #include "generate/result_view.h"
 #include "ui/export_dialog.h"
 #include "ui/form_canvas.h"

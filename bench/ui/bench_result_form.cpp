@@ -35,7 +35,7 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "generate/commands.h"
+#include "generate/storm_run.h"
 #include "naive_result_view.h"
 #include "ui/application.h"
 #include "ui/chart_view.h"

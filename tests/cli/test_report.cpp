@@ -23,7 +23,7 @@
 #include "report/design_report.h"
 #include "cli/plot.h"
 #include "export/report_rows.h"
-#include "generate/commands.h"
+#include "generate/storm_run.h"
 #include "storm/four_decimals.h"
 #include "generate/result_view.h"
 #include "storm/parameters.h"

@@ -24,15 +24,4 @@ TExportSettings ReadExportSettings(const TOptions& options, const std::string& d
 // itself).
 void CheckExportSettings(const TExportSettings& settings, const TTypedNumber& T);
 
-// What the exports carry, computed from the storm before the first data
-// file: the rows (blocks, scaled values), the formula check when idfPath is
-// given, and, when perHourPath is given, every intensity in mm/h (which the
-// CSV and SWMM files write, and which would otherwise overflow only once
-// the data files are written). A failure names the export it belongs to,
-// "<path>: <message>". When it fails with a scale other than 1 and the same
-// storm at scale 1 does not, the scale is to blame: TUsageError naming
-// --scale with that message.
-void PrepareExportRows(TExportRows& rows, const TStormParameters& params, const TRainSeries& series,
-                       const std::string* idfPath, const std::string* perHourPath);
-
 }  // namespace chicago

@@ -1,4 +1,4 @@
-#include "generate/commands.h"
+#include "generate/storm_run.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "generate/commands.h"
+#include "generate/storm_run.h"
 
 #include <limits>
 #include <new>
@@ -68,15 +68,6 @@ void WriteFiles(TFileSet& files, const std::string& directory, TGeneratedStorm& 
 
 }  // namespace
 
-TStormTexts FieldTexts(const TParameterForm& f)
-{
-    return TStormTexts{
-        f.FieldText(TStormField::A), f.FieldText(TStormField::b), f.FieldText(TStormField::c),
-        f.FieldText(TStormField::n), f.FieldText(TStormField::P), f.FieldText(TStormField::T),
-        f.FieldText(TStormField::r),
-    };
-}
-
 std::int32_t StormGridRows(const TStormParameters& parameters)
 {
     // Near the top of the 32-bit range the row count no longer fits; the
@@ -108,38 +99,17 @@ void WriteDataFiles(TFileSet& files, const std::string& directory, TGeneratedSto
     }
 }
 
-namespace {
-
-TWindowStorm Generate(const TCommandEnvironment& env, bool smoothed)
+std::string SummarySentence(std::string_view pText, std::string_view tText, double total,
+                            std::string_view sep)
 {
-    TStormInput input{FieldTexts(env.form), nullptr, std::nullopt, std::nullopt, smoothed};
-    if (env.formulaOf)
-        input.formula = env.formulaOf(input.texts);
-    TWindowStorm made{ReadStormRequest(input, env.decimalSeparator), {}, {}};
-    made.asked = StormOf(made.request, made.request.periods.front(), env.decimalSeparator);
-    const TStormParameters params = StormParametersOf(made.asked.numbers, env.showMessage);
-    env.view.SetGridRowCount(StormGridRows(params));
-    made.storm = BuildStorm(params, smoothed);
-    TFileSet files;
-    WriteDataFiles(files, env.directory, made.storm, env.decimalSeparator, &env.view);
-    files.Commit();
-
-    env.view.SetSummaryText(SummarySentence(made.asked.numbers.P.text, made.asked.numbers.T.text, made.storm.total,
-                                            WritableSeparator(env.decimalSeparator)));
-    env.view.ShowResultForm();
-    env.form.HideParameterForm();
-    return made;
-}
-
-}  // namespace
-
-TWindowStorm GenerateStorm(const TCommandEnvironment& env, bool smoothed)
-{
-    try {
-        return Generate(env, smoothed);
-    } catch (const std::bad_alloc&) {
-        throw EOutOfMemory();
-    }
+    std::string s = "重现期";
+    s += pText;
+    s += "年，降雨历时";
+    s += tText;
+    s += "分钟，累计雨量为";
+    s += FormatFourDecimals(total, sep);
+    s += "毫米.";
+    return s;
 }
 
 }  // namespace chicago
