@@ -54,6 +54,9 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    // Button1, which generates the storm; the status bar with the credit.
+    void MakeButton(QWidget& canvas);
+    void MakeStatusBar();
     TCommandEnvironment Environment();
     void Generate(bool smoothed);
 
