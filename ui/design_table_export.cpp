@@ -15,7 +15,7 @@
 
 namespace chicago {
 
-void TResultForm::SaveDesignTable(const std::string& path, const std::vector<std::string>& periods)
+void TResultForm::SaveDesignTable(const std::string& path, const std::vector<TTypedNumber>& periods)
 {
     if (!storm_)
         throw EException("No storm has been generated yet");
@@ -23,8 +23,8 @@ void TResultForm::SaveDesignTable(const std::string& path, const std::vector<std
     TOutputFile file;
     AsNamedExport(path, [&] {
         file.Create(path);
-        TStormInput input{texts_, request_.formula, std::nullopt, periods, false};
-        const TStormRequest request = ReadStormRequest(input, separator);
+        TStormRequest request = request_;
+        request.tablePeriods = periods;
         for (const std::string& line : DesignTableLines(DesignTableColumns(request, request.periods.front(), separator)))
             file.WriteLine(line);
         file.Commit();

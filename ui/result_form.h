@@ -90,7 +90,7 @@ public:
     // The design table as the formula reports print it, for every period
     // asked (ui/design_table_export.cpp): the command line's --table bytes.
     void AskAndSaveDesignTable();
-    void SaveDesignTable(const std::string& path, const std::vector<std::string>& periods);
+    void SaveDesignTable(const std::string& path, const std::vector<TTypedNumber>& periods);
 
     QAction* CopyAction = nullptr;         // 复制, Ctrl+C and Ctrl+Insert
     QAction* SelectAllAction = nullptr;    // 全选, Ctrl+A
