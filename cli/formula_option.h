@@ -3,8 +3,6 @@
 // print it.
 #pragma once
 
-#include <array>
-#include <optional>
 #include <string>
 #include <vector>
 
