@@ -24,6 +24,7 @@
 #include "export/export_numbers.h"
 #include "export/report_rows.h"
 #include "platform/file_checks.h"
+#include "platform/regional.h"
 #include "ui/dialogs.h"
 #include "ui/translations.h"
 #include "ui/window_settings.h"
