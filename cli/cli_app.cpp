@@ -82,9 +82,10 @@ int RunStorms(TOptions options, const std::string& decimalSeparator, std::ostrea
         const TExportSettings settings = ReadExportSettings(options, decimalSeparator);
         TReportInfo reportInfo;
         std::deque<TPlannedStorm> plans = PlanCommand(options, settings, reportInfo, decimalSeparator, err);
-        TStormRun run(options, settings, decimalSeparator, out, err, std::move(reportInfo));
+        TCommandLineRun frontEnd(options, settings, decimalSeparator, out, err, std::move(reportInfo));
+        TStormRun run(ExportChoiceOf(options), settings, decimalSeparator, frontEnd);
         if (options.returnPeriods)
-            RunReturnPeriods(plans, run, err);
+            RunReturnPeriods(plans, run, frontEnd);
         else
             run.Run(plans.front());
     } catch (const TUsageError& e) {

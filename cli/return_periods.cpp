@@ -106,10 +106,10 @@ std::vector<TReturnPeriod> PlanReturnPeriods(const std::string& directory, const
     return periods;
 }
 
-void RunReturnPeriods(std::deque<TPlannedStorm>& plans, TStormRun& run, std::ostream& err)
+void RunReturnPeriods(std::deque<TPlannedStorm>& plans, TStormRun& run, TCommandLineRun& frontEnd)
 {
     for (const TPlannedStorm& plan : plans)
-        plan.RaiseReadFailure(err);
+        plan.RaiseReadFailure(frontEnd.Messages());
 
     // The batch: every period's files written out first, then every file
     // system synced once, every summary written, and only then the sets put
@@ -127,7 +127,7 @@ void RunReturnPeriods(std::deque<TPlannedStorm>& plans, TStormRun& run, std::ost
             sets.push_back(&p->files);
         PrepareFileSets(sets);
         for (const auto& p : pending)
-            run.PrintSummary(p->summary);
+            frontEnd.PrintSummary(p->summary);
         CommitFileSets(sets);
         pending.clear();
         held = 0;

@@ -37,6 +37,6 @@ std::vector<TReturnPeriod> PlanReturnPeriods(const std::string& directory, const
 // Reports the first period whose parameters could not be read, before
 // anything is written; then makes each period's folder where missing (a
 // failure names the folder) and runs its storm there.
-void RunReturnPeriods(std::deque<TPlannedStorm>& plans, TStormRun& run, std::ostream& err);
+void RunReturnPeriods(std::deque<TPlannedStorm>& plans, TStormRun& run, TCommandLineRun& frontEnd);
 
 }  // namespace chicago

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "export/export_rows.h"
+#include "export/report_rows.h"
+#include "export/storm_warnings.h"
 #include "export/swmm_writer.h"
 #include "formula/design_table.h"
 #include "formula/formula.h"
@@ -206,6 +208,8 @@ void PrepareExportRows(TExportRows& rows, const TStormParameters& params, const 
 // folder); none where not asked for.
 struct TExportChoice {
     std::optional<std::string> csv, swmm, plot, idfTable, report, table;
+    std::string swmmName = std::string(kDefaultSwmmName);
+    TSwmmLayout swmmLayout = TSwmmLayout::ExternalFile;
 
     bool Any() const { return csv || swmm || plot || idfTable || report || table; }
 };
@@ -240,5 +244,66 @@ struct TPlannedStorm {
 // (PrepareExportRows); every other failure is kept in the plan.
 void PlanStorm(TPlannedStorm& plan, const TExportChoice& exports, const TExportSettings& settings,
                const TStormRequest& request, std::string_view decimalSeparator);
+
+// --- running a planned storm ------------------------------------------------
+
+// What the front end does in a run: the exports drawn by the picture module
+// it loads (the picture, the design report), and what it shows (what
+// reading the parameters showed, the warnings, the summary line).
+class TRunFrontEnd {
+public:
+    virtual ~TRunFrontEnd() = default;
+    // Load the writers, before the export's file is reserved.
+    virtual void PreparePlotWriter() = 0;
+    virtual void PrepareReportWriter() = 0;
+    // The design report's step for the storm, checked before anything is
+    // written or made.
+    virtual std::int64_t ReportStep(const TRequestedStorm& storm) = 0;
+    // The bytes of the picture and of the design report.
+    virtual std::string Plot(const TExportRows& rows) = 0;
+    virtual std::string Report(const TPlannedStorm& planned, const TReportRows& rows, const std::string& summary,
+                               const std::optional<TNegativeRain>& negativeRain) = 0;
+    // Where what reading the parameters showed goes (RaiseReadFailure).
+    virtual std::ostream& Messages() = 0;
+    virtual void WarnOfNegativeRain(const std::optional<TNegativeRain>& found) = 0;
+    // The summary line, shown; a failure raises.
+    virtual void PrintSummary(const std::string& summary) = 0;
+};
+
+// A run of a batch whose files are written but not yet in place.
+struct TPendingRun {
+    TFileSet files;
+    std::string summary;
+};
+
+class TStormRun {
+public:
+    TStormRun(const TExportChoice& exports, const TExportSettings& settings, std::string decimalSeparator,
+              TRunFrontEnd& frontEnd);
+
+    // The planned storm's files: every export reserved, then the data files
+    // written into its directory, then its exports; its summary line shown
+    // before the first file is put in place (a summary that cannot be
+    // shown fails the run with every file as it was); then all the files
+    // put in place together. With pending, the files are written out into
+    // pending->files and left there with the summary, for the batch to put
+    // in place.
+    void Run(TPlannedStorm& planned, TPendingRun* pending = nullptr);
+
+private:
+    // The run's exports, reserved in its set of files; null where not asked for.
+    struct TExportFiles {
+        TOutputFile *csv = nullptr, *swmm = nullptr, *plot = nullptr, *idf = nullptr, *report = nullptr,
+                    *table = nullptr;
+    };
+    TExportFiles ReserveExports(TFileSet& files, const std::string& exportDirectory) const;
+    void WriteExports(const TExportFiles& files, const TPlannedStorm& planned, const TReportRows* reportRows,
+                      const std::string& summary, const std::optional<TNegativeRain>& negativeRain) const;
+
+    const TExportChoice exports_;
+    const TExportSettings& settings_;
+    const std::string separator_;
+    TRunFrontEnd& frontEnd_;
+};
 
 }  // namespace chicago
