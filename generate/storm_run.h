@@ -207,7 +207,12 @@ void PrepareExportRows(TExportRows& rows, const TStormParameters& params, const 
 // The exports of a run, each by its name (joined to the run's export
 // folder); none where not asked for.
 struct TExportChoice {
-    std::optional<std::string> csv, swmm, plot, idfTable, report, table;
+    std::optional<std::string> csv = std::nullopt;
+    std::optional<std::string> swmm = std::nullopt;
+    std::optional<std::string> plot = std::nullopt;
+    std::optional<std::string> idfTable = std::nullopt;
+    std::optional<std::string> report = std::nullopt;  // the design report
+    std::optional<std::string> table = std::nullopt;   // the design table
     std::string swmmName = std::string(kDefaultSwmmName);
     TSwmmLayout swmmLayout = TSwmmLayout::ExternalFile;
 
