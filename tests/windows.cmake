@@ -31,7 +31,7 @@ chicago_test(test_formula
   SOURCES formula/test_formula.cpp formula/test_design_table.cpp
   LIBS chicago_formula)
 chicago_test(test_generate
-  SOURCES generate/test_build_storm.cpp generate/test_data_file_lines.cpp generate/test_run_storm.cpp
+  SOURCES generate/test_build_storm.cpp generate/test_data_file_lines.cpp generate/test_storm_run.cpp
           generate/test_storm_exports.cpp
           generate/test_storm_request.cpp generate/test_window_storm.cpp
   LIBS chicago_generate)
