@@ -227,6 +227,19 @@ TRecordAnalysis AnalyseRecord(const TRecordRequest& request, TRecord record)
     return a;
 }
 
+TPeakRatioBasis PeakRatioBasis(const TRecordAnalysis& a)
+{
+    TPeakRatioBasis basis;
+    basis.r = a.r;
+    for (const TPeakRatio& r : a.ratios) {
+        basis.durations.push_back(r.duration);
+        basis.years.push_back(static_cast<std::int64_t>(r.years));
+        basis.mean.push_back(r.mean);
+        basis.spread.push_back(r.deviation);
+    }
+    return basis;
+}
+
 std::string SamplesCsv(const TRecordAnalysis& a)
 {
     std::string text = "series,duration_min,rank,year,start,depth_mm\n";

@@ -20,6 +20,7 @@
 #include "fit/records.h"
 #include "fit/samples.h"
 #include "fit/table.h"
+#include "formula/formula.h"
 
 namespace chicago::fit {
 
@@ -92,6 +93,9 @@ TTable TableOfCurves(const std::vector<TDurationFit>& durations, TSampling sampl
 
 // The sample's value at an annual-maximum return period T.
 double DesignDepth(const TDurationFit& fit, TSampling sampling, double T);
+
+// r and its table as the formula file's source keeps them.
+TPeakRatioBasis PeakRatioBasis(const TRecordAnalysis& analysis);
 
 // Every sample: series,duration_min,rank,year,start,depth_mm.
 std::string SamplesCsv(const TRecordAnalysis& analysis);

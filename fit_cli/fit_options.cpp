@@ -182,11 +182,11 @@ void CheckRecordRun(TFitOptions& options, const TReading& reading, bool position
         throw TUsageError("--records FILE takes the place of the table: give one or the other");
     if (options.annualMaxima)
         throw TUsageError("--annual-maxima and --records: the maxima are made from the record");
-    if (options.unit && *options.unit == TUnit::Q)
+    if (options.unit && *options.unit == TFormulaUnit::LitresPerSecondHectare)
         throw TUsageError("--unit: a record holds mm, mm/h or mm/min, not L/(s·ha)");
     TRecordColumns& columns = options.records.request.columns;
     columns.unit = reading.perHour                                         ? TRecordUnit::PerHour
-                   : options.unit && *options.unit == TUnit::Intensity ? TRecordUnit::PerMinute
+                   : options.unit && *options.unit == TFormulaUnit::MillimetresPerMinute ? TRecordUnit::PerMinute
                                                                          : TRecordUnit::Depth;
     CheckRecordOptions(options.records, reading.curve, reading.periods.value_or(kDefaultPeriods));
     options.input = options.records.request.path;

@@ -134,7 +134,10 @@ void FitAndWrite(const TFitOptions& options, const TFitInput& input, TReportRend
     const std::string heading = "Fitted by chicago-storm-fit " CHICAGO_VERSION " from " + options.input + " (" +
                                 input.unitText + "), " + std::to_string(table.durations.size()) + " durations, " +
                                 std::to_string(table.periods.size()) + " return periods.";
-    const std::string toml = FormulaToml(forms, options.source, heading, report);
+    TFormulaFileSource source = options.source;
+    if (options.records.given)
+        source.peakRatio = PeakRatioBasis(input.records);
+    const std::string toml = FormulaToml(forms, source, heading, report);
     std::string pdf;
     if (!options.report.empty()) {
         TFitReportInput page;
