@@ -56,6 +56,9 @@ bool InDomain(const TFrequencyCurve& c)
 
 }  // namespace
 
+TFrequencyCurve FitCurveOnce(TCurve curve, TEstimate estimate, const std::vector<double>& sample,
+                             const std::vector<double>& exceedance, const std::string& what);
+
 std::optional<TCurve> ParseCurve(std::string_view name)
 {
     if (name == "gev")
@@ -136,11 +139,34 @@ double TFrequencyCurve::Quantile(double F) const
     moments.mean = parameters[0];
     moments.deviation = parameters[1];
     moments.skewness = parameters[2];
+    // Near zero skewness the gamma of shape 4/Cs² is beyond Boost's series;
+    // there Wilson and Hilferty's frequency factor,
+    // K = (2/Cs)·((1 + Cs·z/6 − Cs²/36)³ − 1), is exact to far below the
+    // digits a table keeps.
+    if (curve == TCurve::PearsonIII && std::fabs(moments.skewness) < 1e-3 && moments.skewness != 0) {
+        const double cs = moments.skewness;
+        const double z = TFittedDistribution(TDistribution::PearsonIII, TMoments{0, 1, 0}).Quantile(F);
+        const double k = 2 / cs * (std::pow(1 + cs * z / 6 - cs * cs / 36, 3) - 1);
+        return moments.mean + moments.deviation * k;
+    }
     return TFittedDistribution(DistributionOf(curve), moments).Quantile(F);
 }
 
 TFrequencyCurve FitCurve(TCurve curve, TEstimate estimate, const std::vector<double>& sample,
                          const std::vector<double>& exceedance, const std::string& what)
+{
+    try {
+        return FitCurveOnce(curve, estimate, sample, exceedance, what);
+    } catch (const TFitFailure&) {
+        throw;
+    } catch (const std::exception& e) {
+        // Boost's distributions give up on parameters at their range's edge.
+        throw TFitFailure(what + ": the " + CurveName(curve) + " curve cannot be fitted: " + e.what());
+    }
+}
+
+TFrequencyCurve FitCurveOnce(TCurve curve, TEstimate estimate, const std::vector<double>& sample,
+                             const std::vector<double>& exceedance, const std::string& what)
 {
     TFrequencyCurve fitted;
     fitted.curve = curve;

@@ -167,7 +167,14 @@ TTable TableOfCurves(const std::vector<TDurationFit>& durations, TSampling sampl
         const TDurationFit& fit = durations[d];
         table.durations.push_back(fit.duration);
         for (std::size_t p = 0; p < periods.size(); ++p) {
-            const double depth = DesignDepth(fit, sampling, periods[p]);
+            double depth = 0;
+            try {
+                depth = DesignDepth(fit, sampling, periods[p]);
+            } catch (const std::exception& e) {
+                throw TFitFailure(std::string("the ") + CurveName(fit.curve.curve) + " curve of " +
+                                  DurationName(fit.duration) + " has no value at T = " + ShortNumber(periods[p]) +
+                                  " years: " + e.what());
+            }
             if (!(depth > 0) || !std::isfinite(depth))
                 throw TFitFailure(std::string("the ") + CurveName(fit.curve.curve) + " curve of d" +
                                   ShortNumber(fit.duration) + " gives a depth of " + ShortNumber(depth) +
