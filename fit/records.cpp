@@ -2,11 +2,17 @@
 
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 #include "fit/packed_input.h"
+#include "platform/threads.h"
 #include "platform/usage_error.h"
 
 namespace chicago::fit {
@@ -243,6 +249,127 @@ private:
     bool sawHeader_ = false;
 };
 
+// The packed input read on a thread of its own, a few pieces ahead of the
+// lines' reader, so that unpacking and reading the lines overlap. Where no
+// thread can be had (one CPU, or none could start), Read reads the input
+// itself.
+class TReadAhead {
+public:
+    static constexpr std::size_t kPiece = 1 << 20;
+    static constexpr std::size_t kPieces = 4;  // at most this many read ahead
+
+    explicit TReadAhead(TPackedInput& input) : input_(input)
+    {
+        if (UsableCpuCount() < 2)
+            return;
+        for (std::size_t i = 0; i < kPieces; ++i)
+            free_.emplace_back();
+        worker_ = std::make_unique<TWorkerThreads>(2, [this](unsigned) { Produce(); });
+        if (worker_->Started() == 0)
+            worker_.reset();
+    }
+
+    ~TReadAhead()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        if (worker_)
+            worker_->Join();
+    }
+
+    // Up to `size` bytes of the unpacked input; 0 at its end.
+    std::size_t Read(char* into, std::size_t size)
+    {
+        if (!worker_) {
+            const std::size_t got = input_.Read(into, size);
+            bytesRead_ = input_.BytesRead();
+            return got;
+        }
+        if (offset_ == current_.size()) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (taken_)
+                free_.push_back(std::move(current_));
+            changed_.notify_all();
+            changed_.wait(lock, [&] { return !full_.empty() || error_; });
+            if (full_.empty())
+                std::rethrow_exception(error_);
+            current_ = std::move(full_.front().bytes);
+            bytesRead_ = full_.front().bytesRead;
+            full_.pop_front();
+            taken_ = true;
+            offset_ = 0;
+            if (current_.empty())
+                return 0;
+        }
+        const std::size_t n = std::min(size, current_.size() - offset_);
+        std::memcpy(into, current_.data() + offset_, n);
+        offset_ += n;
+        return n;
+    }
+
+    // The packed bytes read when the piece now read was.
+    std::uint64_t BytesRead() const { return bytesRead_; }
+
+private:
+    struct TPiece {
+        std::vector<char> bytes;  // empty: the end
+        std::uint64_t bytesRead = 0;
+    };
+
+    void Produce()
+    {
+        while (true) {
+            std::vector<char> piece;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                changed_.wait(lock, [&] { return !free_.empty() || stop_; });
+                if (stop_)
+                    return;
+                piece = std::move(free_.back());
+                free_.pop_back();
+            }
+            std::size_t got = 0;
+            std::exception_ptr error;
+            try {
+                piece.resize(kPiece);
+                while (got < kPiece) {
+                    const std::size_t n = input_.Read(piece.data() + got, kPiece - got);
+                    if (n == 0)
+                        break;
+                    got += n;
+                }
+                piece.resize(got);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (error)
+                error_ = error;
+            else
+                full_.push_back({std::move(piece), input_.BytesRead()});
+            changed_.notify_all();
+            if (error || got == 0)
+                return;
+        }
+    }
+
+    TPackedInput& input_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<TPiece> full_;
+    std::vector<std::vector<char>> free_;
+    std::exception_ptr error_;
+    bool stop_ = false;
+    std::vector<char> current_;
+    bool taken_ = false;
+    std::size_t offset_ = 0;
+    std::uint64_t bytesRead_ = 0;
+    std::unique_ptr<TWorkerThreads> worker_;
+};
+
 }  // namespace
 
 std::int64_t ParseRecordTime(const char* p, const char* end)
@@ -301,14 +428,15 @@ TRecord ReadRecord(const std::string& path, const std::string& label, const TRec
                    const TReadProgress& progress)
 {
     TPackedInput input(path, label);
+    TReadAhead ahead(input);
     TLineReader reader(label, columns);
     // A piece of the file and what is left of its last line.
-    constexpr std::size_t kPiece = 1 << 20;
+    constexpr std::size_t kPiece = TReadAhead::kPiece;
     std::vector<char> buffer(kPiece + kLongestLine);
     std::size_t kept = 0;
     std::uint64_t pieces = 0;
     while (true) {
-        const std::size_t got = input.Read(buffer.data() + kept, kPiece);
+        const std::size_t got = ahead.Read(buffer.data() + kept, kPiece);
         const char* p = buffer.data();
         const char* end = buffer.data() + kept + got;
         if (got == 0) {
@@ -326,7 +454,7 @@ TRecord ReadRecord(const std::string& path, const std::string& label, const TRec
                               std::to_string(kLongestLine) + " bytes");
         std::memmove(buffer.data(), p, kept);
         if (progress && ++pieces % 8 == 0 && input.FileSize() > 0)
-            progress(static_cast<double>(input.BytesRead()) / static_cast<double>(input.FileSize()));
+            progress(static_cast<double>(ahead.BytesRead()) / static_cast<double>(input.FileSize()));
     }
     return reader.Finish();
 }
