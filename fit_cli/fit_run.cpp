@@ -148,6 +148,10 @@ void FitAndWrite(const TFitOptions& options, const TFitInput& input, TReportRend
         page.source = options.source;
         page.tableName = options.input;
         page.unit = input.unitText;
+        if (options.records.given) {
+            page.records = &input.records;
+            page.station = options.records.station;
+        }
         pdf = renderer(page);
     }
     // The files of the run appear together, each whole and durable, or
