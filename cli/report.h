@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "report/picture_module.h"
-#include "export/report_rows.h"
+#include "report_model/report_rows.h"
 #include "generate/commands.h"
 
 namespace chicago {

@@ -10,7 +10,7 @@
 #include "cli/plot.h"
 #include "cli/report.h"
 #include "cli/warnings.h"
-#include "export/storm_warnings.h"
+#include "report_model/storm_warnings.h"
 #include "generate/formula_report_source.h"
 #include "export/storm_export.h"
 #include "export/csv_writer.h"

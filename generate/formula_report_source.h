@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "export/formula_source.h"
+#include "report_model/formula_source.h"
 #include "formula/formula.h"
 
 namespace chicago {

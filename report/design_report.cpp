@@ -14,7 +14,7 @@
 
 #include "chart/report_chart.h"
 #include "export/picture_format.h"
-#include "export/report_numbers.h"
+#include "report_model/report_numbers.h"
 #include "numeric/extended.h"
 #include "report/report_document.h"
 #include "report/report_formula.h"

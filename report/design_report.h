@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "export/report_rows.h"
+#include "report_model/report_rows.h"
 
 namespace chicago {
 

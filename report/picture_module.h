@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "export/report_rows.h"
+#include "report_model/report_rows.h"
 
 extern "C" {
 

@@ -13,7 +13,7 @@
 #include <QSize>
 
 #include "chart/chart_pictures.h"
-#include "export/report_info.h"
+#include "report_model/report_info.h"
 #include "export/storm_export.h"
 
 class QCheckBox;

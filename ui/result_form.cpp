@@ -9,8 +9,8 @@
 
 #include "report/design_report.h"
 #include "report/report_document.h"
-#include "export/report_rows.h"
-#include "export/storm_warnings.h"
+#include "report_model/report_rows.h"
+#include "report_model/storm_warnings.h"
 #include "generate/formula_report_source.h"
 #include "platform/output_file.h"
 #include "ui/dialogs.h"

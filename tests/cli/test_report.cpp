@@ -22,7 +22,7 @@
 
 #include "report/design_report.h"
 #include "cli/plot.h"
-#include "export/report_rows.h"
+#include "report_model/report_rows.h"
 #include "generate/commands.h"
 #include "storm/four_decimals.h"
 #include "generate/result_view.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "export/report_rows.h"
+#include "report_model/report_rows.h"
 #include "report/design_report.h"
 #include "storm/running_depth.h"
 #include "storm/series.h"

@@ -15,22 +15,23 @@ set -euo pipefail
 root=${1:?usage: check_layers.sh SOURCE_DIR}
 cd "$root"
 
-below_chart="generate export formula storm numeric platform"
+below_chart="generate report_model export formula storm numeric platform"
 declare -A allowed=(
   [platform]=""
   [numeric]="platform"
   [storm]="numeric platform"
   [formula]="storm numeric platform"
   [export]="storm numeric platform"
+  [report_model]="export formula storm numeric platform"
   [generate]="export formula storm numeric platform"
   [fit]="storm numeric platform"
   [chart]="fit $below_chart"
   [report]="chart fit $below_chart"
   [ui]="report chart fit $below_chart"
   [cli]="report chart $below_chart"
-  [fit_cli]="report chart export fit platform"
+  [fit_cli]="report chart report_model export fit platform"
 )
-qt_free=(platform numeric storm formula export generate fit)
+qt_free=(platform numeric storm formula export report_model generate fit)
 bad=0
 
 report() {  # file line text reason

@@ -9,7 +9,7 @@ trap 'rm -rf "$work"' EXIT
 
 fresh_tree() {
   rm -rf "$work/tree"
-  for folder in platform numeric storm formula export generate fit chart report ui cli fit_cli; do
+  for folder in platform numeric storm formula export report_model generate fit chart report ui cli fit_cli; do
     mkdir -p "$work/tree/$folder"
     printf 'add_library(chicago_%s STATIC x.cpp)\n' "$folder" > "$work/tree/$folder/CMakeLists.txt"
   done

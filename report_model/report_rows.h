@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "export/export_rows.h"
-#include "export/formula_source.h"
-#include "export/report_info.h"
+#include "report_model/formula_source.h"
+#include "report_model/report_info.h"
 #include "platform/errors.h"
 #include "storm/generated_storm.h"
 #include "storm/idf_table.h"

@@ -1,4 +1,4 @@
-#include "export/report_rows.h"
+#include "report_model/report_rows.h"
 
 #include <algorithm>
 #include <cstring>
