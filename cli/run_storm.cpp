@@ -11,7 +11,6 @@
 #include "cli/report.h"
 #include "cli/warnings.h"
 #include "report_model/storm_warnings.h"
-#include "generate/formula_report_source.h"
 #include "export/storm_export.h"
 #include "export/csv_writer.h"
 #include "export/idf_table_writer.h"
@@ -143,7 +142,7 @@ void TStormRun::WriteExports(const TExportFiles& exports, const TPlannedStorm& p
             const TStormTexts& texts = planned.request.texts;
             // The page's warnings are the ones this run gives on standard error.
             const TReportContext context(
-                reportInfo_, ReportSourceOf(ResolvedFormulaFor(options_, texts.P, separator_)),
+                reportInfo_, ResolvedFormulaFor(options_, texts.P, separator_),
                 ReportWarnings(options_.aAsTyped ? std::nullopt : FindMmPerMinuteA(texts.A, separator_),
                                negativeRain, reportRows->Blocks().Depth()));
             report->Write(

@@ -168,6 +168,14 @@ private:
     // rounded to a minute.
     double PeakTime() const { return ext::StoreDouble(ext::Mul(static_cast<Extended>(p_.r), p_.T)); }
 
+    // Whether the report can name anything of where the formula comes from.
+    static bool FormulaSourceKnown(const TResolvedFormula& f)
+    {
+        const TFormulaFileSource& s = f.source;
+        return !s.city.empty() || !s.zone.empty() || !s.authority.empty() || !s.document.empty() || s.year != 0 ||
+               !f.formText.empty();
+    }
+
     // The date of the sign-off: the file's, or the day the report is made.
     static TSignOff SignOffOf(const TReportSignOffText& info, std::int64_t creationTime)
     {
@@ -291,24 +299,25 @@ private:
     void SourceSection(TReportDocument& doc)
     {
         Heading(doc, QStringLiteral("1  依据与来源"));
-        const TReportSourceText& f = r_.source;
+        const TResolvedFormula* f = r_.formula;
         QString formula;
-        if (f.Known()) {
+        if (f != nullptr && FormulaSourceKnown(*f)) {
             // 苏州市 市区，苏州市气象局《…》，2025 年；形式：总公式（mm/min）
-            const auto add = [&formula](const TReportText& part, const QString& before, const QString& after) {
-                if (part.size == 0)
+            const auto add = [&formula](std::string_view part, const QString& before, const QString& after) {
+                if (part.empty())
                     return;
                 if (!formula.isEmpty())
                     formula += before;
-                formula += Q(part.View()) + after;
+                formula += Q(part) + after;
             };
-            add(f.city, QString(), QString());
-            add(f.zone, QStringLiteral(" "), QString());
-            add(f.authority, QStringLiteral("，"), QString());
-            const bool titled = f.document.View().starts_with("《");
-            add(f.document, titled ? QString() : QStringLiteral("《"), titled ? QString() : QStringLiteral("》"));
-            add(f.year, QStringLiteral("，"), QStringLiteral(" 年"));
-            add(f.form, QStringLiteral("；形式："), QString());
+            const TFormulaFileSource& s = f->source;
+            add(s.city, QString(), QString());
+            add(s.zone, QStringLiteral(" "), QString());
+            add(s.authority, QStringLiteral("，"), QString());
+            const bool titled = s.document.starts_with("《");
+            add(s.document, titled ? QString() : QStringLiteral("《"), titled ? QString() : QStringLiteral("》"));
+            add(s.year != 0 ? std::to_string(s.year) : std::string(), QStringLiteral("，"), QStringLiteral(" 年"));
+            add(f->formText, QStringLiteral("；形式："), QString());
         } else {
             formula = QStringLiteral("按输入的 A、b、c、n（总公式形式，未注明出处）");
         }

@@ -157,8 +157,9 @@ TReportText ViewOf(const std::string& text) { return {text.data(), text.size()};
 
 }  // namespace
 
-TReportContext::TReportContext(TReportInfo info, TFormulaSource source, std::vector<std::string> warnings)
-    : info_(std::move(info)), source_(std::move(source)), warnings_(std::move(warnings))
+TReportContext::TReportContext(TReportInfo info, std::optional<TResolvedFormula> formula,
+                               std::vector<std::string> warnings)
+    : info_(std::move(info)), formula_(std::move(formula)), warnings_(std::move(warnings))
 {
     for (const std::string& w : warnings_)
         warningTexts_.push_back(ViewOf(w));
@@ -169,8 +170,7 @@ void TReportContext::AttachTo(TDesignReport& report) const
     report.info = {ViewOf(info_.project),   ViewOf(info_.organisation), ViewOf(info_.preparedBy),
                    ViewOf(info_.checkedBy), ViewOf(info_.approvedBy),   ViewOf(info_.number),
                    ViewOf(info_.date),      ViewOf(info_.rBasis)};
-    report.source = {ViewOf(source_.city),     ViewOf(source_.zone), ViewOf(source_.authority),
-                     ViewOf(source_.document), ViewOf(source_.year), ViewOf(source_.form)};
+    report.formula = formula_ ? &*formula_ : nullptr;
     report.warnings = warningTexts_.data();
     report.warningCount = warningTexts_.size();
 }

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "export/export_rows.h"
-#include "report_model/formula_source.h"
+#include "formula/formula.h"
 #include "report_model/report_info.h"
 #include "platform/errors.h"
 #include "storm/generated_storm.h"
@@ -95,16 +95,6 @@ struct TReportSignOffText {
     TReportText project, organisation, preparedBy, checkedBy, approvedBy, number, date, rBasis;
 };
 
-// Where the formula comes from (TFormulaSource), as the report views it.
-struct TReportSourceText {
-    TReportText city, zone, authority, document, year, form;
-
-    bool Known() const
-    {
-        return city.size + zone.size + authority.size + document.size + year.size + form.size > 0;
-    }
-};
-
 // Writes the clock time of a minute of a dated storm, "YYYY-MM-DD HH:MM",
 // into buffer (of size bytes) and returns its length.
 using TReportClockTime = std::size_t (*)(const void* context, std::int64_t minute, char* buffer, std::size_t size);
@@ -147,7 +137,9 @@ struct TDesignReport {
     TReportText templateName;            // the same-frequency storm's template file, as given
 
     TReportSignOffText info;             // the sign-off and the basis of r
-    TReportSourceText source;            // where the formula comes from; all empty: as typed
+    // The formula file's coefficients the storm was made with, naming their
+    // source and form; null for A b c n typed by hand.
+    const TResolvedFormula* formula = nullptr;
     const TReportText* warnings = nullptr;  // in Chinese, for the box of the first page
     std::size_t warningCount = 0;
     const TIntensityRow* intensityTable = nullptr;  // the formula's q and i at the standard durations up to T
@@ -187,22 +179,23 @@ TDesignReport DesignReportOf(const TReportRows& rows, const TGeneratedStorm& sto
                              const TStormTexts& texts, std::string_view summary,
                              std::string_view decimalSeparator, std::string_view version, bool allBlocks);
 
-// What a report says beside the storm's rows: the sign-off, the formula's
-// source and the run's warnings, held for as long as the reports it is
-// attached to view it.
+// What a report says beside the storm's rows: the sign-off, the formula
+// and the run's warnings, held for as long as the reports it is attached to
+// view it.
 class TReportContext {
 public:
-    // warnings: the run's, in Chinese (ReportWarnings).
-    TReportContext(TReportInfo info, TFormulaSource source, std::vector<std::string> warnings);
+    // formula: the formula file's, none for A b c n typed by hand; warnings:
+    // the run's, in Chinese (ReportWarnings).
+    TReportContext(TReportInfo info, std::optional<TResolvedFormula> formula, std::vector<std::string> warnings);
     TReportContext(const TReportContext&) = delete;
     TReportContext& operator=(const TReportContext&) = delete;
 
-    // Points report's sign-off, source and warnings at this.
+    // Points report's sign-off, formula and warnings at this.
     void AttachTo(TDesignReport& report) const;
 
 private:
     TReportInfo info_;
-    TFormulaSource source_;
+    std::optional<TResolvedFormula> formula_;
     std::vector<std::string> warnings_;
     std::vector<TReportText> warningTexts_;
 };

@@ -11,7 +11,6 @@
 #include "report/report_document.h"
 #include "report_model/report_rows.h"
 #include "report_model/storm_warnings.h"
-#include "generate/formula_report_source.h"
 #include "platform/output_file.h"
 #include "ui/dialogs.h"
 #include "platform/regional.h"
@@ -240,7 +239,7 @@ void TResultForm::SaveReport(const std::string& path, const TExportSettings& set
         if (const TParameterMenu* menu = MainForm ? ParameterMenuOf(*MainForm) : nullptr)
             if (const TFormulaChoice* choice = menu->FormulaOfStorm(texts_))
                 formula = ResolveFormula(choice->file, choice->form, storm_->parameters.P);
-        const TReportContext context(info, ReportSourceOf(formula),
+        const TReportContext context(info, formula,
                                      ReportWarnings(FindMmPerMinuteA(texts_.A, separator),
                                                     FindNegativeRain(storm_->series, storm_->parameters),
                                                     rows.Blocks().Depth()));
