@@ -9,8 +9,8 @@
 #include <unsupported/Eigen/NonLinearOptimization>
 #include <unsupported/Eigen/NumericalDiff>
 
+#include "fit/fit_failure.h"
 #include "fit/formula_text.h"
-#include "fit/usage_error.h"
 
 namespace chicago::fit {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "fit/usage_error.h"
+#include "platform/usage_error.h"
 
 namespace chicago::fit {
 

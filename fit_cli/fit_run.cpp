@@ -5,11 +5,12 @@
 #include <iterator>
 #include <system_error>
 
+#include "fit/fit_failure.h"
 #include "fit/frequency.h"
-#include "fit/usage_error.h"
 #include "fit_cli/fit_options.h"
 #include "platform/errors.h"
 #include "platform/output_file.h"
+#include "platform/usage_error.h"
 
 namespace chicago::fit {
 

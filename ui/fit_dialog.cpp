@@ -21,13 +21,14 @@
 
 #include "chart/fit_chart.h"
 #include "fit/bands.h"
+#include "fit/fit_failure.h"
 #include "fit/formula_text.h"
 #include "fit/frequency.h"
-#include "fit/usage_error.h"
 #include "platform/errors.h"
+#include "platform/regional.h"
+#include "platform/usage_error.h"
 #include "ui/dialogs.h"
 #include "ui/main_form.h"
-#include "platform/regional.h"
 
 namespace chicago {
 
@@ -196,7 +197,7 @@ void TFitDialog::Fit()
         result->forms = fit::FitAll(result->table, bands);
         result->precision = fit::Precision(result->table, result->forms);
         result->text = frequency + fit::PrecisionText(result->table, result->forms, result->precision);
-    } catch (const fit::TUsageError& e) {
+    } catch (const TUsageError& e) {
         throw EException(std::string("表格文件: ") + e.what());
     } catch (const fit::TFitFailure& e) {
         throw EException(std::string("拟合: ") + e.what());

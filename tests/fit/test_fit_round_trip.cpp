@@ -18,9 +18,9 @@
 #include <Eigen/Dense>
 #include <gtest/gtest.h>
 
+#include "fit/fit_failure.h"
 #include "fit/fitting.h"
 #include "fit/precision.h"
-#include "fit/usage_error.h"
 #include "fit_test_forms.h"
 
 namespace chicago::fit {
