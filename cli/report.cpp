@@ -3,10 +3,6 @@
 #include "cli/export_settings.h"
 #include "storm/number_text.h"
 
-#ifndef CHICAGO_VERSION
-#define CHICAGO_VERSION "unknown"
-#endif
-
 namespace chicago {
 
 std::int64_t CheckReportSettings(const TExportSettings& settings, const std::string& tText,
@@ -23,15 +19,6 @@ std::int64_t CheckReportSettings(const TExportSettings& settings, const std::str
     } catch (const EReportSetting& e) {
         throw TUsageError(e.text().About(e.setting() == TReportSetting::Blocks ? "--report" : "--report-all-blocks"));
     }
-}
-
-std::string RenderReport(const TReportRows& rows, const TGeneratedStorm& storm, const TStormTexts& texts,
-                         std::string_view summary, std::string_view decimalSeparator, bool allBlocks,
-                         const TReportContext& context)
-{
-    TDesignReport report = DesignReportOf(rows, storm, texts, summary, decimalSeparator, CHICAGO_VERSION, allBlocks);
-    context.AttachTo(report);
-    return RenderReportPdf(report);
 }
 
 }  // namespace chicago

@@ -141,12 +141,14 @@ void TStormRun::WriteExports(const TExportFiles& exports, const TPlannedStorm& p
         AsNamedExport(report->Target(), [&] {
             const TStormTexts& texts = planned.request.texts;
             // The page's warnings are the ones this run gives on standard error.
-            const TReportContext context(
-                reportInfo_, ResolvedFormulaFor(options_, texts.P, separator_),
-                ReportWarnings(options_.aAsTyped ? std::nullopt : FindMmPerMinuteA(texts.A, separator_),
-                               negativeRain, reportRows->Blocks().Depth()));
-            report->Write(
-                RenderReport(*reportRows, storm, texts, summary, separator_, options_.reportAllBlocks, context));
+            const TDesignReportModel model = BuildDesignReport(
+                *reportRows, storm,
+                {.texts = texts, .summary = summary, .decimalSeparator = separator_, .version = CHICAGO_VERSION,
+                 .allBlocks = options_.reportAllBlocks, .info = reportInfo_,
+                 .formula = ResolvedFormulaFor(options_, texts.P, separator_),
+                 .mmPerMinuteA = options_.aAsTyped ? std::nullopt : FindMmPerMinuteA(texts.A, separator_),
+                 .negativeRain = negativeRain});
+            report->Write(RenderReportPdf(model.Report()));
         });
     if (TOutputFile* table = exports.table)
         AsNamedExport(table->Target(), [&] {

@@ -9,6 +9,7 @@
 
 #include "report/design_report.h"
 #include "report/report_document.h"
+#include "report_model/design_report_model.h"
 #include "report_model/report_rows.h"
 #include "report_model/storm_warnings.h"
 #include "platform/output_file.h"
@@ -231,20 +232,19 @@ void TResultForm::SaveReport(const std::string& path, const TExportSettings& set
         TReportRows rows(settings, CheckedReportStep(settings, storm_->parameters.T, texts_.T, allBlocks));
         rows.Prepare(storm_->parameters, storm_->series);
         rows.Finish(*storm_);
-        const std::string summary = AllValue->text().toStdString();
         const std::string separator = RegionalDecimalSeparator();
-        TDesignReport report = DesignReportOf(rows, *storm_, texts_, summary, separator, CHICAGO_VERSION, allBlocks);
         // A storm from a formula file's values names that file's source.
         std::optional<TResolvedFormula> formula;
         if (const TParameterMenu* menu = MainForm ? ParameterMenuOf(*MainForm) : nullptr)
             if (const TFormulaChoice* choice = menu->FormulaOfStorm(texts_))
                 formula = ResolveFormula(choice->file, choice->form, storm_->parameters.P);
-        const TReportContext context(info, formula,
-                                     ReportWarnings(FindMmPerMinuteA(texts_.A, separator),
-                                                    FindNegativeRain(storm_->series, storm_->parameters),
-                                                    rows.Blocks().Depth()));
-        context.AttachTo(report);
-        const std::string pdf = DesignReportPdf(report, ReportCreationTime());
+        const TDesignReportModel model = BuildDesignReport(
+            rows, *storm_,
+            {.texts = texts_, .summary = AllValue->text().toStdString(), .decimalSeparator = separator,
+             .version = CHICAGO_VERSION, .allBlocks = allBlocks, .info = info, .formula = std::move(formula),
+             .mmPerMinuteA = FindMmPerMinuteA(texts_.A, separator),
+             .negativeRain = FindNegativeRain(storm_->series, storm_->parameters)});
+        const std::string pdf = DesignReportPdf(model.Report(), ReportCreationTime());
         file.Write(pdf);
         file.Commit();
     });
