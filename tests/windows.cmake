@@ -39,7 +39,8 @@ chicago_test(test_export
           export/test_writers.cpp
   LIBS chicago_export chicago_generate)
 chicago_test(test_report_model
-  SOURCES report_model/test_report_info.cpp report_model/test_storm_warnings.cpp
+  SOURCES report_model/test_design_report_model.cpp report_model/test_report_info.cpp
+          report_model/test_storm_warnings.cpp
   LIBS chicago_report_model)
 if(TARGET chicago_report)
   chicago_test(test_chart
