@@ -3,11 +3,8 @@
 // (report_model/design_report_model.h).
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
 
 #include "report/picture_module.h"
 #include "report_model/design_report_model.h"
