@@ -48,7 +48,8 @@ if(TARGET chicago_report)
             chart/test_storm_chart.cpp
     LIBS chicago_chart)
   chicago_test(test_report_layout
-    SOURCES report/report_test_main.cpp report/test_design_report.cpp report/test_report_text.cpp
+    SOURCES report/report_test_main.cpp report/test_design_report.cpp report/test_report_document.cpp
+            report/test_report_text.cpp
     LIBS chicago_report)
 endif()
 chicago_test(test_exports
