@@ -22,7 +22,6 @@ namespace chicago {
 
 namespace {
 
-const QColor kRuleColor(0, 0, 0);
 const QColor kFooterColor(80, 80, 80);
 const QColor kWarningColor(170, 0, 0);
 const QColor kWarningFill(255, 244, 240);
@@ -91,24 +90,14 @@ private:
 
     void Title(TReportDocument& doc)
     {
-        const QFont title = ReportFont(kReportTitleSize, true);
-        const QFont program = ReportFont(kReportBodySize);
-        const QString line = QStringLiteral("芝加哥雨型生成器 chicago-storm %1").arg(Q(r_.version.View()));
-        const double width = doc.page().ContentWidth();
-        doc.Add(48, [=](QPainter& painter, QPointF origin) {
-            const double u = kUnitsPerPoint;
-            painter.setPen(Qt::black);
-            UseFont(painter, title);
-            painter.drawText(QRectF(origin, QSizeF(width * u, 28 * u)), Qt::AlignHCenter | Qt::AlignVCenter,
-                             QStringLiteral("芝加哥雨型设计暴雨"));
-            UseFont(painter, program);
-            painter.drawText(QRectF(origin + QPointF(0, 28 * u), QSizeF(width * u, 14 * u)),
-                             Qt::AlignHCenter | Qt::AlignVCenter,
-                             ReportMetrics(program).elidedText(line, Qt::ElideMiddle, width * u));
-            QPen pen(kRuleColor, 0.8 * u);
-            painter.setPen(pen);
-            painter.drawLine(origin + QPointF(0, 46 * u), origin + QPointF(width * u, 46 * u));
-        });
+        AddTitleBlock(doc, {.title = QStringLiteral("芝加哥雨型设计暴雨"),
+                            .line = QStringLiteral("芝加哥雨型生成器 chicago-storm %1").arg(Q(r_.version.View())),
+                            .titleFont = ReportFont(kReportTitleSize, true),
+                            .lineFont = ReportFont(kReportBodySize),
+                            .titleHeight = 28,
+                            .lineHeight = 14,
+                            .ruleAt = 46,
+                            .height = 48});
     }
 
     // Where the formula, r and the method come from, and what computed them.

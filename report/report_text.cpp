@@ -26,6 +26,24 @@ std::shared_ptr<QTextLayout> WrappedText(const QString& text, const QFont& font,
     return layout;
 }
 
+void AddTitleBlock(TReportDocument& doc, const TTitleBlock& block)
+{
+    const double width = doc.page().ContentWidth();
+    doc.Add(block.height, [block, width](QPainter& painter, QPointF origin) {
+        const double u = kUnitsPerPoint;
+        painter.setPen(Qt::black);
+        UseFont(painter, block.titleFont);
+        painter.drawText(QRectF(origin, QSizeF(width * u, block.titleHeight * u)), Qt::AlignHCenter | Qt::AlignVCenter,
+                         block.title);
+        UseFont(painter, block.lineFont);
+        painter.drawText(QRectF(origin + QPointF(0, block.titleHeight * u), QSizeF(width * u, block.lineHeight * u)),
+                         Qt::AlignHCenter | Qt::AlignVCenter,
+                         ReportMetrics(block.lineFont).elidedText(block.line, Qt::ElideMiddle, width * u));
+        painter.setPen(QPen(Qt::black, 0.8 * u));
+        painter.drawLine(origin + QPointF(0, block.ruleAt * u), origin + QPointF(width * u, block.ruleAt * u));
+    });
+}
+
 void AddHeading(TReportDocument& doc, const QString& text, const QFont& font, double height, bool newPage)
 {
     const double width = doc.page().ContentWidth();

@@ -1,6 +1,6 @@
 // Text on a report's pages: text wrapped into lines one way for every
-// block, and the blocks made of it (headings, paragraphs, labelled
-// formulas, a box of warnings), added to a TReportDocument.
+// block, and the blocks made of it (the title, headings, paragraphs,
+// labelled formulas, a box of warnings), added to a TReportDocument.
 #pragma once
 
 #include <memory>
@@ -21,6 +21,18 @@ namespace chicago {
 // `lineHeight` points from the top, wrapped at word ends where it can and
 // anywhere where it must.
 std::shared_ptr<QTextLayout> WrappedText(const QString& text, const QFont& font, double width, double lineHeight);
+
+// The title block of a report's first page: the title centred over
+// `titleHeight` points, under it a line (the program and its version)
+// centred over `lineHeight` points, cut in the middle where it is too long,
+// and a rule across the page `ruleAt` points from the top; `height` points
+// tall in all.
+struct TTitleBlock {
+    QString title, line;
+    QFont titleFont, lineFont;
+    double titleHeight = 0, lineHeight = 0, ruleAt = 0, height = 0;
+};
+void AddTitleBlock(TReportDocument& doc, const TTitleBlock& block);
 
 // A heading `height` points tall, kept with what follows it; newPage
 // starts a page with it.
