@@ -234,15 +234,11 @@ void TResultForm::SaveReport(const std::string& path, const TExportSettings& set
         rows.Finish(*storm_);
         const std::string separator = RegionalDecimalSeparator();
         // A storm from a formula file's values names that file's source.
-        std::optional<TResolvedFormula> formula;
-        if (const TParameterMenu* menu = MainForm ? ParameterMenuOf(*MainForm) : nullptr)
-            if (const TFormulaChoice* choice = menu->FormulaOfStorm(texts_))
-                formula = ResolveFormula(choice->file, choice->form, storm_->parameters.P);
         const TDesignReportModel model = BuildDesignReport(
             rows, *storm_,
             {.texts = texts_, .summary = AllValue->text().toStdString(), .decimalSeparator = separator,
-             .version = CHICAGO_VERSION, .allBlocks = allBlocks, .info = info, .formula = std::move(formula),
-             .mmPerMinuteA = FindMmPerMinuteA(texts_.A, separator),
+             .version = CHICAGO_VERSION, .allBlocks = allBlocks, .info = info, .formula = asked_.formula,
+             .mmPerMinuteA = FindMmPerMinuteA(asked_.numbers.A, separator),
              .negativeRain = FindNegativeRain(storm_->series, storm_->parameters)});
         const std::string pdf = DesignReportPdf(model.Report(), ReportCreationTime());
         file.Write(pdf);
@@ -254,8 +250,7 @@ void TResultForm::AskAndSave(TWindowExport kind)
 {
     if (kind != TWindowExport::Picture && !storm_)
         return;
-    const double T = storm_ ? storm_->parameters.T : 0;
-    TExportDialog dialog(kind, T, RegionalDecimalSeparator(), this);
+    TExportDialog dialog(kind, storm_ ? asked_.numbers.T : GivenNumber(0, "0"), RegionalDecimalSeparator(), this);
     dialog.SetSave([&] {
         if (kind == TWindowExport::Picture)
             SaveChartPicture(dialog.Path(), dialog.PictureFormat(), dialog.PictureSize());
