@@ -1,6 +1,8 @@
 // The frequency curves: GEV by L-moments, Pearson III by moments and the
 // curve fitting by least squares, against scipy doing the same method.
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <cmath>
 #include <cstdlib>
@@ -81,6 +83,9 @@ TEST(FrequencyCurve, GevQuantileInvertsAtItsParametersAndMethodsMustSuitTheCurve
 
 TEST(AgainstScipy, GevLMomentsPearsonMomentsAndCurveFittingAgreeToFiveDigits)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "scipy is not run from the Windows build (the Linux build compares against it)";
+#else
     const char* python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
     if (std::system((std::string(python) + " -c 'import scipy.stats, scipy.optimize' >/dev/null 2>&1").c_str()) != 0)
         GTEST_SKIP() << "python3 with scipy is not installed here (Debian: python3-scipy): "
@@ -145,6 +150,7 @@ for F in [0.5, 0.8, 0.9, 0.95, 0.98, 0.99]:
         }
     EXPECT_EQ(compared, 30);
     fs::remove_all(folder);
+#endif
 }
 
 }  // namespace

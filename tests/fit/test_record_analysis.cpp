@@ -25,6 +25,7 @@ struct TPlainRecord {
     std::vector<double> depth;
 };
 
+#ifndef _WIN32
 TPlainRecord UnpackedByXz(const std::string& path)
 {
     TPlainRecord plain;
@@ -47,9 +48,13 @@ TPlainRecord UnpackedByXz(const std::string& path)
     ::pclose(pipe);
     return plain;
 }
+#endif
 
 TEST(GoerlitzAnnualMaxima, EqualTheTestsOwnSlidingWindowsAtSixDurations)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the Windows build reads no .xz records and has no xz to unpack the Görlitz record with";
+#else
     if (!fs::exists(kGoerlitz))
         GTEST_SKIP() << "the Görlitz record is not at " << kGoerlitz << " (CHICAGO_GOERLITZ_RECORD)";
     const TPlainRecord plain = UnpackedByXz(kGoerlitz);
@@ -89,6 +94,7 @@ TEST(GoerlitzAnnualMaxima, EqualTheTestsOwnSlidingWindowsAtSixDurations)
         }
     }
     EXPECT_EQ(compared, 180);
+#endif
 }
 
 // A 1-minute record made over 25 years: each year one storm of 120 minutes

@@ -1,6 +1,8 @@
 // Reading a rain record: its columns, units, gaps and missing values, the
 // packed forms, and every fault of a record a usage error naming its line.
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <cmath>
 #include <cstdio>
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fit/packed_input.h"
 #include "fit/records.h"
 #include "platform/usage_error.h"
 
@@ -158,6 +161,57 @@ protected:
     fs::path folder_;
 };
 
+// A three-row record packed by gzip -9 -n and by xz -9, byte for byte.
+const char kTinyText[] = "time,depth_mm\n2001-01-01 00:00,1.5\n2001-01-01 00:05,\n2001-01-01 00:15,0.25\n";
+const char kTinyGzip[] =
+    "\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\x2b\xc9\xcc\x4d\xd5\x49\x49\x2d\x28\xc9"
+    "\x88\xcf\xcd\xe5\x32\x32\x30\x30\xd4\x05\x23\x05\x03\x03\x2b\x03\x03\x1d\x43\x3d"
+    "\x53\x74\x41\x53\x1d\x34\x11\x43\x53\x1d\x03\x3d\x23\x53\x2e\x00\x27\x14\xa2\xc9"
+    "\x4b\x00\x00\x00";
+const char kTinyXz[] =
+    "\xfd\x37\x7a\x58\x5a\x00\x00\x04\xe6\xd6\xb4\x46\x02\x00\x21\x01\x1c\x00\x00\x00"
+    "\x10\xcf\x58\xcc\xe0\x00\x4a\x00\x2e\x5d\x00\x3a\x1a\x49\xfa\xe0\x9d\x7e\x3b\xcf"
+    "\x9c\x4b\x0a\x62\xb7\xc8\x45\xb9\x45\x02\x1b\x14\x76\x75\x23\x07\x24\xad\x7e\x11"
+    "\xc4\x01\x8e\xc0\xf5\x54\xf2\xf4\xe1\x53\x55\x94\x8e\x22\x2d\xbd\x00\x00\x00\x00"
+    "\x1c\x1b\x0c\xb8\xdd\x51\x62\x73\x00\x01\x4a\x4b\xbc\x8a\x1e\xcb\x1f\xb6\xf3\x7d"
+    "\x01\x00\x00\x00\x00\x04\x59\x5a";
+
+// What a packed record reads as: the same intervals as its text, or, where
+// the build has no unpacker for it, the usage error that says so.
+TEST_F(PackedRecord, PackedBytesReadAsTheirTextOrAreRefusedByName)
+{
+    const TRecord text = ParseRecord(kTinyText, "r.csv", {});
+    ASSERT_EQ(text.depth.size(), 4u);
+    struct TPacked {
+        const char* name;
+        std::string bytes;
+        bool readable;
+        const char* refusal;
+    };
+    const TPacked packed[] = {
+        {"r.csv.gz", std::string(kTinyGzip, sizeof kTinyGzip - 1), HasGzip(),
+         "'r.csv.gz': this build reads no .gz records; unpack it first (gzip -d)"},
+        {"r.csv.xz", std::string(kTinyXz, sizeof kTinyXz - 1), HasXz(),
+         "'r.csv.xz': this build reads no .xz records; unpack it first (xz -d), or pack it with gzip"},
+    };
+    for (const TPacked& p : packed) {
+        const std::string path = Write(p.name, p.bytes);
+        if (!p.readable) {
+            EXPECT_EQ(Message(path), p.refusal);
+            continue;
+        }
+        const TRecord r = ReadRecord(path, p.name, {});
+        EXPECT_EQ(r.missing, text.missing) << p.name;
+        ASSERT_EQ(r.depth.size(), text.depth.size()) << p.name;
+        EXPECT_EQ(r.depth[0], 1.5);
+        EXPECT_EQ(r.depth[3], 0.25);
+    }
+#ifndef _WIN32
+    EXPECT_TRUE(HasGzip() && HasXz()) << "the Linux build reads both";
+#endif
+}
+
+#ifndef _WIN32
 // A record of a year of 1-minute rows, long enough for many pieces.
 std::string YearOfMinutes()
 {
@@ -235,12 +289,16 @@ TEST_F(PackedRecord, AGigabyteOfGarbageIsAUsageErrorWithoutBeingHeld)
     EXPECT_LT(usage.ru_maxrss, 200 * 1024) << "KB at the peak";
 }
 
+#endif
+
 // The README's figures of the Görlitz record: 3,155,904 rows, 120,999 of
 // them empty, 18,720.279 mm in all, 15.938 mm the largest.
 TEST(GoerlitzRecord, HoldsTheRowsMissingValuesAndTotalsItsSourceGives)
 {
     if (!fs::exists(kGoerlitz))
         GTEST_SKIP() << "the Görlitz record is not at " << kGoerlitz << " (CHICAGO_GOERLITZ_RECORD)";
+    if (!HasXz())
+        GTEST_SKIP() << "this build reads no .xz records (the Windows build: Debian has no MinGW liblzma)";
     const TRecord r = ReadRecord(kGoerlitz, "goerlitz", {});
     EXPECT_EQ(r.step, 5);
     EXPECT_EQ(r.start, At(1991, 1, 1, 0, 0));
