@@ -57,6 +57,53 @@ void DrawAxes(QPainter& painter, const TAxes& axes, const TAxisTicks& ticks, dou
                      Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("重现期 P（年）"));
 }
 
+// The curve from T = 1.05 to 200 years: (T, depth) where it has a value.
+std::vector<QPointF> CurvePoints(const fit::TDurationFit& fit, fit::TSampling sampling)
+{
+    std::vector<QPointF> curve;
+    for (int s = 0; s <= 100; ++s) {
+        const double T = 1.05 * std::pow(kTHigh / 1.05, s / 100.0);
+        const double x = fit::DesignDepth(fit, sampling, T);
+        if (std::isfinite(x))
+            curve.emplace_back(T, x);
+    }
+    return curve;
+}
+
+void DrawBand(QPainter& painter, const TAxes& axes, const std::vector<double>& periods, const std::vector<double>& low,
+              const std::vector<double>& high)
+{
+    QPolygonF band;
+    for (std::size_t p = 0; p < periods.size(); ++p)
+        band << QPointF(axes.X(periods[p]), axes.Y(high[p]));
+    for (std::size_t p = periods.size(); p-- > 0;)
+        band << QPointF(axes.X(periods[p]), axes.Y(low[p]));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(205, 222, 242));
+    painter.drawPolygon(band);
+}
+
+void DrawCurveAndPoints(QPainter& painter, const TAxes& axes, const std::vector<QPointF>& curve,
+                        const fit::TDurationFit& fit, double unit)
+{
+    QPainterPath path;
+    for (std::size_t k = 0; k < curve.size(); ++k) {
+        const QPointF p(axes.X(curve[k].x()), axes.Y(curve[k].y()));
+        if (k == 0)
+            path.moveTo(p);
+        else
+            path.lineTo(p);
+    }
+    painter.setPen(QPen(QColor(31, 119, 180), 1.0 * unit));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+    painter.setPen(QPen(QColor(214, 39, 40), 0.7 * unit));
+    painter.setBrush(Qt::white);
+    for (std::size_t m = 0; m < fit.depths.size(); ++m)
+        if (fit.periods[m] >= kTLow)
+            painter.drawEllipse(QPointF(axes.X(fit.periods[m]), axes.Y(fit.depths[m])), 1.5 * unit, 1.5 * unit);
+}
+
 }  // namespace
 
 void PaintFrequencyChart(QPainter& painter, const QRectF& target, const fit::TDurationFit& fit,
@@ -69,18 +116,11 @@ void PaintFrequencyChart(QPainter& painter, const QRectF& target, const fit::TDu
     painter.setFont(font);
     const QFontMetricsF metrics(font, painter.device());
     const double h = metrics.height();
-    // The curve from T = 1.05 to 200 years, its depths and the points' and
-    // band's set the depth axis.
-    std::vector<QPointF> curve;
+    const std::vector<QPointF> curve = CurvePoints(fit, sampling);
     double top = 0, bottom = fit.depths.empty() ? 0 : fit.depths.back();
-    for (int s = 0; s <= 100; ++s) {
-        const double T = 1.05 * std::pow(kTHigh / 1.05, s / 100.0);
-        const double x = fit::DesignDepth(fit, sampling, T);
-        if (std::isfinite(x)) {
-            curve.emplace_back(T, x);
-            top = std::max(top, x);
-            bottom = std::min(bottom, x);
-        }
+    for (const QPointF& p : curve) {
+        top = std::max(top, p.y());
+        bottom = std::min(bottom, p.y());
     }
     for (const double d : fit.depths)
         top = std::max(top, d);
@@ -98,32 +138,9 @@ void PaintFrequencyChart(QPainter& painter, const QRectF& target, const fit::TDu
     }
     painter.save();
     painter.setClipRect(axes.area);
-    if (!low.empty() && low.size() == periods.size()) {
-        QPolygonF band;
-        for (std::size_t p = 0; p < periods.size(); ++p)
-            band << QPointF(axes.X(periods[p]), axes.Y(high[p]));
-        for (std::size_t p = periods.size(); p-- > 0;)
-            band << QPointF(axes.X(periods[p]), axes.Y(low[p]));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(205, 222, 242));
-        painter.drawPolygon(band);
-    }
-    QPainterPath path;
-    for (std::size_t k = 0; k < curve.size(); ++k) {
-        const QPointF p(axes.X(curve[k].x()), axes.Y(curve[k].y()));
-        if (k == 0)
-            path.moveTo(p);
-        else
-            path.lineTo(p);
-    }
-    painter.setPen(QPen(QColor(31, 119, 180), 1.0 * unit));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(path);
-    painter.setPen(QPen(QColor(214, 39, 40), 0.7 * unit));
-    painter.setBrush(Qt::white);
-    for (std::size_t m = 0; m < fit.depths.size(); ++m)
-        if (fit.periods[m] >= kTLow)
-            painter.drawEllipse(QPointF(axes.X(fit.periods[m]), axes.Y(fit.depths[m])), 1.5 * unit, 1.5 * unit);
+    if (!low.empty() && low.size() == periods.size())
+        DrawBand(painter, axes, periods, low, high);
+    DrawCurveAndPoints(painter, axes, curve, fit, unit);
     painter.restore();
     DrawAxes(painter, axes, ticks, unit, h,
              QStringLiteral("t = %1 分钟（雨量 mm）").arg(QString::fromStdString(fit::ShortNumber(fit.duration))));

@@ -54,6 +54,56 @@ bool InDomain(const TFrequencyCurve& c)
     return c.curve != TCurve::Gev || (c.parameters[2] > -1 && c.parameters[2] < 1);
 }
 
+// The curve's parameters by least squares on the points (适线法), from
+// the estimate in `fitted`.
+void RefineByLeastSquares(TFrequencyCurve& fitted, const std::vector<double>& sample,
+                          const std::vector<double>& exceedance, const std::string& what)
+{
+    std::vector<double> x = sample;
+    std::sort(x.begin(), x.end(), std::greater<>());
+    const int count = ParameterCount(fitted.curve);
+    const int points = static_cast<int>(x.size());
+    Eigen::VectorXd p(count);
+    for (int i = 0; i < count; ++i)
+        p[i] = fitted.parameters[i];
+    // Pearson III, Gumbel and exponential are mean + s·K(F, Cs): the
+    // frequency factors K of the points are kept for the last skewness
+    // tried, since most steps of the method change the mean or s alone.
+    std::vector<double> factors(x.size());
+    double factorsSkew = std::numeric_limits<double>::quiet_NaN();
+    const TResidualFunction residuals = [&](const Eigen::VectorXd& q, Eigen::VectorXd& r) {
+        TFrequencyCurve trial = fitted;
+        for (int i = 0; i < count; ++i)
+            trial.parameters[i] = q[i];
+        if (!InDomain(trial))
+            return false;
+        try {
+            if (fitted.curve == TCurve::Gev) {
+                for (int m = 0; m < points; ++m)
+                    r[m] = trial.Quantile(1 - exceedance[static_cast<std::size_t>(m)]) - x[static_cast<std::size_t>(m)];
+                return true;
+            }
+            if (!(trial.parameters[2] == factorsSkew)) {
+                TFrequencyCurve unit = trial;
+                unit.parameters[0] = 0;
+                unit.parameters[1] = 1;
+                for (std::size_t m = 0; m < x.size(); ++m)
+                    factors[m] = unit.Quantile(1 - exceedance[m]);
+                factorsSkew = trial.parameters[2];
+            }
+            for (std::size_t m = 0; m < x.size(); ++m)
+                r[static_cast<Eigen::Index>(m)] = trial.parameters[0] + trial.parameters[1] * factors[m] - x[m];
+        } catch (const std::exception&) {
+            factorsSkew = std::numeric_limits<double>::quiet_NaN();
+            return false;  // a step to where Boost's gamma quantile gives up
+        }
+        return true;
+    };
+    LeastSquares(residuals, points, p, what + ": the curve fitting");
+    for (int i = 0; i < count; ++i)
+        fitted.parameters[i] = p[i];
+}
+
 }  // namespace
 
 TFrequencyCurve FitCurveOnce(TCurve curve, TEstimate estimate, const std::vector<double>& sample,
@@ -183,51 +233,8 @@ TFrequencyCurve FitCurveOnce(TCurve curve, TEstimate estimate, const std::vector
         fitted.parameters[1] = m.deviation;
         fitted.parameters[2] = curve == TCurve::PearsonIII ? m.skewness : 0;
     }
-    if (estimate != TEstimate::LeastSquares)
-        return fitted;
-    std::vector<double> x = sample;
-    std::sort(x.begin(), x.end(), std::greater<>());
-    const int count = ParameterCount(curve);
-    const int points = static_cast<int>(x.size());
-    Eigen::VectorXd p(count);
-    for (int i = 0; i < count; ++i)
-        p[i] = fitted.parameters[i];
-    // Pearson III, Gumbel and exponential are mean + s·K(F, Cs): the
-    // frequency factors K of the points are kept for the last skewness
-    // tried, since most steps of the method change the mean or s alone.
-    std::vector<double> factors(x.size());
-    double factorsSkew = std::numeric_limits<double>::quiet_NaN();
-    const TResidualFunction residuals = [&](const Eigen::VectorXd& q, Eigen::VectorXd& r) {
-        TFrequencyCurve trial = fitted;
-        for (int i = 0; i < count; ++i)
-            trial.parameters[i] = q[i];
-        if (!InDomain(trial))
-            return false;
-        try {
-            if (curve == TCurve::Gev) {
-                for (int m = 0; m < points; ++m)
-                    r[m] = trial.Quantile(1 - exceedance[static_cast<std::size_t>(m)]) - x[static_cast<std::size_t>(m)];
-                return true;
-            }
-            if (!(trial.parameters[2] == factorsSkew)) {
-                TFrequencyCurve unit = trial;
-                unit.parameters[0] = 0;
-                unit.parameters[1] = 1;
-                for (std::size_t m = 0; m < x.size(); ++m)
-                    factors[m] = unit.Quantile(1 - exceedance[m]);
-                factorsSkew = trial.parameters[2];
-            }
-            for (std::size_t m = 0; m < x.size(); ++m)
-                r[static_cast<Eigen::Index>(m)] = trial.parameters[0] + trial.parameters[1] * factors[m] - x[m];
-        } catch (const std::exception&) {
-            factorsSkew = std::numeric_limits<double>::quiet_NaN();
-            return false;  // a step to where Boost's gamma quantile gives up
-        }
-        return true;
-    };
-    LeastSquares(residuals, points, p, what + ": the curve fitting");
-    for (int i = 0; i < count; ++i)
-        fitted.parameters[i] = p[i];
+    if (estimate == TEstimate::LeastSquares)
+        RefineByLeastSquares(fitted, sample, exceedance, what);
     return fitted;
 }
 
