@@ -40,15 +40,14 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 std::string S(const QString& text) { return text.toStdString(); }
 
 // The shortest text that reads back as v, with the regional separator.
+}  // namespace
+
 QString Shortest(double v, const std::string& separator)
 {
     char buffer[64];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
     return Q(WithDecimalSeparator(std::string(buffer, end), separator));
 }
-
-
-}  // namespace
 
 TFitChartView::TFitChartView(QWidget* parent) : QWidget(parent)
 {
@@ -228,10 +227,10 @@ void TFitDialog::Fit()
     ShowForm();
 }
 
-std::function<double(double, double)> TFitDialog::FormFunction() const
+std::function<double(double, double)> FormCurve(const fit::TFittedForms& fitted, int form)
 {
-    const fit::TFittedForms forms = fit_->forms;
-    switch (FormBox->currentIndex()) {
+    const fit::TFittedForms forms = fitted;
+    switch (form) {
     case kSingle:
         return [forms](double t, double P) {
             for (const TSingleFormula& s : forms.single)
@@ -245,6 +244,11 @@ std::function<double(double, double)> TFitDialog::FormFunction() const
         break;
     }
     return [forms](double t, double P) { return forms.overall.Intensity(t, P); };
+}
+
+std::function<double(double, double)> TFitDialog::FormFunction() const
+{
+    return FormCurve(fit_->forms, FormBox->currentIndex());
 }
 
 void TFitDialog::ShowForm()
@@ -264,6 +268,11 @@ void TFitDialog::Save(const QString& path)
     source.year = fit::ThisYear();
     const std::string toml = fit::FormulaToml(fit_->forms, source,
                                               "Fitted by 芝加哥雨型生成器 from " + fit_->tableName + ".", fit_->text);
+    WriteFormulaText(path, toml);
+}
+
+void WriteFormulaText(const QString& path, const std::string& toml)
+{
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(toml.data(), static_cast<qint64>(toml.size())) != static_cast<qint64>(toml.size()) || !file.commit())
@@ -272,21 +281,29 @@ void TFitDialog::Save(const QString& path)
 
 std::optional<std::array<QString, 5>> TFitDialog::Fields() const
 {
-    if (!fit_ || PeriodBox->currentIndex() < 0)
+    if (!fit_)
         return std::nullopt;
-    const std::size_t p = static_cast<std::size_t>(PeriodBox->currentIndex());
-    const double P = fit_->table.periods[p];
+    return FormFields(fit_->forms, fit_->table.periods, FormBox->currentIndex(), PeriodBox->currentIndex(), separator_);
+}
+
+std::optional<std::array<QString, 5>> FormFields(const fit::TFittedForms& forms, const std::vector<double>& periods,
+                                                 int form, int period, const std::string& separator)
+{
+    if (period < 0)
+        return std::nullopt;
+    const std::size_t p = static_cast<std::size_t>(period);
+    const double P = periods[p];
     double A = 0, b = 0, c = 0, n = 0;
-    switch (FormBox->currentIndex()) {
+    switch (form) {
     case kSingle: {
-        const TSingleFormula& s = fit_->forms.single[p];
+        const TSingleFormula& s = forms.single[p];
         A = AsWritten(fit::kQPerIntensity * s.A);
         b = AsWritten(s.b);
         n = AsWritten(s.n);
         break;
     }
     case kBanded: {
-        const TBandFormula* band = BandOf(fit_->forms.banded, P);
+        const TBandFormula* band = BandOf(forms.banded, P);
         if (band == nullptr)
             return std::nullopt;
         const auto written = [](const std::array<double, 3>& q) {
@@ -298,7 +315,7 @@ std::optional<std::array<QString, 5>> TFitDialog::Fields() const
         break;
     }
     default: {
-        const TOverallFormula& o = fit_->forms.overall;
+        const TOverallFormula& o = forms.overall;
         A = AsWritten(fit::kQPerIntensity * o.A);
         b = AsWritten(o.b);
         c = AsWritten(o.c);
@@ -306,8 +323,8 @@ std::optional<std::array<QString, 5>> TFitDialog::Fields() const
         break;
     }
     }
-    return std::array<QString, 5>{Shortest(A, separator_), Shortest(b, separator_), Shortest(c, separator_),
-                                  Shortest(n, separator_), Shortest(P, separator_)};
+    return std::array<QString, 5>{Shortest(A, separator), Shortest(b, separator), Shortest(c, separator),
+                                  Shortest(n, separator), Shortest(P, separator)};
 }
 
 void OpenFitDialog(TMainForm& form)

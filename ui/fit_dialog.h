@@ -91,6 +91,18 @@ private:
     std::unique_ptr<TFit> fit_;
 };
 
+// What the fit dialog and the record dialog share:
+// the form chosen (0 overall, 1 single, 2 banded) as i(t, P) in mm/min;
+std::function<double(double t, double P)> FormCurve(const fit::TFittedForms& forms, int form);
+// the texts for A, b, c, n and P of that form at periods[period], with the
+// regional separator (none for no period, or a P no band holds);
+std::optional<std::array<QString, 5>> FormFields(const fit::TFittedForms& forms, const std::vector<double>& periods,
+                                                 int form, int period, const std::string& separator);
+// the shortest text that reads back as v, with that separator;
+QString Shortest(double v, const std::string& separator);
+// a formula file written whole (EException naming it on failure).
+void WriteFormulaText(const QString& path, const std::string& toml);
+
 // Opens the dialog over the parameter window; 填入参数 fills its A, b, c, n
 // and P fields (T and r stay as they are).
 void OpenFitDialog(TMainForm& form);
