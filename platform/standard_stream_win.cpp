@@ -45,7 +45,8 @@ std::size_t WholeCharacters(const std::string& text)
 
 }  // namespace
 
-TStandardStreamBuf::TStandardStreamBuf(unsigned long which) : handle_(::GetStdHandle(which)), console_(false)
+TStandardStreamBuf::TStandardStreamBuf(TStandardStream which)
+    : handle_(::GetStdHandle(which == TStandardStream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE)), console_(false)
 {
     DWORD mode = 0;
     console_ = handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle_, &mode) != 0;
