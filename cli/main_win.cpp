@@ -4,12 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/output_file.h"
-
 #include "cli/cli_app.h"
 #include "platform/console_win.h"
 #include "platform/regional.h"
 #include "platform/standard_stream_win.h"
+#include "platform/temporary_cleanup.h"
 #include "platform/wide_text_win.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "platform/standard_stream.h"
 #include "platform/wide_text_win.h"
 
 namespace chicago {
@@ -120,5 +121,7 @@ int TStandardStreamBuf::sync()
     pending_.clear();
     return 0;
 }
+
+void OpenClosedStandardStreams() noexcept {}
 
 }  // namespace chicago
