@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <mutex>
 #include <set>
-#include <utility>
-#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,7 +11,6 @@
 #include <unistd.h>
 
 #include "platform/commit_record.h"
-#include "platform/native_file.h"
 
 namespace chicago {
 
@@ -37,56 +34,9 @@ int OpenUnheld(int folder, const char* name) noexcept
     return -1;
 }
 
-bool ReadRecord(int fd, native::TCommitRecord& record) noexcept
-{
-    try {
-        std::string text;
-        char chunk[4096];
-        for (;;) {
-            const ssize_t n = ::read(fd, chunk, sizeof chunk);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            text.append(chunk, static_cast<std::size_t>(n));
-            if (text.size() > (16u << 20))
-                return false;
-        }
-        return native::DecodeCommitRecord(text, record);
-    } catch (...) {
-        return false;
-    }
-}
+}  // namespace
 
-bool RecordIsWhole(const std::string& path) noexcept
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    native::TCommitRecord record;
-    const bool whole = ReadRecord(fd, record);
-    ::close(fd);
-    return whole;
-}
-
-void SyncFolderAt(const std::string& folder) noexcept
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        (void)::fsync(fd);
-        ::close(fd);
-    }
-}
-
-// The hidden names of a folder that a sweep looks at, from one listing:
-// the commit records and the temporaries. False for a folder that may not
-// be read (opened only to be named): it is not listed.
-struct THiddenNames {
-    std::vector<std::string> records;
-    std::vector<std::string> temporaries;
-};
-
-bool ListHiddenNames(int folder, THiddenNames& names) noexcept
+bool native::ListHiddenNames(const int& folder, THiddenNames& names) noexcept
 {
     // An open file of the folder's own, at its first entry: the folder's
     // descriptor is left as it was.
@@ -104,9 +54,9 @@ bool ListHiddenNames(int folder, THiddenNames& names) noexcept
                 at += entry->d_reclen;
                 if (entry->d_name[0] != '.')
                     continue;  // every name a sweep looks at is hidden
-                if (native::IsCommitRecordName(entry->d_name))
+                if (IsCommitRecordName(entry->d_name))
                     names.records.emplace_back(entry->d_name);
-                else if (native::IsTemporaryName(entry->d_name))
+                else if (IsTemporaryName(entry->d_name))
                     names.temporaries.emplace_back(entry->d_name);
             }
         }
@@ -116,74 +66,51 @@ bool ListHiddenNames(int folder, THiddenNames& names) noexcept
     return true;
 }
 
-// Completes the sets whose runs died while they put them in place: each
-// record of a dead run names its set; while the set's deciding record is
-// whole, the temporaries it names still there are renamed to their
-// targets, the folders synced and the records removed. A record whose
-// deciding record is gone or torn was written by a run that died before
-// its first rename: it goes, and its temporaries with the rest.
-void CompleteDeadCommits(int folder, const std::vector<std::string>& records) noexcept
+native::TFile native::OpenDeadRecord(const int& folder, const std::string& name) noexcept
 {
-    for (const std::string& name : records) {
-        const int fd = OpenUnheld(folder, name.c_str());
-        if (fd < 0)
-            continue;
-        native::TCommitRecord record;
-        if (!ReadRecord(fd, record)) {
-            ::unlinkat(folder, name.c_str(), 0);  // torn: no rename had begun
-            ::close(fd);
-            continue;
-        }
-        if (RecordIsWhole(record.deciding)) {
-            std::set<std::string> folders;
-            for (const native::TCommitEntry& e : record.entries) {
-                const std::string from = native::JoinFolder(e.folder, e.temporary), to = native::JoinFolder(e.folder, e.target);
-                (void)::rename(from.c_str(), to.c_str());  // a temporary already renamed is gone
-                folders.insert(e.folder);
-            }
-            for (const std::string& f : folders)
-                SyncFolderAt(f);
-            for (const std::string& other : record.others)
-                (void)::unlink(other.c_str());
-            (void)::unlink(record.deciding.c_str());
-        }
+    return OpenUnheld(folder, name.c_str());
+}
+
+native::TFile native::OpenDeadTemporary(const int& folder, const std::string& name) noexcept
+{
+    return OpenUnheld(folder, name.c_str());
+}
+
+void native::RemoveDeadTemporary(const int& folder, const std::string& name, TFile file) noexcept
+{
+    struct stat opened {}, named {};
+    if (::fstat(file, &opened) == 0 && ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_ino == opened.st_ino && named.st_dev == opened.st_dev)
         ::unlinkat(folder, name.c_str(), 0);
-        ::close(fd);
+}
+
+void native::RemoveIn(const int& folder, const std::string& name) noexcept { ::unlinkat(folder, name.c_str(), 0); }
+
+native::TFile native::OpenRecord(const std::string& path) noexcept
+{
+    return ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+}
+
+std::size_t native::ReadChunk(TFile file, char* buffer, std::size_t size) noexcept
+{
+    for (;;) {
+        const ssize_t n = ::read(file, buffer, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n > 0 ? static_cast<std::size_t>(n) : 0;
     }
 }
 
-}  // namespace
-
-// Completes what dead runs left half put in place (CompleteDeadCommits),
-// then removes the temporaries that runs no longer alive left in the
-// folder (their lock is free), both from one listing. A temporary found
-// free is removed only after the records are looked at again: its run may
-// have written a record after the listing and died since.
-void native::SweepFolder(int folder) noexcept
+void native::RenameOver(const std::string& from, const std::string& to) noexcept
 {
-    THiddenNames names;
-    if (!ListHiddenNames(folder, names))
-        return;
-    CompleteDeadCommits(folder, names.records);
-    std::vector<std::pair<std::string, int>> dead;
-    try {
-        for (const std::string& name : names.temporaries) {
-            const int fd = OpenUnheld(folder, name.c_str());
-            if (fd >= 0)
-                dead.emplace_back(name, fd);
-        }
-    } catch (...) {
-    }
-    if (!dead.empty()) {
-        THiddenNames again;
-        if (ListHiddenNames(folder, again))
-            CompleteDeadCommits(folder, again.records);
-    }
-    for (const auto& [name, fd] : dead) {
-        struct stat file {}, named {};
-        if (::fstat(fd, &file) == 0 && ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-            named.st_ino == file.st_ino && named.st_dev == file.st_dev)
-            ::unlinkat(folder, name.c_str(), 0);
+    (void)::rename(from.c_str(), to.c_str());
+}
+
+void native::SyncFolderAt(const std::string& folder) noexcept
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        (void)::fsync(fd);
         ::close(fd);
     }
 }
