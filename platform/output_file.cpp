@@ -309,24 +309,18 @@ void TFileSet::WriteRecords(bool sync)
     }
 }
 
-void TFileSet::RemoveRecords() noexcept
-{
-    // In the order written: the deciding record, written last, goes last.
-    if (records_.empty())
-        return;
-    const native::TSignalsHeld held;
-    for (native::TRecordFile& r : records_)
-        native::RemoveRecord(r);
-    records_.clear();
-}
+// In the order written: the deciding record, written last, goes last.
+void TFileSet::RemoveRecords() noexcept { LetGoOfRecords(native::RemoveRecord); }
 
-void TFileSet::LeaveRecords() noexcept
+void TFileSet::LeaveRecords() noexcept { LetGoOfRecords(native::LeaveRecord); }
+
+void TFileSet::LetGoOfRecords(void (*letGo)(native::TRecordFile&) noexcept) noexcept
 {
     if (records_.empty())
         return;
     const native::TSignalsHeld held;
     for (native::TRecordFile& r : records_)
-        native::LeaveRecord(r);
+        letGo(r);
     records_.clear();
 }
 

@@ -224,6 +224,7 @@ private:
     void WriteRecords(bool sync);   // one in each folder of the set
     void RemoveRecords() noexcept;
     void LeaveRecords() noexcept;   // closed, kept for the next run
+    void LetGoOfRecords(void (*letGo)(native::TRecordFile&) noexcept) noexcept;
     void Rename(bool syncFolders);
     void SyncFolders() noexcept;  // of the operating system: each folder once
     // Of the operating system: syncs each file system the sets lie on once.
