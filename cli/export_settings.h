@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "cli/usage_error.h"
+#include "platform/usage_error.h"
 #include "export/export_rows.h"
 
 namespace chicago {

@@ -4,6 +4,7 @@
 
 #include "export/swmm_writer.h"
 #include "formula/formula.h"
+#include "platform/option_table.h"
 
 namespace chicago {
 
@@ -164,61 +165,37 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
         return parsed;
     };
 
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (optionsEnded) {
-            o.texts.push_back(a);
-            continue;
-        }
-        if (a == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (a.size() > 2 && a[0] == '-' && a[1] == '-') {
-            const std::size_t equals = a.find('=');
-            const std::string name = a.substr(0, equals);
-            const TOptionRule* rule = FindOption(name);
-            if (!rule)
-                return usage("unknown option '" + name + "'");
-            if (!rule->valueName) {
-                if (equals != std::string::npos)
-                    return usage(name + " takes no value: '" + a + "'");
-                if (name == "--help" || name == "--version") {
-                    parsed.request = name == "--help" ? TRequest::Help : TRequest::Version;
-                    return parsed;
-                }
-                o.*(rule->flag) = true;
-                continue;
+    TOptionReader reader(args, TableLookup(kOptions), TEmptyValues::Refused);
+    while (std::optional<TArgument> a = reader.Next()) {
+        if (a->kind == TArgument::TKind::Problem)
+            return usage(OptionProblemText(*a, TOptionWording::WithForms));
+        if (a->kind == TArgument::TKind::Text) {
+            if (!a->afterOptions) {
+                if (a->text.size() > 1 && a->text[0] == '-' && IsAsciiLetter(a->text[1]))
+                    return usage("unknown option '" + a->text + "'");
+                const std::string windows = WindowsStyleOption(a->text);
+                if (!windows.empty())
+                    return usage("options begin with \"--\": for '" + a->text + "' write " + windows);
             }
-            const std::string form = name + " " + rule->valueName;
-            std::string value;
-            if (equals != std::string::npos) {
-                value = a.substr(equals + 1);
-            } else if (i + 1 == args.size()) {
-                return usage(name + " needs a value: " + form);
-            } else if (args[i + 1].rfind("--", 0) == 0) {
-                return usage(name + " needs a value (" + form + "), not the option '" + args[i + 1] + "'");
-            } else {
-                value = args[++i];
-            }
-            if (value.empty())
-                return usage(name + " needs a value: " + form);
-            // A repeated option keeps its last value, as the shells' users expect.
-            if (rule->value)
-                o.*(rule->value) = std::move(value);
-            else if (name == "--dir")
-                o.directory = std::move(value);
-            else
-                plotSize = std::move(value);
+            o.texts.push_back(std::move(a->value));
             continue;
         }
-        if (a.size() > 1 && a[0] == '-' && IsAsciiLetter(a[1]))
-            return usage("unknown option '" + a + "'");
-        const std::string windows = WindowsStyleOption(a);
-        if (!windows.empty())
-            return usage("options begin with \"--\": for '" + a + "' write " + windows);
-        o.texts.push_back(a);
+        const TOptionRule& rule = kOptions[a->row->index];
+        if (!rule.valueName) {
+            if (a->name == "--help" || a->name == "--version") {
+                parsed.request = a->name == "--help" ? TRequest::Help : TRequest::Version;
+                return parsed;
+            }
+            o.*(rule.flag) = true;
+            continue;
+        }
+        // A repeated option keeps its last value, as the shells' users expect.
+        if (rule.value)
+            o.*(rule.value) = std::move(a->value);
+        else if (a->name == "--dir")
+            o.directory = std::move(a->value);
+        else
+            plotSize = std::move(a->value);
     }
     parsed.problem = CombinationProblem(o, plotSize);
     if (!parsed.problem.empty())

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "fit/table.h"
-#include "fit/usage_error.h"
+#include "platform/usage_error.h"
 
 namespace chicago::fit {
 

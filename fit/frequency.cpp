@@ -9,7 +9,8 @@
 #include <boost/math/distributions/gamma.hpp>
 #include <boost/math/distributions/normal.hpp>
 
-#include "fit/usage_error.h"
+#include "fit/fit_failure.h"
+#include "platform/usage_error.h"
 
 namespace chicago::fit {
 

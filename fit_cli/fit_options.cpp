@@ -1,7 +1,7 @@
 #include "fit_cli/fit_options.h"
 
-
-#include "fit/usage_error.h"
+#include "platform/option_table.h"
+#include "platform/usage_error.h"
 
 namespace chicago::fit {
 
@@ -41,99 +41,127 @@ std::string FitUsageText()
            "written), 2 usage error (nothing is written).\n";
 }
 
+namespace {
+
+// The options; what each does is in ReadOption.
+struct TFitOptionRule {
+    const char* name;
+    const char* valueName;  // nullptr for a flag
+};
+
+const TFitOptionRule kFitOptions[] = {
+    {"--help", nullptr},
+    {"--version", nullptr},
+    {"--annual-maxima", nullptr},
+    {"--unit", "UNIT"},
+    {"--distribution", "NAME"},
+    {"--periods", "LIST"},
+    {"--bands", "LIST"},
+    {"--out", "FILE.toml"},
+    {"--table-out", "FILE.csv"},
+    {"--report", "FILE.pdf"},
+    {"--report-info", "FILE.toml"},
+    {"--city", "TEXT"},
+    {"--zone", "TEXT"},
+    {"--authority", "TEXT"},
+    {"--document", "TEXT"},
+    {"--address", "TEXT"},
+    {"--year", "N"},
+};
+
+// What the options read so far hold, before their checks together.
+struct TReading {
+    TFitOptions& options;
+    std::optional<std::string> periods, bands;
+    bool sawDistribution = false;
+};
+
+void ReadFileName(const std::string& name, const std::string& value, std::string& target)
+{
+    if (value.empty())
+        throw TUsageError(name + " needs a file name");
+    target = value;
+}
+
+long long ReadYear(const std::string& text)
+{
+    const std::optional<double> year = ParseCell(text);
+    if (!year || *year != static_cast<double>(static_cast<long long>(*year)) || *year < 1 || *year > 9999)
+        throw TUsageError("--year '" + text + "': a year is a whole number");
+    return static_cast<long long>(*year);
+}
+
+// One option, read in the order given: a value that breaks its option's
+// rule is the usage error, whatever follows it.
+void ReadOption(const std::string& name, const std::string& value, TReading& reading)
+{
+    TFitOptions& options = reading.options;
+    TFormulaFileSource& source = options.source;
+    if (name == "--help")
+        options.help = true;
+    else if (name == "--version")
+        options.version = true;
+    else if (name == "--annual-maxima")
+        options.annualMaxima = true;
+    else if (name == "--unit") {
+        options.unit = UnitForName(value);
+        if (!options.unit)
+            throw TUsageError("--unit '" + value + "': the unit is mm, mm/min or L/(s·ha)");
+    } else if (name == "--distribution") {
+        const std::optional<TDistribution> d = ParseDistribution(value);
+        if (!d)
+            throw TUsageError("--distribution '" + value + "': the distribution is pearson3, gumbel or exponential");
+        options.distribution = *d;
+        reading.sawDistribution = true;
+    } else if (name == "--periods")
+        reading.periods = value;
+    else if (name == "--bands")
+        reading.bands = value;
+    else if (name == "--out")
+        ReadFileName(name, value, options.out);
+    else if (name == "--table-out")
+        ReadFileName(name, value, options.tableOut);
+    else if (name == "--report")
+        ReadFileName(name, value, options.report);
+    else if (name == "--report-info")
+        ReadFileName(name, value, options.reportInfo);
+    else if (name == "--year")
+        source.year = ReadYear(value);
+    else if (name == "--city")
+        source.city = value;
+    else if (name == "--zone")
+        source.zone = value;
+    else if (name == "--authority")
+        source.authority = value;
+    else if (name == "--document")
+        source.document = value;
+    else if (name == "--address")
+        source.address = value;
+}
+
+}  // namespace
+
 TFitOptions ParseFitOptions(const std::vector<std::string>& arguments)
 {
     TFitOptions options;
     options.source.year = ThisYear();
-    std::optional<std::string> periods, bands;
-    bool sawDistribution = false;
+    TReading reading{options, {}, {}, false};
     std::vector<std::string> positional;
-    bool onlyPositional = false;
-    for (std::size_t k = 0; k < arguments.size(); ++k) {
-        const std::string& argument = arguments[k];
-        if (onlyPositional || argument.size() < 2 || argument.compare(0, 2, "--") != 0) {
-            if (!onlyPositional && argument.size() > 1 && argument[0] == '-')
-                throw TUsageError("options begin with \"--\": unknown option '" + argument + "'");
-            positional.push_back(argument);
+    TOptionReader reader(arguments, TableLookup(kFitOptions), TEmptyValues::Taken);
+    while (std::optional<TArgument> a = reader.Next()) {
+        if (a->kind == TArgument::TKind::Problem)
+            throw TUsageError(OptionProblemText(*a, TOptionWording::Plain));
+        if (a->kind == TArgument::TKind::Option) {
+            ReadOption(a->name, a->value, reading);
             continue;
         }
-        if (argument == "--") {
-            onlyPositional = true;
-            continue;
-        }
-        std::string name = argument;
-        std::optional<std::string> inlineValue;
-        if (const std::size_t equals = argument.find('='); equals != std::string::npos) {
-            name = argument.substr(0, equals);
-            inlineValue = argument.substr(equals + 1);
-        }
-        const auto flag = [&](bool& target) {
-            if (inlineValue)
-                throw TUsageError(name + " takes no value");
-            target = true;
-        };
-        const auto value = [&]() -> std::string {
-            if (inlineValue)
-                return *inlineValue;
-            if (k + 1 >= arguments.size())
-                throw TUsageError(name + " needs a value");
-            const std::string& next = arguments[++k];
-            if (next.size() >= 2 && next.compare(0, 2, "--") == 0)
-                throw TUsageError(name + " needs a value, not the option '" + next + "'");
-            return next;
-        };
-        if (name == "--help")
-            flag(options.help);
-        else if (name == "--version")
-            flag(options.version);
-        else if (name == "--annual-maxima")
-            flag(options.annualMaxima);
-        else if (name == "--unit") {
-            const std::string text = value();
-            options.unit = ParseUnit(text);
-            if (!options.unit)
-                throw TUsageError("--unit '" + text + "': the unit is mm, mm/min or L/(s·ha)");
-        } else if (name == "--distribution") {
-            const std::string text = value();
-            const std::optional<TDistribution> d = ParseDistribution(text);
-            if (!d)
-                throw TUsageError("--distribution '" + text + "': the distribution is pearson3, gumbel or exponential");
-            options.distribution = *d;
-            sawDistribution = true;
-        } else if (name == "--periods")
-            periods = value();
-        else if (name == "--bands")
-            bands = value();
-        else if (name == "--out")
-            options.out = value();
-        else if (name == "--table-out")
-            options.tableOut = value();
-        else if (name == "--report")
-            options.report = value();
-        else if (name == "--report-info")
-            options.reportInfo = value();
-        else if (name == "--city")
-            options.source.city = value();
-        else if (name == "--zone")
-            options.source.zone = value();
-        else if (name == "--authority")
-            options.source.authority = value();
-        else if (name == "--document")
-            options.source.document = value();
-        else if (name == "--address")
-            options.source.address = value();
-        else if (name == "--year") {
-            const std::string text = value();
-            const std::optional<double> year = ParseCell(text);
-            if (!year || *year != static_cast<double>(static_cast<long long>(*year)) || *year < 1 || *year > 9999)
-                throw TUsageError("--year '" + text + "': a year is a whole number");
-            options.source.year = static_cast<long long>(*year);
-        } else
-            throw TUsageError("unknown option '" + name + "'");
-        if ((options.out.empty() && name == "--out") || (options.tableOut.empty() && name == "--table-out") ||
-            (options.report.empty() && name == "--report") || (options.reportInfo.empty() && name == "--report-info"))
-            throw TUsageError(name + " needs a file name");
+        if (!a->afterOptions && a->text.size() > 1 && a->text[0] == '-')
+            throw TUsageError("options begin with \"--\": unknown option '" + a->text + "'");
+        positional.push_back(a->text);
     }
+    const std::optional<std::string>& periods = reading.periods;
+    const std::optional<std::string>& bands = reading.bands;
+    const bool sawDistribution = reading.sawDistribution;
     if (!options.reportInfo.empty() && options.report.empty())
         throw TUsageError("--report-info goes with --report FILE.pdf");
     if (options.help || options.version)
@@ -144,7 +172,7 @@ TFitOptions ParseFitOptions(const std::vector<std::string>& arguments)
         throw TUsageError("one table at a time, not '" + positional[0] + "' and '" + positional[1] + "'");
     options.input = positional[0];
     if (options.annualMaxima) {
-        if (options.unit && *options.unit != TUnit::Depth)
+        if (options.unit && *options.unit != TFormulaUnit::Millimetres)
             throw TUsageError("--annual-maxima reads depths in mm: --unit is mm there or left out");
         options.periods = ParsePeriods(periods.value_or(kDefaultPeriods));
     } else {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QHashSeed>
 #include <QString>
 
 #ifdef _WIN32
@@ -33,6 +34,10 @@ void EnsureOffscreenApplication(const char* programName, TOffscreenKind kind)
             qputenv("QT_QPA_FONTDIR", QString::fromStdString(fonts).toLocal8Bit());
     }
 #endif
+    // Qt lays out a PDF's embedded faces in the order of a hash table, whose
+    // seed is random in each process unless fixed: the same report would
+    // then come out in one of several byte orders.
+    QHashSeed::setDeterministicGlobalSeed();
     static int argc = 1;
     static char* argv[] = {const_cast<char*>(programName), nullptr};
     if (kind == TOffscreenKind::Widgets)

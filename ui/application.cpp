@@ -6,6 +6,7 @@
 #include <string>
 
 #include <QApplication>
+#include <QHashSeed>
 #include <QIcon>
 #include <QProxyStyle>
 #include <QStyleFactory>
@@ -202,6 +203,9 @@ int RunApplication(int argc, char** argv)
             qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
 #endif
     }
+    // The same report or picture, the same bytes: Qt orders a PDF's faces by
+    // a hash table, whose seed is otherwise random in each process.
+    QHashSeed::setDeterministicGlobalSeed();
     QApplication app(argc, argv);
     SetUpApplication(app);
     TApplicationForms forms;

@@ -537,6 +537,29 @@ TEST_F(Report, IsTheSameBytesForTheSameStorm)
     EXPECT_TRUE(chicago::testing::OffsetsPointAtTheirObjects(files[1]));
 }
 
+// A page in two faces (the warning's Latin text beside the Chinese) embeds
+// both; Qt orders them by a hash table, which must not take a new seed in
+// each process: every run of the same storm gives the same bytes.
+TEST_F(Report, InTwoFacesIsTheSameBytesInEveryProcess)
+{
+    const std::vector<std::string> storm{"--report", "r.pdf", "17.969", "18.415", "1.24", "0.785", "5", "180", "0.43"};
+    std::vector<std::string> files;
+    for (int run = 0; run < 6; ++run) {
+        const fs::path folder = dir / std::to_string(run);
+        fs::create_directories(folder);
+        chicago::testing::TChildOptions options;
+        options.workingDirectory = folder;
+        options.environment = {{"SOURCE_DATE_EPOCH", "1780000000"}};
+        const chicago::testing::TChildRun result = RunChild(CHICAGO_CLI_PATH, storm, options);
+        ASSERT_EQ(result.status, 0) << result.err;
+        files.push_back(ReadAll(folder / "r.pdf"));
+    }
+    ASSERT_NE(files[0].find("WenQuanYi"), std::string::npos);
+    ASSERT_NE(files[0].find("DejaVu"), std::string::npos);
+    for (std::size_t run = 1; run < files.size(); ++run)
+        EXPECT_EQ(files[0], files[run]) << "run " << run;
+}
+
 // The result window holds its storm and links the renderer: the report it
 // makes of the storm's rows is the command line's, byte for byte.
 TEST_F(Report, MadeFromTheStormsRowsIsTheCommandLinesBytes)

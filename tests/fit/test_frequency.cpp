@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include "fit/frequency.h"
-#include "fit/usage_error.h"
 
 namespace chicago::fit {
 namespace {
