@@ -19,9 +19,7 @@ namespace chicago {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FailureOf;
 using testing::ReadAll;
-using testing::TFailure;
 using testing::TOtherHandle;
 using testing::U8;
 using testing::WindowsFiles;

@@ -17,9 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FailureOf;
-using testing::ReadAll;
-using testing::TFailure;
-using testing::TOtherHandle;
 using testing::U8;
 using testing::WindowsFiles;
 

@@ -20,7 +20,6 @@ namespace fs = std::filesystem;
 using testing::FailureOf;
 using testing::ReadAll;
 using testing::TFailure;
-using testing::TOtherHandle;
 using testing::U8;
 using testing::WindowsFiles;
 
