@@ -65,6 +65,59 @@ std::string ResolveLinks(std::string path)
 
 
 
+int DuplicateStream(int stream)
+{
+    const int fd = ::fcntl(stream, F_DUPFD_CLOEXEC, 3);
+    if (fd < 0)
+        RaiseInOutError(errno);
+    return fd;
+}
+
+// Whether the target, as it is named, is a device or a pipe: a link is
+// followed for the look (link tells whether it is one); anything else is
+// the file itself.
+bool IsDeviceOrPipe(const std::string& target, bool& link)
+{
+    struct stat st {};
+    const bool found = ::lstat(target.c_str(), &st) == 0;
+    link = found && S_ISLNK(st.st_mode);
+    return (link ? ::stat(target.c_str(), &st) == 0 : found) && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+// The folder's checks (CheckExportFolder's) on the descriptor the file is
+// made through: missing 2, no folder 3, not writable 5. A folder that may
+// not be read is opened only to be named.
+int OpenFolder(const std::string& folder)
+{
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES)
+        fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        RaiseInOutError(errno);
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        const int e = errno;
+        ::close(fd);
+        RaiseInOutError(e);
+    }
+    return fd;
+}
+
+// An existing target that may not be replaced: a folder, a read-only file
+// (5), and in a folder with the sticky bit a file that neither this user
+// nor the folder's owner owns, unless this is the superuser.
+void CheckReplaceable(const struct stat& existing, const native::TFolderLook& folder)
+{
+    if (S_ISDIR(existing.st_mode))
+        RaiseInOutError(EISDIR);
+    if ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        throw EInOutError(kFileAccessDenied);
+    if (folder.known && (folder.mode & S_ISVTX) != 0) {
+        const uid_t me = ::geteuid();
+        if (me != 0 && existing.st_uid != me && folder.uid != me)
+            throw EInOutError(kFileAccessDenied);
+    }
+}
+
 }  // namespace
 
 void native::SetNamedTemporariesForTests(bool named) noexcept { namedTemporaries.store(named ? 1 : 0); }
@@ -79,38 +132,22 @@ void TOutputFile::Create(const std::string& target)
     // descriptor: reopening /dev/stdout would start a log appended to at
     // its first byte, and renaming over it would replace the log.
     if (const int stream = StandardStreamOf(target); stream >= 0) {
-        const int fd = ::fcntl(stream, F_DUPFD_CLOEXEC, 3);
-        if (fd < 0)
-            RaiseInOutError(errno);
-        file_.Adopt(fd);
+        file_.Adopt(DuplicateStream(stream));
         open_ = direct_ = true;
         return;
     }
-    // The target as it is named: a link is followed for the check below and
-    // resolved; anything else is the file itself.
-    struct stat st {};
-    const bool found = ::lstat(target.c_str(), &st) == 0;
-    const bool link = found && S_ISLNK(st.st_mode);
-    if ((link ? ::stat(target.c_str(), &st) == 0 : found) && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-        // A device or a pipe: nothing to replace, write straight to it.
+    bool link = false;
+    if (IsDeviceOrPipe(target, link)) {
+        // Nothing to replace: written straight to.
         file_.Create(target);
         open_ = direct_ = true;
         return;
     }
 
     replaced_ = link ? ResolveLinks(target) : target;
-    // The folder's checks (CheckExportFolder's) on the descriptor the file
-    // is made through: missing 2, no folder 3, not writable 5.
-    const std::string folder = FolderOf(replaced_);
-    folder_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder_ < 0 && errno == EACCES)
-        folder_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (folder_ < 0)
-        RaiseInOutError(errno);
+    folder_ = OpenFolder(FolderOf(replaced_));
 
     try {
-        if (::access(folder.c_str(), W_OK | X_OK) != 0)
-            RaiseInOutError(errno);
         name_ = NameOf(replaced_);
         if (name_.empty() || name_ == "." || name_ == "..")
             RaiseInOutError(EISDIR);
@@ -122,17 +159,7 @@ void TOutputFile::Create(const std::string& target)
         if (!existed_ && errno != ENOENT)
             RaiseInOutError(errno);
         if (existed_) {
-            if (S_ISDIR(existing.st_mode))
-                RaiseInOutError(EISDIR);
-            if ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-                throw EInOutError(kFileAccessDenied);
-            // In a folder with the sticky bit, only the file's owner, the
-            // folder's owner or the superuser may rename over the file.
-            if (dir.known && (dir.mode & S_ISVTX) != 0) {
-                const uid_t me = ::geteuid();
-                if (me != 0 && existing.st_uid != me && dir.uid != me)
-                    throw EInOutError(kFileAccessDenied);
-            }
+            CheckReplaceable(existing, dir);
             const int fd = ::openat(folder_, name_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
             if (fd < 0)
                 RaiseInOutError(errno);

@@ -47,10 +47,41 @@ HANDLE CreateTemporary(const std::string& folder, const std::string& name, std::
 
 
 
+// An existing target, opened for writing and held without write sharing
+// until Replace(): another program's writer, or a holder that shares
+// nothing, refuses it with 32.
+HANDLE HoldExistingTarget(const std::wstring& wide)
+{
+    // The replace deletes the target, which a handle of another program
+    // that does not share deleting refuses (a reader that lets others
+    // write, too). Asked for now, the DELETE access finds that handle
+    // before the data files are written, not at the replace.
+    const HANDLE probe = ::CreateFileW(wide.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // A file that another run is replacing refuses every open with access
+    // denied until its replacement is done: it is held (32), as Linux
+    // reports it, not read-only, which was looked at before.
+    const auto raiseHeldOrLastError = [] {
+        const DWORD e = ::GetLastError();
+        throw EInOutError(e == ERROR_SHARING_VIOLATION || e == ERROR_ACCESS_DENIED ? kFileHeldByOtherProgram
+                                                                                    : static_cast<int>(e));
+    };
+    if (probe == INVALID_HANDLE_VALUE) {
+        const DWORD e = ::GetLastError();
+        if (e == ERROR_SHARING_VIOLATION || e == ERROR_ACCESS_DENIED)
+            raiseHeldOrLastError();
+    } else {
+        ::CloseHandle(probe);
+    }
+    const HANDLE h = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        raiseHeldOrLastError();
+    return h;
+}
+
 }  // namespace
 
-// Kept whole: one sequence of checks and reservations, each undone in turn by
-// Discard() on a failure, which reads best top to bottom.
 void TOutputFile::Create(const std::string& target)
 {
     Discard();
@@ -80,33 +111,7 @@ void TOutputFile::Create(const std::string& target)
     if (exists && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
         throw EInOutError(kFileAccessDenied);
     if (exists) {
-        // The replace deletes the target, which a handle of another program
-        // that does not share deleting refuses (a reader that lets others
-        // write, too). Asked for now, the DELETE access finds that handle
-        // before the data files are written, not at the replace.
-        const HANDLE probe = ::CreateFileW(wide.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        // A file that another run is replacing refuses every open with
-        // access denied until its replacement is done: it is held (32), as
-        // Linux reports it, not read-only, which was looked at above.
-        const auto raiseHeldOrLastError = [] {
-            const DWORD e = ::GetLastError();
-            throw EInOutError(e == ERROR_SHARING_VIOLATION || e == ERROR_ACCESS_DENIED ? kFileHeldByOtherProgram
-                                                                                        : static_cast<int>(e));
-        };
-        if (probe == INVALID_HANDLE_VALUE) {
-            const DWORD e = ::GetLastError();
-            if (e == ERROR_SHARING_VIOLATION || e == ERROR_ACCESS_DENIED)
-                raiseHeldOrLastError();
-        } else {
-            ::CloseHandle(probe);
-        }
-        // Held without write sharing until Replace(): another program's
-        // writer or a holder that shares nothing refuses it with 32.
-        const HANDLE h = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE)
-            raiseHeldOrLastError();
+        const HANDLE h = HoldExistingTarget(wide);
         if (::GetFileType(h) != FILE_TYPE_DISK) {
             // A device or a pipe: nothing to replace, write straight to it.
             file_.Adopt(AsFile(h));
