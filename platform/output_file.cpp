@@ -59,6 +59,30 @@ TOutputFile::~TOutputFile() { Discard(); }
 
 void TOutputFile::Finish() { Complete(true); }
 
+void TOutputFile::Complete(bool sync)
+{
+    if (!open_ || finished_)
+        return;
+    try {
+        if (direct_) {
+            file_.Close();
+        } else {
+            file_.Flush();
+            // Durable before it replaces anything; a disk that fills only
+            // now (delayed allocation) fails here, with the old file intact.
+            if (sync)
+                native::SyncFile(file_.file_);
+            // Kept open until its rename: a run that holds it lives.
+            file_.DropBuffer();
+        }
+    } catch (...) {
+        Discard();
+        throw;
+    }
+    finished_ = true;
+    ReportFileEvent(TFileEvent::Closed, target_);
+}
+
 void TOutputFile::Replace()
 {
     try {

@@ -253,29 +253,6 @@ void TOutputFile::NameTemporary()
     RaiseInOutError(EEXIST);
 }
 
-void TOutputFile::Complete(bool sync)
-{
-    if (!open_ || finished_)
-        return;
-    try {
-        if (direct_) {
-            file_.Close();
-        } else {
-            file_.Flush();
-            // Durable before it replaces anything; a disk that fills only
-            // now (delayed allocation) fails here, with the old file intact.
-            if (sync && ::fsync(file_.file_) != 0 && errno != EINVAL && errno != EROFS)
-                RaiseInOutError(errno);
-            file_.DropBuffer();
-        }
-    } catch (...) {
-        Discard();
-        throw;
-    }
-    finished_ = true;
-    ReportFileEvent(TFileEvent::Closed, target_);
-}
-
 void TOutputFile::Stage()
 {
     if (!open_ || staged_)

@@ -135,28 +135,6 @@ void TOutputFile::Create(const std::string& target)
     ReportFileEvent(TFileEvent::Created, target_);
 }
 
-void TOutputFile::Complete(bool sync)
-{
-    if (!open_ || finished_)
-        return;
-    try {
-        if (!direct_) {
-            file_.Flush();
-            if (sync && !::FlushFileBuffers(AsHandle(file_.file_)))
-                RaiseLastError();
-            // Kept open until its rename: a run that holds it lives.
-            file_.DropBuffer();
-        } else {
-            file_.Close();
-        }
-    } catch (...) {
-        Discard();
-        throw;
-    }
-    finished_ = true;
-    ReportFileEvent(TFileEvent::Closed, target_);
-}
-
 void TOutputFile::Stage() { Finish(); }  // the temporary has its name from the start
 
 void TOutputFile::SyncFolder() noexcept {}  // MOVEFILE_WRITE_THROUGH returns once the move is on disk
