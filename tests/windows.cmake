@@ -34,20 +34,26 @@ chicago_test(test_formula
           formula/test_formula_file_writer.cpp formula/test_resolve.cpp
   LIBS chicago_formula)
 chicago_test(test_generate
-  SOURCES generate/test_commands.cpp generate/test_data_file_lines.cpp
+  SOURCES generate/test_build_storm.cpp generate/test_data_file_lines.cpp generate/test_storm_run.cpp
+          generate/test_storm_exports.cpp
+          generate/test_storm_request.cpp generate/test_window_storm.cpp
   LIBS chicago_generate)
 chicago_test(test_export
   SOURCES export/test_chunked_exports.cpp export/test_export_settings.cpp export/test_picture_format.cpp
-          export/test_report_info.cpp export/test_round_trip_number.cpp export/test_storm_export.cpp
-          export/test_storm_pattern.cpp export/test_storm_warnings.cpp export/test_writers.cpp
+          export/test_round_trip_number.cpp export/test_storm_pattern.cpp export/test_writers.cpp
   LIBS chicago_export chicago_generate)
+chicago_test(test_report_model
+  SOURCES report_model/test_design_report_model.cpp report_model/test_report_info.cpp
+          report_model/test_storm_warnings.cpp
+  LIBS chicago_report_model)
 if(TARGET chicago_report)
   chicago_test(test_chart
     SOURCES chart/chart_test_main.cpp chart/test_axis_ticks.cpp chart/test_chart_pictures.cpp
             chart/test_storm_chart.cpp
     LIBS chicago_chart)
   chicago_test(test_report_layout
-    SOURCES report/report_test_main.cpp report/test_design_report.cpp
+    SOURCES report/report_test_main.cpp report/test_design_report.cpp report/test_report_document.cpp
+            report/test_report_text.cpp
     LIBS chicago_report)
 endif()
 chicago_test(test_exports
@@ -57,6 +63,12 @@ if(TARGET chicago_plot)
   # The pictures, drawn in this process through the static Qt.
   target_link_libraries(test_exports PRIVATE Qt6::Gui chicago_chart)
   target_compile_definitions(test_exports PRIVATE CHICAGO_TEST_PLOT=1 CHICAGO_PLOT_MODULE_DIR="")
+endif()
+if(TARGET chicago_plot)
+  # The argument lists read as on Linux (pictures among them).
+  chicago_test(test_options
+    SOURCES cli/test_options.cpp
+    LIBS chicago_cli)
 endif()
 chicago_test(test_design_storm
   SOURCES cli/test_design_storm.cpp

@@ -22,8 +22,8 @@
 
 #include "report/design_report.h"
 #include "cli/plot.h"
-#include "export/report_rows.h"
-#include "generate/commands.h"
+#include "report_model/design_report_model.h"
+#include "generate/storm_run.h"
 #include "storm/four_decimals.h"
 #include "generate/result_view.h"
 #include "storm/parameters.h"
@@ -577,7 +577,7 @@ TEST_F(Report, MadeFromTheStormsRowsIsTheCommandLinesBytes)
     const TExportSettings settings{0, 1.2, ParseStormTime("2026-07-01 14:00")};
     TReportRows rows(settings, 5);
     const TStormTexts fields{texts[0], texts[1], texts[2], texts[3], texts[4], texts[5], texts[6]};
-    TGeneratedStorm storm = ComputeStorm(TStormRequest{fields, true}, [](const std::string&) {}, ".");
+    TGeneratedStorm storm = BuildStorm(ReadStormParameters(fields, [](const std::string&) {}, "."), true);
     rows.Prepare(storm.parameters, storm.series);
     fs::create_directories(dir / "window");
     TFileSet files;
@@ -585,8 +585,9 @@ TEST_F(Report, MadeFromTheStormsRowsIsTheCommandLinesBytes)
     files.Commit();
     rows.Finish(storm);
     const std::string summary = SummarySentence(fields.P, fields.T, storm.total, ".");
-    const std::string pdf =
-        DesignReportPdf(DesignReportOf(rows, storm, fields, summary, ".", CHICAGO_VERSION, false), 1780000000);
+    const TDesignReportModel model = BuildDesignReport(
+        rows, storm, {.texts = fields, .summary = summary, .decimalSeparator = ".", .version = CHICAGO_VERSION});
+    const std::string pdf = DesignReportPdf(model.Report(), 1780000000);
     EXPECT_TRUE(pdf == ReadAll(Path("r.pdf"))) << "the window's report differs from the command line's";
 }
 
