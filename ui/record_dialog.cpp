@@ -90,7 +90,7 @@ TRecordDialog::TRecordDialog(std::string decimalSeparator, QWidget* parent)
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-// The record, the gauge, the sampling, the curve and the source; the
+// The record, its durations, the sampling, the curve and the source; the
 // button that compiles. Returns the record's browse button.
 QPushButton* TRecordDialog::AddInputs(QVBoxLayout& layout)
 {
@@ -103,8 +103,6 @@ QPushButton* TRecordDialog::AddInputs(QVBoxLayout& layout)
     recordRow->addWidget(RecordField);
     recordRow->addWidget(browse);
     inputs->addRow(QStringLiteral("雨量记录"), recordRow);
-    StationField = new QLineEdit(this);
-    inputs->addRow(QStringLiteral("站点"), StationField);
     DurationsField = new QLineEdit(QStringLiteral("5,10,15,20,30,45,60,90,120,150,180"), this);
     inputs->addRow(QStringLiteral("历时（分钟）"), DurationsField);
     SamplingBox = new QComboBox(this);

@@ -64,7 +64,6 @@ public:
     std::optional<std::array<QString, 6>> Fields() const;
 
     QLineEdit* RecordField = nullptr;
-    QLineEdit* StationField = nullptr;
     QLineEdit* DurationsField = nullptr;   // minutes, multiples of the record's step
     QComboBox* SamplingBox = nullptr;      // 年最大值法, 年多个样法
     QComboBox* DistributionBox = nullptr;  // 皮尔逊 III 型, 耿贝尔, 指数分布, GEV
