@@ -42,7 +42,7 @@ bool OneResample(const TRecordAnalysis& a, const std::vector<std::vector<std::ve
             fit.exceedance.push_back(EmpiricalFrequency(m, n));
         fit.samplesPerYear = static_cast<double>(n) / static_cast<double>(drawn.size());
         try {
-            fit.curve = FitCurve(q.curve, q.estimate, fit.depths, fit.exceedance, "resample");
+            fit.curve = RefitCurve(a.durations[d].curve, fit.depths, fit.exceedance, "resample");
             for (std::size_t p = 0; p < q.periods.size(); ++p) {
                 const double x = DesignDepth(fit, q.sampling, q.periods[p]);
                 if (!(x > 0) || !std::isfinite(x))

@@ -1,6 +1,7 @@
 // The fit's uncertainty by the bootstrap: the used years drawn with
 // replacement, each duration's curve fitted again to the samples of the
-// years drawn (by the same distribution and estimate), and the design
+// years drawn (by the same distribution and estimate; least squares starts
+// from the whole record's curve, RefitCurve), and the design
 // intensity at each return period taken from each resample. The band is
 // the 5 % and 95 % quantiles of the resamples (type 7: linear between
 // order statistics), a 90 % band.

@@ -215,6 +215,22 @@ TFrequencyCurve FitCurve(TCurve curve, TEstimate estimate, const std::vector<dou
     }
 }
 
+TFrequencyCurve RefitCurve(const TFrequencyCurve& start, const std::vector<double>& sample,
+                           const std::vector<double>& exceedance, const std::string& what)
+{
+    if (start.estimate != TEstimate::LeastSquares)
+        return FitCurve(start.curve, start.estimate, sample, exceedance, what);
+    TFrequencyCurve fitted = start;
+    try {
+        RefineByLeastSquares(fitted, sample, exceedance, what);
+    } catch (const TFitFailure&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw TFitFailure(what + ": the " + CurveName(start.curve) + " curve cannot be fitted: " + e.what());
+    }
+    return fitted;
+}
+
 TFrequencyCurve FitCurveOnce(TCurve curve, TEstimate estimate, const std::vector<double>& sample,
                              const std::vector<double>& exceedance, const std::string& what)
 {

@@ -60,4 +60,10 @@ public:
 TFrequencyCurve FitCurve(TCurve curve, TEstimate estimate, const std::vector<double>& sample,
                          const std::vector<double>& exceedance, const std::string& what);
 
+// The same curve and estimate fitted to another sample (a resample of the
+// years); least squares starts from `start`'s parameters, which lie near
+// the resample's, in place of the moments.
+TFrequencyCurve RefitCurve(const TFrequencyCurve& start, const std::vector<double>& sample,
+                           const std::vector<double>& exceedance, const std::string& what);
+
 }  // namespace chicago::fit

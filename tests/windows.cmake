@@ -125,7 +125,7 @@ if(EXISTS ${CHICAGO_GOERLITZ_RECORD})
   add_custom_target(goerlitz_gz ALL DEPENDS ${goerlitz_gz})
   add_test(NAME FitProgram.FitsTheGoerlitzRecordUnderWine
            COMMAND chicago-storm-fit --records ${goerlitz_gz} --out goerlitz-under-wine.toml
-                   --samples goerlitz-under-wine.csv
+                   --samples goerlitz-under-wine.csv --report goerlitz-under-wine.pdf --bootstrap 200
            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set_tests_properties(FitProgram.FitsTheGoerlitzRecordUnderWine PROPERTIES LABELS "windows;fit"
     PASS_REGULAR_EXPRESSION "28 of 30 years used.*r = [^\n]* = 0\.4552.*single: mean absolute error 0\.0063 mm/min")
