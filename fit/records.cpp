@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "fit/packed_input.h"
+#include "platform/errors.h"
 #include "platform/threads.h"
 #include "platform/usage_error.h"
 
@@ -372,6 +373,11 @@ private:
 
 }  // namespace
 
+namespace {
+TRecord ReadRecordOnce(const std::string& path, const std::string& label, const TRecordColumns& columns,
+                       const TReadProgress& progress);
+}  // namespace
+
 std::int64_t ParseRecordTime(const char* p, const char* end)
 {
     int y = 0, mo = 0, d = 0, h = 0, mi = 0;
@@ -427,6 +433,18 @@ std::string TimeText(std::int64_t minutes)
 TRecord ReadRecord(const std::string& path, const std::string& label, const TRecordColumns& columns,
                    const TReadProgress& progress)
 {
+    try {
+        return ReadRecordOnce(path, label, columns, progress);
+    } catch (const EInOutError& e) {
+        throw EInOutError(e.code(), label + ": " + e.message());
+    }
+}
+
+namespace {
+
+TRecord ReadRecordOnce(const std::string& path, const std::string& label, const TRecordColumns& columns,
+                       const TReadProgress& progress)
+{
     TPackedInput input(path, label);
     TReadAhead ahead(input);
     TLineReader reader(label, columns);
@@ -458,6 +476,8 @@ TRecord ReadRecord(const std::string& path, const std::string& label, const TRec
     }
     return reader.Finish();
 }
+
+}  // namespace
 
 TRecord ParseRecord(const std::string& text, const std::string& label, const TRecordColumns& columns)
 {

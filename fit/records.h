@@ -40,7 +40,9 @@ struct TRecord {
 using TReadProgress = std::function<void(double)>;
 
 // Reads the record of `path`; `label` names it in the messages ("--records
-// 'r.csv'"). At least two rows are needed to find the step.
+// 'r.csv'"). At least two rows are needed to find the step. A failure of
+// the system to open or read it is an EInOutError whose message begins
+// with the label.
 TRecord ReadRecord(const std::string& path, const std::string& label, const TRecordColumns& columns,
                    const TReadProgress& progress = {});
 

@@ -205,6 +205,10 @@ int RunFit(const std::vector<std::string>& arguments, std::string& out, std::str
     } catch (const TFitFailure& e) {
         err += program + ": " + e.what() + "\n";
         return 1;
+    } catch (const EInOutError& e) {
+        // A record the system could not read (a read error of a rain record).
+        err += program + ": " + e.message() + "\n";
+        return 1;
     }
 
     try {

@@ -44,6 +44,18 @@ TEST_F(FitProgram, ARecordGivesTheFormulaFileWithItsPeakRatioTheSamplesAndTheTab
     EXPECT_NE(run.err.find("warning: --records 'r.csv': 12 years used"), std::string::npos) << run.err;
 }
 
+// A file the system cannot read (the process's own memory, which reads
+// fail with EIO) is an I/O error, status 1, naming the record.
+TEST_F(FitProgram, ARecordTheSystemCannotReadIsAnIoErrorWithNothingWritten)
+{
+    if (!fs::exists("/proc/self/mem"))
+        GTEST_SKIP() << "no /proc/self/mem here";
+    const TRun run = Run({"--records", "/proc/self/mem", "--out", "f.toml", "--samples", "s.csv"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.err, "chicago-storm-fit: --records '/proc/self/mem': I/O error 5\n");
+    EXPECT_TRUE(Files().empty());
+}
+
 struct TRecordCase {
     const char* name;
     std::string record;  // written to r.csv
