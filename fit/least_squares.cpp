@@ -48,13 +48,15 @@ void LeastSquares(const TResidualFunction& residuals, int points, VectorXd& x, c
     method.parameters.ftol = 1e-15;
     method.parameters.xtol = 1e-13;
     const Eigen::LevenbergMarquardtSpace::Status status = method.minimize(x);
-    if (status == Eigen::LevenbergMarquardtSpace::TooManyFunctionEvaluation)
+    using namespace Eigen::LevenbergMarquardtSpace;
+    if (status == TooManyFunctionEvaluation)
         throw TFitFailure(what + " did not converge: Levenberg–Marquardt stopped after " +
                           std::to_string(method.nfev) + " evaluations");
-    VectorXd r(points);
-    if (status == Eigen::LevenbergMarquardtSpace::ImproperInputParameters || !x.allFinite() || !residuals(x, r) ||
-        !r.allFinite())
+    if (status == ImproperInputParameters || status == UserAsked || !x.allFinite())
         throw TFitFailure(what + " did not converge");
+    VectorXd r(points);
+    if (!residuals(x, r) || !r.allFinite())
+        throw TFitFailure(what + " did not converge: it ends outside the form's domain");
 }
 
 }  // namespace chicago::fit

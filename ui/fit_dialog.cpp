@@ -78,22 +78,12 @@ TFitDialog::TFitDialog(std::string decimalSeparator, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     QPushButton* browse = AddInputs(*layout);
     AddResults(*layout);
-    QPushButton* close = AddChoice(*layout);
+    AddChoice(*layout);
     resize(1000, 640);
 
     connect(browse, &QPushButton::clicked, this, [this] { Browse(); });
     connect(FitButton, &QPushButton::clicked, this, [this] { RunUserCommand([this] { Fit(); }); });
     connect(FormBox, &QComboBox::currentIndexChanged, this, [this] { ShowForm(); });
-    connect(SaveButton, &QPushButton::clicked, this, [this] {
-        RunUserCommand([this] {
-            const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("保存公式文件"), QString(),
-                                                              QStringLiteral("公式文件 (*.toml)"));
-            if (!path.isEmpty())
-                Save(path);
-        });
-    });
-    connect(FillButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 // The table, what it holds, the distribution, the bands and the source; the
@@ -133,39 +123,64 @@ QPushButton* TFitDialog::AddInputs(QVBoxLayout& layout)
 void TFitDialog::AddResults(QVBoxLayout& layout)
 {
     auto* splitter = new QSplitter(Qt::Horizontal, this);
-    ReportView = new QPlainTextEdit(this);
-    ReportView->setReadOnly(true);
-    ReportView->setLineWrapMode(QPlainTextEdit::NoWrap);
-    ReportView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    ReportView = NewAccountView(this);
     ChartView = new TFitChartView(this);
     splitter->addWidget(ReportView);
     splitter->addWidget(ChartView);
     layout.addWidget(splitter, 1);
 }
 
-// The form and period to fill in, and the dialog's buttons. Returns its
-// close button.
-QPushButton* TFitDialog::AddChoice(QVBoxLayout& layout)
+// The form and period to fill in, and the dialog's buttons.
+void TFitDialog::AddChoice(QVBoxLayout& layout)
+{
+    const TFormButtons buttons = AddFormButtons(*this, layout, [this](const QString& path) { Save(path); });
+    FormBox = buttons.form;
+    PeriodBox = buttons.period;
+    SaveButton = buttons.save;
+    FillButton = buttons.fill;
+}
+
+TFormButtons AddFormButtons(QDialog& dialog, QVBoxLayout& layout, std::function<void(const QString& path)> save)
 {
     auto* choice = new QHBoxLayout;
-    FormBox = new QComboBox(this);
-    FormBox->addItems({QStringLiteral("总公式"), QStringLiteral("单一重现期"), QStringLiteral("区间参数")});
-    PeriodBox = new QComboBox(this);
-    choice->addWidget(new QLabel(QStringLiteral("公式"), this));
-    choice->addWidget(FormBox);
-    choice->addWidget(new QLabel(QStringLiteral("重现期 P"), this));
-    choice->addWidget(PeriodBox);
+    TFormButtons b;
+    b.form = new QComboBox(&dialog);
+    b.form->addItems({QStringLiteral("总公式"), QStringLiteral("单一重现期"), QStringLiteral("区间参数")});
+    b.period = new QComboBox(&dialog);
+    choice->addWidget(new QLabel(QStringLiteral("公式"), &dialog));
+    choice->addWidget(b.form);
+    choice->addWidget(new QLabel(QStringLiteral("重现期 P"), &dialog));
+    choice->addWidget(b.period);
     choice->addStretch();
-    SaveButton = new QPushButton(QStringLiteral("保存公式文件…"), this);
-    FillButton = new QPushButton(QStringLiteral("填入参数"), this);
-    auto* close = new QPushButton(QStringLiteral("关闭"), this);
-    choice->addWidget(SaveButton);
-    choice->addWidget(FillButton);
+    b.save = new QPushButton(QStringLiteral("保存公式文件…"), &dialog);
+    b.fill = new QPushButton(QStringLiteral("填入参数"), &dialog);
+    auto* close = new QPushButton(QStringLiteral("关闭"), &dialog);
+    choice->addWidget(b.save);
+    choice->addWidget(b.fill);
     choice->addWidget(close);
     layout.addLayout(choice);
-    SaveButton->setEnabled(false);
-    FillButton->setEnabled(false);
-    return close;
+    b.save->setEnabled(false);
+    b.fill->setEnabled(false);
+    QObject::connect(b.save, &QPushButton::clicked, &dialog, [&dialog, save] {
+        RunUserCommand([&dialog, &save] {
+            const QString path = QFileDialog::getSaveFileName(&dialog, QStringLiteral("保存公式文件"), QString(),
+                                                              QStringLiteral("公式文件 (*.toml)"));
+            if (!path.isEmpty())
+                save(path);
+        });
+    });
+    QObject::connect(b.fill, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::reject);
+    return b;
+}
+
+QPlainTextEdit* NewAccountView(QWidget* parent)
+{
+    auto* view = new QPlainTextEdit(parent);
+    view->setReadOnly(true);
+    view->setLineWrapMode(QPlainTextEdit::NoWrap);
+    view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    return view;
 }
 
 void TFitDialog::Browse()

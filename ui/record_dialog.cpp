@@ -65,7 +65,7 @@ TRecordDialog::TRecordDialog(std::string decimalSeparator, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     QPushButton* browse = AddInputs(*layout);
     AddResults(*layout);
-    QPushButton* close = AddChoice(*layout);
+    AddChoice(*layout);
     resize(1100, 720);
 
     connect(browse, &QPushButton::clicked, this, [this] {
@@ -78,16 +78,6 @@ TRecordDialog::TRecordDialog(std::string decimalSeparator, QWidget* parent)
     connect(CompileButton, &QPushButton::clicked, this, [this] { RunUserCommand([this] { Compile(); }); });
     connect(DurationBox, &QComboBox::currentIndexChanged, this, [this] { ShowResult(); });
     connect(FormBox, &QComboBox::currentIndexChanged, this, [this] { ShowResult(); });
-    connect(SaveButton, &QPushButton::clicked, this, [this] {
-        RunUserCommand([this] {
-            const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("保存公式文件"), QString(),
-                                                              QStringLiteral("公式文件 (*.toml)"));
-            if (!path.isEmpty())
-                Save(path);
-        });
-    });
-    connect(FillButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 // The record, its durations, the sampling, the curve and the source; the
@@ -135,10 +125,7 @@ QPushButton* TRecordDialog::AddInputs(QVBoxLayout& layout)
 void TRecordDialog::AddResults(QVBoxLayout& layout)
 {
     auto* splitter = new QSplitter(Qt::Horizontal, this);
-    ReportView = new QPlainTextEdit(this);
-    ReportView->setReadOnly(true);
-    ReportView->setLineWrapMode(QPlainTextEdit::NoWrap);
-    ReportView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    ReportView = NewAccountView(this);
     auto* charts = new QWidget(this);
     auto* column = new QVBoxLayout(charts);
     column->setContentsMargins(0, 0, 0, 0);
@@ -157,29 +144,14 @@ void TRecordDialog::AddResults(QVBoxLayout& layout)
     layout.addWidget(splitter, 1);
 }
 
-// The form and period to fill in, and the dialog's buttons. Returns its
-// close button.
-QPushButton* TRecordDialog::AddChoice(QVBoxLayout& layout)
+// The form and period to fill in, and the dialog's buttons.
+void TRecordDialog::AddChoice(QVBoxLayout& layout)
 {
-    auto* choice = new QHBoxLayout;
-    FormBox = new QComboBox(this);
-    FormBox->addItems({QStringLiteral("总公式"), QStringLiteral("单一重现期"), QStringLiteral("区间参数")});
-    PeriodBox = new QComboBox(this);
-    choice->addWidget(new QLabel(QStringLiteral("公式"), this));
-    choice->addWidget(FormBox);
-    choice->addWidget(new QLabel(QStringLiteral("重现期 P"), this));
-    choice->addWidget(PeriodBox);
-    choice->addStretch();
-    SaveButton = new QPushButton(QStringLiteral("保存公式文件…"), this);
-    FillButton = new QPushButton(QStringLiteral("填入参数"), this);
-    auto* close = new QPushButton(QStringLiteral("关闭"), this);
-    choice->addWidget(SaveButton);
-    choice->addWidget(FillButton);
-    choice->addWidget(close);
-    layout.addLayout(choice);
-    SaveButton->setEnabled(false);
-    FillButton->setEnabled(false);
-    return close;
+    const TFormButtons buttons = AddFormButtons(*this, layout, [this](const QString& path) { Save(path); });
+    FormBox = buttons.form;
+    PeriodBox = buttons.period;
+    SaveButton = buttons.save;
+    FillButton = buttons.fill;
 }
 
 fit::TRecordRequest TRecordDialog::Request() const

@@ -84,7 +84,7 @@ public:
 private:
     QPushButton* AddInputs(QVBoxLayout& layout);
     void AddResults(QVBoxLayout& layout);
-    QPushButton* AddChoice(QVBoxLayout& layout);
+    void AddChoice(QVBoxLayout& layout);
     fit::TRecordRequest Request() const;
     void ShowResult();
 
