@@ -48,6 +48,9 @@ TEST_F(FitProgram, ARecordGivesTheFormulaFileWithItsPeakRatioTheSamplesAndTheTab
 // fail with EIO) is an I/O error, status 1, naming the record.
 TEST_F(FitProgram, ARecordTheSystemCannotReadIsAnIoErrorWithNothingWritten)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no /proc/self/mem (the Linux build tests it)";
+#endif
     if (!fs::exists("/proc/self/mem"))
         GTEST_SKIP() << "no /proc/self/mem here";
     const TRun run = Run({"--records", "/proc/self/mem", "--out", "f.toml", "--samples", "s.csv"});
