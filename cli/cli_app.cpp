@@ -14,6 +14,7 @@
 #include "cli/warnings.h"
 #include "export/report_info.h"
 #include "platform/errors.h"
+#include "platform/last_resort.h"
 
 namespace chicago {
 
@@ -43,6 +44,7 @@ int RunCommandLine(const std::vector<std::string>& args, const std::string& deci
 
     TOptions options = parsed.options;
     try {
+        FaultPoint("cli-run");
         // Every mistake in the arguments is found before anything is
         // written or made: the formula file, the options' values, then the
         // paths, then what only the computed storms show (a period the

@@ -7,6 +7,7 @@
 #include "platform/output_file.h"
 
 #include "cli/cli_app.h"
+#include "platform/last_resort.h"
 #include "platform/regional.h"
 #include "platform/standard_stream_win.h"
 #include "platform/wide_text_win.h"
@@ -50,9 +51,7 @@ void WaitForEnter()
     ::CloseHandle(input);
 }
 
-}  // namespace
-
-int wmain(int argc, wchar_t** argv)
+int Run(int argc, wchar_t** argv)
 {
     UseFullExtendedPrecision();
     chicago::InstallTemporaryCleanup();
@@ -87,4 +86,16 @@ int wmain(int argc, wchar_t** argv)
     out.flush();
     err.flush();
     return status;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    return chicago::RunWithLastResort([&] { return Run(argc, argv); }, [](const std::string& line) {
+        chicago::TStandardStreamBuf errBuffer(STD_ERROR_HANDLE);
+        std::ostream err(&errBuffer);
+        err << "chicago-storm-cli: " << line << "\n";
+        err.flush();
+    });
 }

@@ -8,6 +8,9 @@
 
 #include <toml++/toml.h>
 
+#include "platform/one_line_text.h"
+#include "platform/toml_nesting.h"
+
 namespace chicago {
 
 namespace {
@@ -52,12 +55,14 @@ std::optional<std::string> TextOf(const toml::node& node, std::string_view key)
 
 TReportInfo ParseReportInfo(std::string_view text, const std::string& name)
 {
+    if (const std::optional<TTextPlace> deep = TooDeepTomlNesting(text))
+        throw EReportInfo(name + ": line " + std::to_string(deep->line) + ": " + TomlNestingProblem());
     toml::table file;
     try {
         file = toml::parse(text, name);
     } catch (const toml::parse_error& e) {
         throw EReportInfo(name + ": line " + std::to_string(e.source().begin.line) + ": " +
-                          std::string(e.description()));
+                          OneLineText(e.description()));
     }
     const toml::table* report = file["report"].as_table();
     if (report == nullptr)
@@ -72,7 +77,7 @@ TReportInfo ParseReportInfo(std::string_view text, const std::string& name)
             std::string names;
             for (const TKey& k : kKeys)
                 names += names.empty() ? std::string(k.name) : ", " + std::string(k.name);
-            throw EReportInfo(name + ": [report] " + std::string(key.str()) + ": no such key (the keys are " +
+            throw EReportInfo(name + ": [report] " + OneLineText(key.str()) + ": no such key (the keys are " +
                               names + ")");
         }
         const std::optional<std::string> value = TextOf(node, key.str());

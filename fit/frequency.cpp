@@ -132,10 +132,20 @@ double TFittedDistribution::Quantile(double F) const
         // X = mean ± s·(G − α)/√α with G gamma of shape α = 4/Cs²; a
         // negative skew mirrors it.
         const double alpha = 4 / (skew * skew);
-        const boost::math::gamma_distribution<double> gamma(alpha, 1);
-        if (skew > 0)
-            return mean + s * (boost::math::quantile(gamma, F) - alpha) / std::sqrt(alpha);
-        return mean - s * (boost::math::quantile(gamma, 1 - F) - alpha) / std::sqrt(alpha);
+        try {
+            const boost::math::gamma_distribution<double> gamma(alpha, 1);
+            if (skew > 0)
+                return mean + s * (boost::math::quantile(gamma, F) - alpha) / std::sqrt(alpha);
+            return mean - s * (boost::math::quantile(gamma, 1 - F) - alpha) / std::sqrt(alpha);
+        } catch (const boost::math::evaluation_error&) {
+            // A skew so slight (below about 1e-5) that the gamma's shape
+            // passes 10^11, where Boost's incomplete gamma gives up: the
+            // Wilson-Hilferty frequency factor, exact there to far below
+            // a double's last digit.
+            const double z = boost::math::quantile(boost::math::normal_distribution<double>(), F);
+            const double k = 2 / skew * (std::pow(1 + skew * z / 6 - skew * skew / 36, 3) - 1);
+            return mean + s * k;
+        }
     }
     case TDistribution::Gumbel: {
         // scale = s·√6/π, location = mean − γ·scale
@@ -170,6 +180,23 @@ std::vector<double> ParsePeriods(std::string_view text)
     return periods;
 }
 
+namespace {
+
+// The distributions are fitted by their moments: those of one duration must
+// be finite numbers (a depth near the largest double makes them overflow),
+// and Gumbel's and the exponential's scale, the deviation, above 0.
+void CheckMoments(const TMoments& moments, TDistribution distribution, double duration)
+{
+    const std::string maxima = "the d" + ShortNumber(duration) + " maxima";
+    if (!std::isfinite(moments.mean) || !std::isfinite(moments.deviation) || !std::isfinite(moments.skewness))
+        throw TFitFailure(maxima + " are too large for their mean, deviation and skew to be computed");
+    if (moments.deviation == 0 && distribution != TDistribution::PearsonIII)
+        throw TFitFailure(maxima + " are all the same: the " + std::string(DistributionName(distribution)) +
+                          " distribution needs a deviation above 0");
+}
+
+}  // namespace
+
 TTable TableFromMaxima(const TAnnualMaxima& maxima, TDistribution distribution, const std::vector<double>& periods)
 {
     TTable table;
@@ -177,10 +204,12 @@ TTable TableFromMaxima(const TAnnualMaxima& maxima, TDistribution distribution, 
     table.periods = periods;
     table.intensity.assign(periods.size(), std::vector<double>(maxima.durations.size()));
     for (std::size_t d = 0; d < maxima.durations.size(); ++d) {
-        const TFittedDistribution fitted(distribution, Moments(maxima.depth[d]));
+        const TMoments moments = Moments(maxima.depth[d]);
+        CheckMoments(moments, distribution, maxima.durations[d]);
+        const TFittedDistribution fitted(distribution, moments);
         for (std::size_t p = 0; p < periods.size(); ++p) {
             const double depth = fitted.ForReturnPeriod(periods[p]);
-            if (!(depth > 0))
+            if (!(depth > 0) || !std::isfinite(depth))
                 throw TFitFailure("the " + std::string(DistributionName(distribution)) +
                                   " distribution of the d" + ShortNumber(maxima.durations[d]) +
                                   " maxima gives a depth of " + ShortNumber(depth) + " mm at T = " +

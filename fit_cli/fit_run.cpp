@@ -9,6 +9,7 @@
 #include "fit/frequency.h"
 #include "fit_cli/fit_options.h"
 #include "platform/errors.h"
+#include "platform/last_resort.h"
 #include "platform/output_file.h"
 #include "platform/usage_error.h"
 
@@ -76,6 +77,7 @@ int RunFit(const std::vector<std::string>& arguments, std::string& out, std::str
     std::string frequencyText, unitText;
     TReportInfo signOff;
     try {
+        FaultPoint("fit-run");
         options = ParseFitOptions(arguments);
         if (options.help) {
             out = FitUsageText();

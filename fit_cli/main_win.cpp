@@ -10,6 +10,7 @@
 
 #include "fit_cli/fit_run.h"
 #include "fit_cli/report_renderer.h"
+#include "platform/last_resort.h"
 
 namespace {
 
@@ -24,9 +25,7 @@ std::string Utf8(const wchar_t* text)
     return out;
 }
 
-}  // namespace
-
-int wmain(int argc, wchar_t** argv)
+int Run(int argc, wchar_t** argv)
 {
     std::vector<std::string> arguments;
     for (int k = 1; k < argc; ++k)
@@ -43,4 +42,15 @@ int wmain(int argc, wchar_t** argv)
     std::fflush(stderr);
     ::SetConsoleOutputCP(codePage);
     return status;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    return chicago::RunWithLastResort([&] { return Run(argc, argv); }, [](const std::string& line) {
+        _setmode(_fileno(stderr), _O_BINARY);
+        std::fprintf(stderr, "chicago-storm-fit: %s\n", line.c_str());
+        std::fflush(stderr);
+    });
 }

@@ -9,6 +9,8 @@
 
 #include "formula/formula.h"
 #include "formula/read_whole_file.h"
+#include "platform/one_line_text.h"
+#include "platform/toml_nesting.h"
 
 namespace chicago {
 
@@ -30,7 +32,7 @@ public:
             where += " " + std::to_string(index_);
         if (!key.empty()) {
             where += index_ > 0 ? ", " : " ";
-            where += key;
+            where += OneLineText(key);
         }
         throw TFormulaError(where + ": " + problem);
     }
@@ -106,7 +108,7 @@ public:
             return TFormulaUnit::LitresPerSecondHectare;
         if (unit == "mm/min")
             return TFormulaUnit::MillimetresPerMinute;
-        place_.Fail("unit", "'" + unit + "' is neither \"L/(s·ha)\" nor \"mm/min\"");
+        place_.Fail("unit", "'" + OneLineText(unit) + "' is neither \"L/(s·ha)\" nor \"mm/min\"");
     }
 
     TBandCoefficients Coefficients(std::string_view key)
@@ -129,11 +131,34 @@ public:
                 place_.Fail(key.str(), "is no key of this table");
     }
 
+    // The value as the file would write it, on one line. Arrays and tables
+    // are written here, element by element: toml++'s formatter weighs a
+    // number by its logarithm to choose a layout, which fails for numbers
+    // below 1 in size.
     static std::string TextOf(const toml::node& node)
     {
+        if (const toml::array* array = node.as_array()) {
+            if (array->empty())
+                return "[]";
+            std::string text = "[ ";
+            for (std::size_t i = 0; i < array->size(); ++i)
+                text += (i > 0 ? ", " : "") + TextOf(*array->get(i));
+            return text + " ]";
+        }
+        if (const toml::table* table = node.as_table()) {
+            if (table->empty())
+                return "{}";
+            std::string text = "{ ";
+            bool first = true;
+            for (auto&& [key, value] : *table) {
+                text += (first ? "" : ", ") + OneLineText(key.str()) + " = " + TextOf(value);
+                first = false;
+            }
+            return text + " }";
+        }
         std::ostringstream out;
         node.visit([&](auto&& value) { out << value; });
-        return out.str();
+        return OneLineText(out.str());
     }
 
 private:
@@ -206,7 +231,7 @@ TBandFormula ReadBand(TTableReader reader)
     else if (log == "lg")
         f.log = TBandLog::Lg;
     else
-        reader.place().Fail("log", "'" + log + "' is neither \"ln\" nor \"lg\"");
+        reader.place().Fail("log", "'" + OneLineText(log) + "' is neither \"ln\" nor \"lg\"");
     f.unit = reader.Unit();
     f.A = reader.Coefficients("A");
     f.b = reader.Coefficients("b");
@@ -234,13 +259,16 @@ void CheckBandLogs(const TBandFormula& band, bool lowerEdgeHeld, const TPlace& p
 
 TFormulaFile ParseFormulaText(std::string_view text, const std::string& path)
 {
+    if (const std::optional<TTextPlace> deep = TooDeepTomlNesting(text))
+        throw TFormulaError(path + ":" + std::to_string(deep->line) + ":" + std::to_string(deep->column) +
+                            ": not a TOML file: " + TomlNestingProblem());
     toml::table document;
     try {
         document = toml::parse(text, path);
     } catch (const toml::parse_error& e) {
         std::ostringstream message;
         message << path << ":" << e.source().begin.line << ":" << e.source().begin.column
-                << ": not a TOML file: " << e.description();
+                << ": not a TOML file: " << OneLineText(e.description());
         throw TFormulaError(message.str());
     }
 
@@ -270,7 +298,7 @@ TFormulaFile ParseFormulaText(std::string_view text, const std::string& path)
             if (known)
                 throw TFormulaError(path + ": " + std::string(name) + ": write it as the table " + layout +
                                     std::string(name) + close);
-            throw TFormulaError(path + ": '" + std::string(name) +
+            throw TFormulaError(path + ": '" + OneLineText(name) +
                                 "' is no table of a formula file ([source], [overall], [[single]], [[banded]])");
         }
     }

@@ -13,6 +13,7 @@
 
 #include "chart/fonts.h"
 #include "ui/display_check.h"
+#include "ui/guarded_application.h"
 #include "ui/main_form.h"
 #include "ui/system_faces.h"
 #include "ui/translations.h"
@@ -206,7 +207,7 @@ int RunApplication(int argc, char** argv)
     // The same report or picture, the same bytes: Qt orders a PDF's faces by
     // a hash table, whose seed is otherwise random in each process.
     QHashSeed::setDeterministicGlobalSeed();
-    QApplication app(argc, argv);
+    TGuardedApplication app(argc, argv);
     SetUpApplication(app);
     TApplicationForms forms;
     return RunForms(app);

@@ -25,6 +25,7 @@
 #include "fit/formula_text.h"
 #include "fit/frequency.h"
 #include "platform/errors.h"
+#include "platform/last_resort.h"
 #include "platform/regional.h"
 #include "platform/usage_error.h"
 #include "ui/dialogs.h"
@@ -162,6 +163,7 @@ void TFitDialog::Browse()
 
 void TFitDialog::Fit()
 {
+    FaultPoint("fit-dialog");
     const QString path = TableField->text();
     if (path.isEmpty())
         throw EException("表格文件: a table file is needed");
