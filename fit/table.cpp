@@ -1,10 +1,10 @@
 #include "fit/table.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
 #include "platform/usage_error.h"
+#include "storm/number_text.h"
 
 namespace chicago::fit {
 
@@ -114,16 +114,11 @@ std::vector<std::string> SplitCsvLine(std::string_view line)
 
 std::optional<double> ParseCell(std::string_view text)
 {
-    text = Trim(text);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    if (text.empty() || (text.front() == '-' && text.size() == 1))
+    try {
+        return ParseNumberText(Trim(text), ".");
+    } catch (const EException&) {
         return std::nullopt;
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    }
 }
 
 std::string ShortNumber(double value)

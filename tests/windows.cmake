@@ -71,7 +71,7 @@ add_dependencies(test_cli_windows chicago-storm-cli)
 # The formula fitting, and chicago-storm-fit's options and run in this
 # process; then the program itself on the example table.
 chicago_test(test_fit
-  SOURCES fit/test_fit_round_trip.cpp fit/test_frequency.cpp fit/test_fit_program.cpp
+  SOURCES fit/test_fit_round_trip.cpp fit/test_frequency.cpp fit/test_fit_program.cpp fit/test_table.cpp
   LIBS chicago_fit_cli)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   target_compile_options(test_fit PRIVATE -Wno-restrict)  # GCC bug 105651, as on Linux
