@@ -15,6 +15,7 @@
 #include "export/report_info.h"
 #include "platform/errors.h"
 #include "platform/last_resort.h"
+#include "platform/whole_file.h"
 
 namespace chicago {
 
@@ -69,6 +70,8 @@ int RunCommandLine(const std::vector<std::string>& args, const std::string& deci
                 reportInfo = ReadReportInfoFile(*options.reportInfoPath);
             } catch (const EReportInfo& e) {
                 throw TUsageError("--report-info: " + e.message());
+            } catch (const EInputReadError& e) {
+                throw e.About("--report-info: ");
             }
         }
         CheckRunPaths(options, runFolders);

@@ -3,6 +3,7 @@
 #include "cli/export_settings.h"
 #include "cli/options.h"
 #include "cli/return_periods.h"
+#include "platform/whole_file.h"
 #include "storm/number_text.h"
 #include "storm/parameters.h"
 
@@ -20,6 +21,8 @@ TFormulaChoice LoadFormulaOption(const std::string& path, const std::string& for
         return choice;
     } catch (const TFormulaError& e) {
         throw TUsageError("--formula " + e.message());
+    } catch (const EInputReadError& e) {
+        throw e.About("--formula ");
     }
 }
 

@@ -10,6 +10,7 @@
 #include <boost/math/distributions/normal.hpp>
 
 #include "fit/fit_failure.h"
+#include "platform/one_line_text.h"
 #include "platform/usage_error.h"
 
 namespace chicago::fit {
@@ -46,13 +47,13 @@ TAnnualMaxima ParseAnnualMaxima(std::string_view text, const std::string& name)
     const std::vector<std::string> header = SplitCsvLine(lines[0]);
     if (header[0] != "year")
         Fail(name, 1, 1, "",
-             "the header begins with '" + header[0] + "': annual maxima begin with year (year,d5,d10,...)");
+             "the header begins with " + QuotedCell(header[0]) + ": annual maxima begin with year (year,d5,d10,...)");
     TAnnualMaxima maxima;
     for (std::size_t c = 1; c < header.size(); ++c) {
         const std::string& h = header[c];
         const std::optional<double> t = Prefixed(h, 'd');
         if (!t)
-            Fail(name, 1, c + 1, h, "a duration header is d and its minutes (d5), not '" + h + "'");
+            Fail(name, 1, c + 1, h, "a duration header is d and its minutes (d5), not " + QuotedCell(h));
         if (*t <= 0)
             Fail(name, 1, c + 1, h, "the duration must be positive");
         if (!maxima.durations.empty() && *t <= maxima.durations.back())
@@ -74,7 +75,7 @@ TAnnualMaxima ParseAnnualMaxima(std::string_view text, const std::string& name)
                  "the row has " + std::to_string(cells.size()) + " cells, the header " + std::to_string(header.size()));
         const std::optional<double> year = ParseCell(cells[0]);
         if (!year || *year != std::floor(*year) || std::fabs(*year) > 1e9)
-            Fail(name, row, 1, "year", "'" + cells[0] + "' is not a year");
+            Fail(name, row, 1, "year", QuotedCell(cells[0]) + " is not a year");
         const long long y = static_cast<long long>(*year);
         if (!maxima.years.empty() && y <= maxima.years.back())
             Fail(name, row, 1, "year", "the years must increase: " + std::to_string(y) + " after " +
@@ -83,9 +84,9 @@ TAnnualMaxima ParseAnnualMaxima(std::string_view text, const std::string& name)
         for (std::size_t c = 1; c < cells.size(); ++c) {
             const std::optional<double> value = ParseCell(cells[c]);
             if (!value)
-                Fail(name, row, c + 1, header[c], "'" + cells[c] + "' is not a number");
+                Fail(name, row, c + 1, header[c], QuotedCell(cells[c]) + " is not a number");
             if (*value <= 0)
-                Fail(name, row, c + 1, header[c], "'" + cells[c] + "' is not positive");
+                Fail(name, row, c + 1, header[c], QuotedCell(cells[c]) + " is not positive");
             maxima.depth[c - 1].push_back(*value);
         }
     }

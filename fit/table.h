@@ -53,6 +53,10 @@ std::vector<std::string_view> TextLines(std::string_view text);
 // a template and on the command line.
 std::optional<double> ParseCell(std::string_view text);
 
+// A cell as a message quotes it: in single quotes, on one line
+// (platform/one_line_text.h).
+std::string QuotedCell(std::string_view cell);
+
 // The number after a one-letter prefix (either case) of a header cell:
 // "d5" -> 5, "P2" -> 2; nothing for another prefix or no number.
 std::optional<double> Prefixed(std::string_view cell, char prefix);

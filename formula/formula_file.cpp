@@ -344,9 +344,15 @@ TFormulaFile ParseFormulaText(std::string_view text, const std::string& path)
 
 TFormulaFile ReadFormulaFile(const std::string& path)
 {
-    const TWholeFile file = ReadWholeFile(path);
-    if (!file.Complete())
-        throw TFormulaError(path + ": " + file.problem);
+    const TWholeFile file = ReadWholeFile(path, TInputKind::Formula);
+    switch (file.fault) {
+    case TReadFault::None: break;
+    case TReadFault::Open: throw TFormulaError(path + ": " + file.problem);
+    case TReadFault::NotRegular: throw TFormulaError(path + ": not a regular file (" + file.problem + ")");
+    case TReadFault::TooLarge:
+        throw TFormulaError(path + ": a formula file is at most " + MostBytesText(TInputKind::Formula));
+    case TReadFault::Read: RaiseReadError(file, path);
+    }
     return ParseFormulaText(file.bytes, path);
 }
 

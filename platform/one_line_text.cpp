@@ -5,6 +5,14 @@ namespace chicago {
 std::string OneLineText(std::string_view text)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
+    bool cut = false;
+    if (text.size() > kMostQuoted) {
+        std::size_t end = kMostQuoted;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            --end;
+        text = text.substr(0, end);
+        cut = true;
+    }
     std::string out;
     out.reserve(text.size());
     for (const char c : text) {
@@ -23,6 +31,8 @@ std::string OneLineText(std::string_view text)
             out += kHex[byte & 15];
         }
     }
+    if (cut)
+        out += "…";
     return out;
 }
 

@@ -5,7 +5,10 @@
 // shown by a fault planted in a test build of it.
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -86,8 +89,11 @@ protected:
         if (!c.plantedFault.empty())
             options.environment.emplace_back("CHICAGO_PLANTED_FAULT", c.plantedFault);
         options.timeoutSeconds = 10;
+        options.addressSpaceLimit = addressSpaceLimit_;
         return chicago::testing::RunChild(PathOf(c.program), c.args, options);
     }
+
+    std::optional<std::uint64_t> addressSpaceLimit_;
 
     void Check(const std::vector<THostileRun>& cases)
     {
@@ -113,6 +119,82 @@ std::vector<std::string> StormWith(std::vector<std::string> more)
     std::vector<std::string> args = kStorm7;
     args.insert(args.end(), more.begin(), more.end());
     return args;
+}
+
+// Every input the programs read whole, as each kind of file that is not a
+// regular one, and as a file that cannot be read after it is opened.
+std::vector<THostileRun> SpecialFileRuns(const std::string& folder)
+{
+    std::vector<THostileRun> runs;
+    for (const auto& [path, what] : std::vector<std::pair<std::string, std::string>>{
+             {folder, "a folder"}, {"fifo", "a FIFO"}, {"/dev/zero", "a device"}, {"/dev/urandom", "a device"},
+             {"/dev/full", "a device"}}) {
+        runs.push_back({kStorm, {"--formula", path, "2", "10", "0.4"}, 2,
+                        "chicago-storm-cli: --formula " + path + ": not a regular file (" + what + ")"});
+        runs.push_back({kStorm, StormWith({"--csv", "c.csv", "--step", "5", "--pattern", "same-frequency", "--template", path}),
+                        2, "chicago-storm-cli: --template: " + path + ": cannot be read (" + what + ")"});
+        runs.push_back({kStorm, StormWith({"--report", "r.pdf", "--report-info", path}), 2,
+                        "chicago-storm-cli: --report-info: " + path + ": cannot be read (" + what + ")"});
+        runs.push_back({kFit, {path, "--unit", "mm"}, 2, "chicago-storm-fit: '" + path + "' is " + what + ", not a table"});
+        runs.push_back({kFit, {"--annual-maxima", path}, 2,
+                        "chicago-storm-fit: '" + path + "' is " + what + ", not a table"});
+        runs.push_back({kFit, {"maxima.csv", "--annual-maxima", "--report", "r.pdf", "--report-info", path}, 2,
+                        "chicago-storm-fit: --report-info: " + path + ": cannot be read (" + what + ")"});
+    }
+    const std::string mem = "/proc/self/mem";
+    runs.push_back({kStorm, {"--formula", mem, "2", "10", "0.4"}, 1, "--formula " + mem + ": I/O error 5."});
+    runs.push_back({kStorm, StormWith({"--csv", "c.csv", "--step", "5", "--pattern", "same-frequency", "--template", mem}),
+                    1, "--template: " + mem + ": I/O error 5."});
+    runs.push_back({kStorm, StormWith({"--report", "r.pdf", "--report-info", mem}), 1,
+                    "--report-info: " + mem + ": I/O error 5."});
+    runs.push_back({kFit, {mem, "--unit", "mm"}, 1, "chicago-storm-fit: " + mem + ": I/O error 5"});
+    runs.push_back({kFit, {"--annual-maxima", mem}, 1, "chicago-storm-fit: " + mem + ": I/O error 5"});
+    runs.push_back({kFit, {"maxima.csv", "--annual-maxima", "--report", "r.pdf", "--report-info", mem}, 1,
+                    "chicago-storm-fit: --report-info: " + mem + ": I/O error 5"});
+    return runs;
+}
+
+TEST_F(HostileInputs, WhatIsNoRegularFileIsRefusedUnreadAndAReadErrorIsAFailure)
+{
+    fs::create_directory(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    Check(SpecialFileRuns("folder"));
+    EXPECT_FALSE(fs::exists(dir / "raindata.txt"));
+}
+
+// The same under an address-space limit of 100 MB (which no sanitizer can
+// run under: the case is labelled resource-limit).
+TEST_F(HostileInputs, EndlessDevicesAreRefusedWithinAHundredMegabytes)
+{
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder");
+    addressSpaceLimit_ = std::uint64_t{100} << 20;
+    Check(SpecialFileRuns("folder"));
+}
+
+TEST_F(HostileInputs, EachKindOfInputIsReadUpToItsLimit)
+{
+    for (const char* name : {"big.toml", "big.csv"}) {
+        std::ofstream(dir / name).close();
+        fs::resize_file(dir / name, name[4] == 't' ? (16u << 20) + 1 : (64u << 20) + 1);
+    }
+    Check({
+        {kStorm, {"--formula", "big.toml", "2", "10", "0.4"}, 2,
+         "chicago-storm-cli: --formula big.toml: a formula file is at most 16 MiB"},
+        {kStorm, StormWith({"--report", "r.pdf", "--report-info", "big.toml"}), 2,
+         "chicago-storm-cli: --report-info: big.toml: cannot be read (a report-info file is at most 16 MiB)"},
+        {kStorm, StormWith({"--csv", "c.csv", "--step", "5", "--pattern", "same-frequency", "--template", "big.csv"}),
+         2, "chicago-storm-cli: --template: big.csv: cannot be read (a template is at most 64 MiB)"},
+        {kFit, {"big.csv", "--unit", "mm"}, 2, "chicago-storm-fit: 'big.csv': a table is at most 64 MiB"},
+    });
+    // A table of NULs within the limit is named on one line, its cell cut.
+    fs::resize_file(dir / "big.csv", 1u << 20);
+    const TChildRun r = Run({kFit, {"big.csv", "--unit", "mm"}, 2, ""});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+              "chicago-storm-fit: big.csv: row 1, column 1: the header begins with '" + Repeated("\\x00", 200) +
+                  "…': a table begins with P (rows of return periods: P,d5,d10,...) or with duration_min "
+                  "(rows of durations: duration_min,P2,P3,...)");
 }
 
 TEST_F(HostileInputs, DeepTomlIsRefusedBeforeItIsParsed)

@@ -22,5 +22,18 @@ TEST(OneLineText, ControlCharactersAreEscapedAndTheRestKept)
         EXPECT_EQ(OneLineText(text), expected) << text;
 }
 
+TEST(OneLineText, ALongTextIsCutBetweenCharacters)
+{
+    EXPECT_EQ(OneLineText(std::string(kMostQuoted, 'a')), std::string(kMostQuoted, 'a'));
+    EXPECT_EQ(OneLineText(std::string(kMostQuoted + 1, 'a')), std::string(kMostQuoted, 'a') + "…");
+    // 苏 is three bytes: one that would be cut in two is left out whole.
+    std::string chinese;
+    while (chinese.size() < kMostQuoted + 3)
+        chinese += "苏";
+    const std::string cut = OneLineText(chinese);
+    EXPECT_EQ(cut, chinese.substr(0, kMostQuoted / 3 * 3) + "…");
+    EXPECT_EQ(OneLineText(std::string(17 << 20, '\0')).size(), 4 * kMostQuoted + std::string("…").size());
+}
+
 }  // namespace
 }  // namespace chicago
