@@ -6,7 +6,7 @@
 #include <toml++/toml.h>
 
 #include "platform/one_line_text.h"
-#include "platform/toml_nesting.h"
+#include "platform/toml_scan.h"
 #include "platform/whole_file.h"
 
 namespace chicago {
@@ -53,8 +53,8 @@ std::optional<std::string> TextOf(const toml::node& node, std::string_view key)
 
 TReportInfo ParseReportInfo(std::string_view text, const std::string& name)
 {
-    if (const std::optional<TTextPlace> deep = TooDeepTomlNesting(text))
-        throw EReportInfo(name + ": line " + std::to_string(deep->line) + ": " + TomlNestingProblem());
+    if (const std::optional<TTomlScanFault> fault = ScanTomlText(text))
+        throw EReportInfo(name + ": line " + std::to_string(fault->place.line) + ": " + fault->problem);
     toml::table file;
     try {
         file = toml::parse(text, name);

@@ -9,7 +9,7 @@
 
 #include "formula/formula.h"
 #include "platform/one_line_text.h"
-#include "platform/toml_nesting.h"
+#include "platform/toml_scan.h"
 #include "platform/whole_file.h"
 
 namespace chicago {
@@ -259,9 +259,9 @@ void CheckBandLogs(const TBandFormula& band, bool lowerEdgeHeld, const TPlace& p
 
 TFormulaFile ParseFormulaText(std::string_view text, const std::string& path)
 {
-    if (const std::optional<TTextPlace> deep = TooDeepTomlNesting(text))
-        throw TFormulaError(path + ":" + std::to_string(deep->line) + ":" + std::to_string(deep->column) +
-                            ": not a TOML file: " + TomlNestingProblem());
+    if (const std::optional<TTomlScanFault> fault = ScanTomlText(text))
+        throw TFormulaError(path + ":" + std::to_string(fault->place.line) + ":" + std::to_string(fault->place.column) +
+                            ": not a TOML file: " + fault->problem);
     toml::table document;
     try {
         document = toml::parse(text, path);

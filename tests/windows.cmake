@@ -17,6 +17,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/chicago_test.cmake)
 chicago_test(test_platform
   SOURCES platform/test_chunked_text.cpp platform/test_commit_record.cpp platform/test_errors.cpp
           platform/test_file_layer_win.cpp platform/test_threads.cpp platform/test_whole_file.cpp
+          platform/test_last_resort.cpp platform/test_one_line_text.cpp platform/test_toml_scan.cpp
   LIBS chicago_platform)
 chicago_test(test_numeric
   SOURCES numeric/test_extended.cpp numeric/test_extended_exp.cpp
@@ -68,6 +69,20 @@ chicago_test(test_cli_windows
   SOURCES cli/test_cli_windows.cpp
   LIBS chicago_cli)
 add_dependencies(test_cli_windows chicago-storm-cli)
+# Both programs against hostile inputs, and a test build of each with a
+# fault a test can plant (support/planted_fault.cpp).
+add_executable(chicago-storm-cli-planted ${PROJECT_SOURCE_DIR}/cli/main_win.cpp support/planted_fault.cpp)
+target_link_options(chicago-storm-cli-planted PRIVATE -municode -static-libstdc++ -static-libgcc)
+target_link_libraries(chicago-storm-cli-planted PRIVATE chicago_cli)
+add_executable(chicago-storm-fit-planted ${PROJECT_SOURCE_DIR}/fit_cli/main_win.cpp
+               ${PROJECT_SOURCE_DIR}/fit_cli/no_report.cpp support/planted_fault.cpp)
+target_link_options(chicago-storm-fit-planted PRIVATE -municode)
+target_link_libraries(chicago-storm-fit-planted PRIVATE chicago_fit_cli)
+chicago_test(test_hostile_inputs
+  SOURCES cli/test_hostile_inputs_win.cpp
+  LIBS chicago_platform)
+add_dependencies(test_hostile_inputs chicago-storm-cli chicago-storm-fit chicago-storm-cli-planted
+                 chicago-storm-fit-planted)
 # The formula fitting, and chicago-storm-fit's options and run in this
 # process; then the program itself on the example table.
 chicago_test(test_fit

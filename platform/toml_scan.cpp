@@ -1,0 +1,166 @@
+#include "platform/toml_scan.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace chicago {
+
+namespace {
+
+// The characters toml++ 3.3's test for horizontal whitespace reaches its
+// "unreachable" end for.
+bool ParserCannotTake(std::uint32_t c)
+{
+    return (c >= 0xA1 && c <= 0x499) || (c >= 0x2C8E && c <= 0x3087 && c != 0x3000) || (c >= 0xFB06 && c <= 0xFEFE);
+}
+
+// The code point of the UTF-8 sequence at text[i], 0 for a broken one.
+std::uint32_t CodePointAt(std::string_view text, std::size_t i)
+{
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned lead = byte(i);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || i + length > text.size())
+        return 0;
+    std::uint32_t c = lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (byte(i + k) & 0x3F);
+    }
+    return c;
+}
+
+std::string NestingProblem()
+{
+    return "nested deeper than " + std::to_string(kMostTomlNesting) +
+           " levels (brackets, braces and the dots of keys)";
+}
+
+// The scan's reading of the text, one character at a time.
+class TTomlScan {
+public:
+    explicit TTomlScan(std::string_view text) : text_(text) {}
+
+    std::optional<TTomlScanFault> Run()
+    {
+        if (text_.substr(0, 3) == "\xEF\xBB\xBF")
+            i_ = 3;
+        while (i_ < text_.size() && !fault_) {
+            const char c = text_[i_];
+            if (c == '"' || c == '\'') {
+                SkipString(c);
+                continue;
+            }
+            if (c == '#') {
+                while (i_ < text_.size() && text_[i_] != '\n')
+                    Step();
+                continue;
+            }
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                Fail("a character that is not ASCII outside quotes");
+                break;
+            }
+            if (c == '[' || c == '{')
+                ++open_;
+            else if ((c == ']' || c == '}') && open_ > 0)
+                --open_;
+            else if (c == '.')
+                ++dots_;
+            // The dots of one key (or of one number) end where it ends.
+            if (c == '=' || c == ',' || c == '\n' || c == '[' || c == '{' || c == ']' || c == '}')
+                dots_ = 0;
+            if (open_ + dots_ > kMostTomlNesting) {
+                Fail(NestingProblem());
+                break;
+            }
+            Step();
+        }
+        return fault_;
+    }
+
+private:
+    void Step()
+    {
+        if (text_[i_] == '\n') {
+            ++place_.line;
+            place_.column = 1;
+        } else {
+            ++place_.column;
+        }
+        ++i_;
+    }
+
+    void Fail(std::string problem) { fault_ = TTomlScanFault{place_, std::move(problem)}; }
+
+    bool At(std::string_view what) const { return text_.substr(i_, what.size()) == what; }
+
+    // A string from its opening quote to past its closing one (or the end
+    // of its line, or of the text); a basic string's escapes are passed over.
+    void SkipString(char quote)
+    {
+        const std::string closing(3, quote);
+        const bool multiLine = At(closing);
+        const std::size_t quotes = multiLine ? 3 : 1;
+        for (std::size_t k = 0; k < quotes; ++k)
+            Step();
+        while (i_ < text_.size()) {
+            const char c = text_[i_];
+            if (c == '\\' && quote == '"') {
+                Step();
+                if (multiLine)
+                    AfterBackslash();
+                else if (i_ < text_.size() && text_[i_] != '\n')
+                    Step();
+                if (fault_)
+                    return;
+                continue;
+            }
+            if (!multiLine && c == '\n')
+                return;
+            if (c == quote && (!multiLine || At(closing))) {
+                for (std::size_t k = 0; k < quotes; ++k)
+                    Step();
+                return;
+            }
+            Step();
+        }
+    }
+
+    // Past a multi-line basic string's backslash: an escaped character, or
+    // a line-ending backslash with the spaces and line ends after it.
+    void AfterBackslash()
+    {
+        bool skipped = false;
+        while (i_ < text_.size() && (text_[i_] == ' ' || text_[i_] == '\t' || text_[i_] == '\r' || text_[i_] == '\n')) {
+            Step();
+            skipped = true;
+        }
+        if (i_ >= text_.size())
+            return;
+        if (static_cast<unsigned char>(text_[i_]) >= 0x80) {
+            const std::uint32_t c = CodePointAt(text_, i_);
+            if (ParserCannotTake(c)) {
+                char code[16];
+                std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+                Fail(std::string("a character this reader cannot take after a line-ending backslash (") + code + ")");
+            }
+            return;
+        }
+        if (!skipped)
+            Step();  // the escaped character, which may be a quote
+    }
+
+    std::string_view text_;
+    std::size_t i_ = 0;
+    TTextPlace place_;
+    int open_ = 0;
+    int dots_ = 0;
+    std::optional<TTomlScanFault> fault_;
+};
+
+}  // namespace
+
+std::optional<TTomlScanFault> ScanTomlText(std::string_view text) { return TTomlScan(text).Run(); }
+
+}  // namespace chicago
