@@ -81,6 +81,7 @@ target_link_libraries(chicago-storm-fit-planted PRIVATE chicago_fit_cli)
 chicago_test(test_hostile_inputs
   SOURCES cli/test_hostile_inputs_win.cpp
   LIBS chicago_platform)
+target_compile_options(test_hostile_inputs PRIVATE -Wno-restrict)  # GCC bug 105651
 add_dependencies(test_hostile_inputs chicago-storm-cli chicago-storm-fit chicago-storm-cli-planted
                  chicago-storm-fit-planted)
 # The formula fitting, and chicago-storm-fit's options and run in this

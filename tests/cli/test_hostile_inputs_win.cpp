@@ -163,10 +163,15 @@ TEST_F(HostileInputsOnWindows, WhatIsNoRegularFileIsRefusedUnread)
 {
     fs::create_directory(dir / "folder");
     std::ofstream(dir / "maxima.csv") << "year,d5,d10,d15,d20\n";
+    // A named pipe with its server waiting: each client takes an instance
+    // of its own.
     const std::wstring pipeName = L"\\\\.\\pipe\\chicago-hostile-" + std::to_wstring(::GetCurrentProcessId());
-    const HANDLE pipe = ::CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT,
-                                           PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0, nullptr);
-    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    std::vector<HANDLE> pipes;
+    for (int k = 0; k < 3; ++k) {
+        pipes.push_back(::CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT,
+                                           PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0, nullptr));
+        ASSERT_NE(pipes.back(), INVALID_HANDLE_VALUE);
+    }
     const std::string pipePath = chicago::Utf8FromPath(fs::path(pipeName));
     std::vector<TCase> cases;
     for (const auto& [path, what] : std::vector<std::pair<std::string, std::string>>{
@@ -177,11 +182,18 @@ TEST_F(HostileInputsOnWindows, WhatIsNoRegularFileIsRefusedUnread)
                          "chicago-storm-cli: --report-info: " + path + ": cannot be read (" + what + ")"});
         cases.push_back({kFit, {path, "--unit", "mm"}, 2, "chicago-storm-fit: '" + path + "' is " + what + ", not a table"});
     }
-    // The template's folder is told before it is opened, as on Linux.
-    cases.push_back({kCli, Storm({"--csv", "c.csv", "--step", "5", "--pattern", "same-frequency", "--template", "NUL"}),
-                     2, "chicago-storm-cli: --template: NUL: cannot be read (a device)"});
+    // The template's path is looked at before it is opened: a folder is
+    // told there, and NUL, which Windows says does not exist, too.
+    const std::string sameFrequency[] = {"--csv", "c.csv", "--step", "5", "--pattern", "same-frequency", "--template"};
+    for (const auto& [path, problem] : std::vector<std::pair<std::string, std::string>>{
+             {"folder", "a folder"}, {"NUL", "no such file"}}) {
+        std::vector<std::string> args(std::begin(sameFrequency), std::end(sameFrequency));
+        args.push_back(path);
+        cases.push_back({kCli, Storm(args), 2, "chicago-storm-cli: --template: " + path + ": cannot be read (" + problem + ")"});
+    }
     Check(cases);
-    ::CloseHandle(pipe);
+    for (const HANDLE pipe : pipes)
+        ::CloseHandle(pipe);
 }
 
 TEST_F(HostileInputsOnWindows, DeepTomlAndMaximaOutsideTheDomain)
