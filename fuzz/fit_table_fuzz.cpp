@@ -22,7 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
     try {
         if ((choice & 1) == 0) {
-            constexpr TUnit kUnits[] = {TUnit::Depth, TUnit::Intensity, TUnit::Q, TUnit::Intensity};
+            using chicago::TFormulaUnit;
+            constexpr TFormulaUnit kUnits[] = {TFormulaUnit::Millimetres, TFormulaUnit::MillimetresPerMinute,
+                                               TFormulaUnit::LitresPerSecondHectare, TFormulaUnit::MillimetresPerMinute};
             (void)ParseTable(text, kUnits[(choice >> 1) & 3], "fuzz.csv");
         } else {
             constexpr TDistribution kDistributions[] = {TDistribution::PearsonIII, TDistribution::Gumbel,

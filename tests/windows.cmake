@@ -16,8 +16,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/chicago_test.cmake)
 
 chicago_test(test_platform
   SOURCES platform/test_chunked_text.cpp platform/test_commit_record.cpp platform/test_errors.cpp
-          platform/test_file_layer_win.cpp platform/test_threads.cpp platform/test_whole_file.cpp
-          platform/test_last_resort.cpp platform/test_one_line_text.cpp platform/test_toml_scan.cpp
+          platform/test_file_layer_win.cpp platform/test_option_table.cpp platform/test_threads.cpp
+          platform/test_whole_file.cpp platform/test_last_resort.cpp platform/test_one_line_text.cpp
+          platform/test_toml_scan.cpp
   LIBS chicago_platform)
 chicago_test(test_numeric
   SOURCES numeric/test_extended.cpp numeric/test_extended_exp.cpp
@@ -29,14 +30,17 @@ chicago_test(test_storm
           storm/test_same_frequency.cpp storm/test_storm_template.cpp
   LIBS chicago_storm)
 chicago_test(test_formula
-  SOURCES formula/test_formula.cpp formula/test_design_table.cpp
+  SOURCES formula/test_design_table.cpp formula/test_forms.cpp formula/test_formula_file.cpp
+          formula/test_formula_file_writer.cpp formula/test_resolve.cpp
   LIBS chicago_formula)
 chicago_test(test_generate
-  SOURCES generate/test_commands.cpp generate/test_data_file_lines.cpp
+  SOURCES generate/test_build_storm.cpp generate/test_data_file_lines.cpp generate/test_storm_run.cpp
+          generate/test_storm_exports.cpp
+          generate/test_storm_request.cpp generate/test_window_storm.cpp
   LIBS chicago_generate)
 chicago_test(test_export
   SOURCES export/test_chunked_exports.cpp export/test_export_settings.cpp export/test_picture_format.cpp
-          export/test_report_info.cpp export/test_round_trip_number.cpp export/test_storm_export.cpp
+          export/test_report_info.cpp export/test_round_trip_number.cpp
           export/test_storm_pattern.cpp export/test_storm_warnings.cpp export/test_writers.cpp
   LIBS chicago_export chicago_generate)
 if(TARGET chicago_report)
@@ -55,6 +59,12 @@ if(TARGET chicago_plot)
   # The pictures, drawn in this process through the static Qt.
   target_link_libraries(test_exports PRIVATE Qt6::Gui chicago_chart)
   target_compile_definitions(test_exports PRIVATE CHICAGO_TEST_PLOT=1 CHICAGO_PLOT_MODULE_DIR="")
+endif()
+if(TARGET chicago_plot)
+  # The argument lists read as on Linux (pictures among them).
+  chicago_test(test_options
+    SOURCES cli/test_options.cpp
+    LIBS chicago_cli)
 endif()
 chicago_test(test_design_storm
   SOURCES cli/test_design_storm.cpp
@@ -87,7 +97,7 @@ add_dependencies(test_hostile_inputs chicago-storm-cli chicago-storm-fit chicago
 # The formula fitting, and chicago-storm-fit's options and run in this
 # process; then the program itself on the example table.
 chicago_test(test_fit
-  SOURCES fit/test_fit_round_trip.cpp fit/test_frequency.cpp fit/test_fit_program.cpp fit/test_table.cpp
+  SOURCES fit/test_fitting.cpp fit/test_frequency.cpp fit/test_precision.cpp fit_cli/test_fit_run.cpp fit/test_table.cpp
   LIBS chicago_fit_cli)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   target_compile_options(test_fit PRIVATE -Wno-restrict)  # GCC bug 105651, as on Linux

@@ -36,7 +36,7 @@ TEST(TableCells, AreNumbersByTheCommandLinesRule)
 TEST(TableCells, ATableTakesAnExponentWithoutDigitsAsTheTemplateDoes)
 {
     const TTable table = ParseTable("duration_min,P2,P5e,P10\n5,1.783e,2,3\n10,1,2,3\n20,1,2,3\n40,1,2,3\n",
-                                    TUnit::Intensity, "t.csv");
+                                    chicago::TFormulaUnit::MillimetresPerMinute, "t.csv");
     EXPECT_EQ(table.periods[1], 5);
     EXPECT_EQ(table.intensity[0][0], 1.783);
 }
