@@ -48,6 +48,21 @@ public:
             i_ = 3;
         while (i_ < text_.size() && !fault_) {
             const char c = text_[i_];
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                Fail("a character that is not ASCII outside quotes");
+                break;
+            }
+            if (bare_) {
+                // A value that is no string (a number, a date, true) runs to
+                // the first of these, whatever lies between: the parser reads
+                // it so, quotes and brackets included.
+                if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',' || c == ']' || c == '}' || c == '#')
+                    bare_ = false;
+                else {
+                    Step();
+                    continue;
+                }
+            }
             if (c == '"' || c == '\'') {
                 SkipString(c);
                 continue;
@@ -57,20 +72,8 @@ public:
                     Step();
                 continue;
             }
-            if (static_cast<unsigned char>(c) >= 0x80) {
-                Fail("a character that is not ASCII outside quotes");
-                break;
-            }
-            if (c == '[' || c == '{')
-                ++open_;
-            else if ((c == ']' || c == '}') && open_ > 0)
-                --open_;
-            else if (c == '.')
-                ++dots_;
-            // The dots of one key (or of one number) end where it ends.
-            if (c == '=' || c == ',' || c == '\n' || c == '[' || c == '{' || c == ']' || c == '}')
-                dots_ = 0;
-            if (open_ + dots_ > kMostTomlNesting) {
+            Structure(c);
+            if (static_cast<int>(open_.size()) + dots_ > kMostTomlNesting) {
                 Fail(NestingProblem());
                 break;
             }
@@ -151,10 +154,61 @@ private:
             Step();  // the escaped character, which may be a quote
     }
 
+    // What c, outside strings and bare values, does to the structure: the
+    // brackets and braces open (a table header's, an array's, an inline
+    // table's), whether a key or a value comes next, the dots of the key.
+    void Structure(char c)
+    {
+        const char top = open_.empty() ? '\0' : open_.back();
+        switch (c) {
+        case '=':
+            value_ = true;
+            dots_ = 0;
+            return;
+        case '[':
+            open_.push_back(value_ ? 'a' : 'h');
+            dots_ = 0;
+            return;
+        case '{':
+            open_.push_back('i');
+            value_ = false;
+            dots_ = 0;
+            return;
+        case ']':
+        case '}':
+            if (!open_.empty())
+                open_.pop_back();
+            value_ = !open_.empty() && open_.back() != 'h' ? true : top != 'h' && value_;
+            dots_ = 0;
+            return;
+        case ',':
+            value_ = top == 'a';
+            dots_ = 0;
+            return;
+        case '\n':
+            if (open_.empty() || top == 'h')
+                value_ = false;
+            dots_ = 0;
+            return;
+        case '.':
+            if (!value_)
+                ++dots_;
+            return;
+        case ' ':
+        case '\t':
+        case '\r':
+            return;
+        default:
+            bare_ = value_;
+        }
+    }
+
     std::string_view text_;
     std::size_t i_ = 0;
     TTextPlace place_;
-    int open_ = 0;
+    std::string open_;  // 'h' a table header's bracket, 'a' an array's, 'i' an inline table's brace
+    bool value_ = false;  // a value comes next, or is being read
+    bool bare_ = false;   // inside a value that is no string
     int dots_ = 0;
     std::optional<TTomlScanFault> fault_;
 };

@@ -79,6 +79,11 @@ TEST(TomlScan, CharactersTheParserCannotTakeAreFoundFirst)
         {"x = '''\\\n · '''\n", 0, 0, nullptr},
         {"56·lg = 1\n", 1, 3, outside},
         {"x = 1\ny = 2 苏\n", 2, 7, outside},
+        // A value that is no string runs to a space, comma, bracket or #: a
+        // quote inside it opens no string.
+        {"x =+\"\"\"·\"", 1, 8, outside},
+        {"n = 17'a·'", 1, 9, outside},
+        {"a = [1, {b = 2, c = \"·\"}, \"·\"]\nd.\"·\" = 3\n", 0, 0, nullptr},
         {"x = \"\"\"\\\n   ·\"\"\"\n", 2, 4, "a character this reader cannot take after a line-ending backslash (U+00B7)"},
         {"x = \"\"\"a\\《\"\"\"\n", 1, 10, "a character this reader cannot take after a line-ending backslash (U+300A)"},
         {"x = \"\"\"\\ \t\r\n\n\xEF\xBB\xB7\"\"\"", 3, 1,
