@@ -122,7 +122,12 @@ private:
             if (!multiLine && c == '\n')
                 return;
             if (c == quote && (!multiLine || At(closing))) {
-                for (std::size_t k = 0; k < quotes; ++k)
+                // A multi-line string may end in one or two quotes of its
+                // own before its closing three.
+                std::size_t run = quotes;
+                while (multiLine && run < 5 && i_ + run < text_.size() && text_[i_ + run] == quote)
+                    ++run;
+                for (std::size_t k = 0; k < run; ++k)
                     Step();
                 return;
             }

@@ -12,6 +12,7 @@
 #include <QStyleFactory>
 
 #include "chart/fonts.h"
+#include "platform/last_resort.h"
 #include "ui/display_check.h"
 #include "ui/guarded_application.h"
 #include "ui/main_form.h"
@@ -192,6 +193,7 @@ bool NamesPlatform(int argc, char** argv)
 
 int RunApplication(int argc, char** argv)
 {
+    FaultPoint("window-start");
     if (!NamesPlatform(argc, argv)) {
         if (const std::string problem = NoDisplayProblem(); !problem.empty()) {
             std::fprintf(stderr, "%s\n", problem.c_str());

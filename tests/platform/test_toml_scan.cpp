@@ -83,6 +83,10 @@ TEST(TomlScan, CharactersTheParserCannotTakeAreFoundFirst)
         // quote inside it opens no string.
         {"x =+\"\"\"·\"", 1, 8, outside},
         {"n = 17'a·'", 1, 9, outside},
+        // A multi-line string ends after up to five quotes.
+        {"x=\"\"\"\"\"\"\"·\"\"", 1, 10, outside},
+        {"x='''''''·'", 1, 10, outside},
+        {"x=\"\"\"a\"\"\"\"\"\ny = '·'", 0, 0, nullptr},
         {"a = [1, {b = 2, c = \"·\"}, \"·\"]\nd.\"·\" = 3\n", 0, 0, nullptr},
         {"x = \"\"\"\\\n   ·\"\"\"\n", 2, 4, "a character this reader cannot take after a line-ending backslash (U+00B7)"},
         {"x = \"\"\"a\\《\"\"\"\n", 1, 10, "a character this reader cannot take after a line-ending backslash (U+300A)"},
