@@ -14,6 +14,18 @@ bool ParserCannotTake(std::uint32_t c)
     return (c >= 0xA1 && c <= 0x499) || (c >= 0x2C8E && c <= 0x3087 && c != 0x3000) || (c >= 0xFB06 && c <= 0xFEFE);
 }
 
+// What toml++ takes for whitespace, line ends included.
+bool ParserWhitespace(std::uint32_t c)
+{
+    return c == '\t' || c == ' ' || (c >= '\n' && c <= '\r') || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           c == 0x180E || (c >= 0x2000 && c <= 0x200B) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+           c == 0x205F || c == 0x2060 || c == 0x3000 || c == 0xFEFF;
+}
+
+// The length of the UTF-8 sequence led by byte (1 for ASCII and for a byte
+// that leads none).
+std::size_t SequenceLength(unsigned char byte) { return byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1; }
+
 // The code point of the UTF-8 sequence at text[i], 0 for a broken one.
 std::uint32_t CodePointAt(std::string_view text, std::size_t i)
 {
@@ -136,12 +148,17 @@ private:
     }
 
     // Past a multi-line basic string's backslash: an escaped character, or
-    // a line-ending backslash with the spaces and line ends after it.
+    // a line-ending backslash with the whitespace and line ends after it,
+    // as the parser takes them (U+FEFF, U+3000, ... too).
     void AfterBackslash()
     {
         bool skipped = false;
-        while (i_ < text_.size() && (text_[i_] == ' ' || text_[i_] == '\t' || text_[i_] == '\r' || text_[i_] == '\n')) {
-            Step();
+        while (i_ < text_.size()) {
+            const auto byte = static_cast<unsigned char>(text_[i_]);
+            if (!ParserWhitespace(byte < 0x80 ? byte : CodePointAt(text_, i_)))
+                break;
+            for (std::size_t k = SequenceLength(byte); k > 0 && i_ < text_.size(); --k)
+                Step();
             skipped = true;
         }
         if (i_ >= text_.size())

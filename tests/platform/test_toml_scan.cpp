@@ -89,6 +89,10 @@ TEST(TomlScan, CharactersTheParserCannotTakeAreFoundFirst)
         {"x=\"\"\"a\"\"\"\"\"\ny = '·'", 0, 0, nullptr},
         {"a = [1, {b = 2, c = \"·\"}, \"·\"]\nd.\"·\" = 3\n", 0, 0, nullptr},
         {"x = \"\"\"\\\n   ·\"\"\"\n", 2, 4, "a character this reader cannot take after a line-ending backslash (U+00B7)"},
+        // The parser's whitespace after a line-ending backslash includes
+        // U+FEFF and U+3000.
+        {"x = \"\"\"\\\n\xEF\xBB\xBF\t\xE3\x80\x80 ·\"\"\"", 2, 9,
+         "a character this reader cannot take after a line-ending backslash (U+00B7)"},
         {"x = \"\"\"a\\《\"\"\"\n", 1, 10, "a character this reader cannot take after a line-ending backslash (U+300A)"},
         {"x = \"\"\"\\ \t\r\n\n\xEF\xBB\xB7\"\"\"", 3, 1,
          "a character this reader cannot take after a line-ending backslash (U+FEF7)"},
