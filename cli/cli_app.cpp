@@ -12,7 +12,7 @@
 #include "cli/return_periods.h"
 #include "cli/run_storm.h"
 #include "cli/warnings.h"
-#include "export/report_info.h"
+#include "report_model/report_info.h"
 #include "platform/errors.h"
 #include "platform/last_resort.h"
 #include "platform/whole_file.h"

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "cli/options.h"
-#include "export/report_info.h"
 #include "generate/storm_run.h"
+#include "report_model/report_info.h"
 
 namespace chicago {
 

@@ -40,16 +40,20 @@ chicago_test(test_generate
   LIBS chicago_generate)
 chicago_test(test_export
   SOURCES export/test_chunked_exports.cpp export/test_export_settings.cpp export/test_picture_format.cpp
-          export/test_report_info.cpp export/test_round_trip_number.cpp
-          export/test_storm_pattern.cpp export/test_storm_warnings.cpp export/test_writers.cpp
+          export/test_round_trip_number.cpp export/test_storm_pattern.cpp export/test_writers.cpp
   LIBS chicago_export chicago_generate)
+chicago_test(test_report_model
+  SOURCES report_model/test_design_report_model.cpp report_model/test_report_info.cpp
+          report_model/test_storm_warnings.cpp
+  LIBS chicago_report_model)
 if(TARGET chicago_report)
   chicago_test(test_chart
     SOURCES chart/chart_test_main.cpp chart/test_axis_ticks.cpp chart/test_chart_pictures.cpp
             chart/test_storm_chart.cpp
     LIBS chicago_chart)
   chicago_test(test_report_layout
-    SOURCES report/report_test_main.cpp report/test_design_report.cpp
+    SOURCES report/report_test_main.cpp report/test_design_report.cpp report/test_report_document.cpp
+            report/test_report_text.cpp
     LIBS chicago_report)
 endif()
 chicago_test(test_exports
