@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "export/report_info.h"
+#include "report_model/report_info.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
