@@ -67,7 +67,21 @@ public:
             if (bare_) {
                 // A value that is no string (a number, a date, true) runs to
                 // the first of these, whatever lies between: the parser reads
-                // it so, quotes and brackets included.
+                // it so, quotes and brackets included. A date (2026-12-21)
+                // with a space and a digit after it runs on as a date-time
+                // with a space for its T, the character after the digit
+                // taken whatever it is.
+                const bool dateThenSpace = c == ' ' && i_ - bareStart_ == 10 && text_[bareStart_ + 4] == '-' &&
+                                           text_[bareStart_ + 7] == '-' && i_ + 1 < text_.size() &&
+                                           text_[i_ + 1] >= '0' && text_[i_ + 1] <= '9';
+                if (dateThenSpace) {
+                    bareStart_ = i_;
+                    Step();
+                    Step();
+                    if (i_ < text_.size() && static_cast<unsigned char>(text_[i_]) < 0x80)
+                        Step();
+                    continue;
+                }
                 if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',' || c == ']' || c == '}' || c == '#')
                     bare_ = false;
                 else {
@@ -222,6 +236,7 @@ private:
             return;
         default:
             bare_ = value_;
+            bareStart_ = i_;
         }
     }
 
@@ -231,6 +246,7 @@ private:
     std::string open_;  // 'h' a table header's bracket, 'a' an array's, 'i' an inline table's brace
     bool value_ = false;  // a value comes next, or is being read
     bool bare_ = false;   // inside a value that is no string
+    std::size_t bareStart_ = 0;  // where it began
     int dots_ = 0;
     std::optional<TTomlScanFault> fault_;
 };

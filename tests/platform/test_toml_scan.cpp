@@ -83,6 +83,11 @@ TEST(TomlScan, CharactersTheParserCannotTakeAreFoundFirst)
         // quote inside it opens no string.
         {"x =+\"\"\"·\"", 1, 8, outside},
         {"n = 17'a·'", 1, 9, outside},
+        // A date runs on past a space, as a date-time may be written.
+        {"d = 2026-12-21 8 \"·\"", 1, 19, outside},
+        {"d = 2026-12-21 8\"·\"", 1, 18, outside},
+        {"d = 2026-12-21 07:32:00\ne = \"·\"", 0, 0, nullptr},
+        {"d = 2026-12-21 # ·\n", 0, 0, nullptr},
         // A multi-line string ends after up to five quotes.
         {"x=\"\"\"\"\"\"\"·\"\"", 1, 10, outside},
         {"x='''''''·'", 1, 10, outside},
