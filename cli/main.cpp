@@ -5,7 +5,8 @@
 #include "cli/cli_app.h"
 #include "platform/last_resort.h"
 #include "platform/regional.h"
-#include "platform/output_file.h"
+#include "platform/standard_stream.h"
+#include "platform/temporary_cleanup.h"
 
 int main(int argc, char** argv)
 {

@@ -16,9 +16,10 @@ include(${CMAKE_CURRENT_LIST_DIR}/chicago_test.cmake)
 
 chicago_test(test_platform
   SOURCES platform/test_chunked_text.cpp platform/test_commit_record.cpp platform/test_errors.cpp
-          platform/test_file_layer_win.cpp platform/test_option_table.cpp platform/test_threads.cpp
-          platform/test_whole_file.cpp platform/test_last_resort.cpp platform/test_one_line_text.cpp
-          platform/test_toml_scan.cpp
+          platform/test_dead_runs_win.cpp platform/test_file_checks_win.cpp platform/test_mapped_memory.cpp
+          platform/test_option_table.cpp platform/test_output_file_win.cpp platform/test_text_file_win.cpp
+          platform/test_threads.cpp platform/test_whole_file.cpp
+          platform/test_last_resort.cpp platform/test_one_line_text.cpp platform/test_toml_scan.cpp
   LIBS chicago_platform)
 chicago_test(test_numeric
   SOURCES numeric/test_extended.cpp numeric/test_extended_exp.cpp

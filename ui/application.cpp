@@ -12,8 +12,8 @@
 #include <QStyleFactory>
 
 #include "chart/fonts.h"
+#include "platform/display_check.h"
 #include "platform/last_resort.h"
-#include "ui/display_check.h"
 #include "ui/guarded_application.h"
 #include "ui/main_form.h"
 #include "ui/system_faces.h"

@@ -2,7 +2,8 @@
 #include <string>
 
 #include "platform/last_resort.h"
-#include "platform/output_file.h"
+#include "platform/standard_stream.h"
+#include "platform/temporary_cleanup.h"
 #include "ui/application.h"
 
 int main(int argc, char** argv)
