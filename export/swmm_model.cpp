@@ -229,6 +229,15 @@ TMessage ModelNameProblem(std::string_view name)
     return problem;
 }
 
+TModelStorm ModelStormOf(const TExportRows& rows, std::string name, std::string gage)
+{
+    TModelStorm storm{std::move(name), std::move(gage), rows.RowMinutes(), {}, rows.settings().start};
+    storm.mmPerHour.reserve(rows.size());
+    for (const double v : rows.Intensity())
+        storm.mmPerHour.push_back(IntensityPerHour(v));
+    return storm;
+}
+
 TSwmmModel::TSwmmModel(std::string path, std::string text) : path_(std::move(path)), text_(std::move(text))
 {
     if (std::memchr(text_.data(), '\0', text_.size()))
@@ -410,8 +419,6 @@ void TModelEditor::CheckNames() const
     }
     if (!m_.Find(kRaingages))
         throw Refusal(m_.path_, "the model has no [RAINGAGES] section for the gage %1", {edit_.storms.front().gage});
-    if (edit_.setDates && !m_.Find(kOptions))
-        throw Refusal(m_.path_, "the model has no [OPTIONS] section for the dates of --set-dates", {});
 }
 
 // What the engine refuses of the gages the edit sets and of the others
@@ -702,7 +709,9 @@ TModelResult TModelEditor::Run()
     if (at < m_.text_.size())
         result.pieces.push_back({at, m_.text_.size(), {}});
     for (auto& [word, lines] : appended_) {
-        const bool ended = m_.text_.empty() || m_.text_.back() == '\n';
+        // A new section after the file's last line, and after a blank line.
+        const TModelPiece* last = result.pieces.empty() ? nullptr : &result.pieces.back();
+        const bool ended = !last || (last->text.empty() ? m_.text_[last->end - 1] : last->text.back()) == '\n';
         result.pieces.push_back({0, 0, (ended ? std::string() : m_.lineEnd_) + m_.lineEnd_ + lines});
     }
     result.changes = std::move(changes_);

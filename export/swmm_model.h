@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "export/export_rows.h"
 #include "export/storm_time.h"
 #include "platform/messages.h"
 
@@ -52,6 +53,10 @@ struct TModelStorm {
     std::vector<double> mmPerHour;
     std::optional<TStormTime> start;  // dated lines "MM/DD/YYYY HH:MM value"
 };
+
+// The storm of the rows (their intensities, spacing and start) as the
+// series name that gage reads.
+TModelStorm ModelStormOf(const TExportRows& rows, std::string name, std::string gage);
 
 struct TModelEdit {
     std::vector<TModelStorm> storms;
