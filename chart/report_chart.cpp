@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -14,6 +15,7 @@
 #include "chart/fonts.h"
 #include "chart/storm_chart.h"
 #include "export/picture_format.h"
+#include "platform/regional.h"
 
 namespace chicago {
 
@@ -197,8 +199,7 @@ private:
         if (separator_ == ".")
             return;
         for (std::string& label : ticks.labels)
-            if (const std::size_t dot = label.find('.'); dot != std::string::npos)
-                label.replace(dot, 1, separator_);
+            label = WithDecimalSeparator(std::move(label), separator_);
     }
 
     static double X(const TLayout& layout, double x)

@@ -12,6 +12,7 @@
 #include "platform/output_file.h"
 #include "platform/file_checks.h"
 #include "platform/paths.h"
+#include "platform/regional.h"
 #include "storm/number_text.h"
 #include "storm/parameters.h"
 
@@ -77,11 +78,9 @@ std::vector<std::string> SplitPeriods(const std::string& list, const std::string
 
 std::string PeriodFolderName(double period, const std::string& decimalSeparator)
 {
-    std::string digits = RoundTripNumber(period);
-    const std::size_t point = digits.find('.');
-    if (point != std::string::npos)
-        digits.replace(point, 1, decimalSeparator);
-    return "P" + digits;
+    std::string name = "P";
+    name += WithDecimalSeparator(RoundTripNumber(period), decimalSeparator);
+    return name;
 }
 
 std::vector<TReturnPeriod> PlanReturnPeriods(const TOptions& options, const std::string& decimalSeparator)

@@ -82,6 +82,100 @@ void Store8(char* out, TSixteen bytes)
     std::memcpy(out, &low, 8);
 }
 
+// The shortest digits of a value, in registers: the first character in the
+// lowest byte.
+struct TShortestDigits {
+    int count;        // how many
+    int exponent;     // the decimal exponent of the last
+    int lead;         // 1 with a 17th digit to write first, else 0
+    char first17;     // that 17th digit
+    TSixteen digits;  // the digits from the second on for 17, from the first on for fewer
+    int Shown() const { return count - lead; }  // the digits in `digits`
+};
+
+TShortestDigits ShortestDigits(std::uint64_t significand, int exponent)  // significand below 10^17
+{
+    TShortestDigits d{};
+    d.count = DigitCount(significand);
+    d.exponent = exponent;
+    // The last 16 digits, leading zeros included, and a 17th before them.
+    const auto high = static_cast<std::uint32_t>(significand / 100'000'000);  // below 10^9
+    const auto low = static_cast<std::uint32_t>(significand - std::uint64_t{high} * 100'000'000);
+    const TSixteen last16 = EightDigits(high % 100'000'000) | TSixteen{EightDigits(low)} << 64;
+    d.first17 = static_cast<char>('0' + high / 100'000'000);
+    d.lead = d.count == 17 ? 1 : 0;
+    d.digits = d.lead ? last16 : last16 >> (8 * (16 - d.count));
+    return d;
+}
+
+// A whole number below 2^53: at most 16 digits, then the exponent's zeros.
+char* WholeNumberTo(char* out, const TShortestDigits& d)
+{
+    Store16(out, d.digits);
+    if (d.exponent > 0)  // then at most 15 digits
+        Store16(out + d.count, kSixteenZeros);
+    return out + d.count + d.exponent;
+}
+
+// ddd.ddd, with `whole` > 0 whole digits: at most 16.
+char* PointInsideTo(char* out, const TShortestDigits& d, int whole)
+{
+    out[0] = d.first17;
+    Store16(out + d.lead, d.digits);
+    out[whole] = '.';
+    const TSixteen decimals = d.digits >> (8 * (whole - d.lead));
+    if (whole > 8)  // then at most 8 decimals
+        Store8(out + whole + 1, decimals);
+    else
+        Store16(out + whole + 1, decimals);
+    return out + d.count + 1;
+}
+
+// 0.000ddd, with `places` decimals in all.
+char* LeadingZerosTo(char* out, const TShortestDigits& d, int places)
+{
+    out[0] = '0';
+    out[1] = '.';
+    Store16(out + 2, kSixteenZeros);
+    Store8(out + 18, kSixteenZeros);
+    char* const at = out + 2 + places - d.count;
+    at[0] = d.first17;
+    if (d.Shown() >= 8)
+        Store16(at + d.lead, d.digits);
+    else
+        Store8(at + d.lead, d.digits);
+    return out + 2 + places;
+}
+
+// d.ddde-XX: the exponent is negative here and has at least two digits;
+// `power` is minus the decimal exponent.
+char* NegativeExponentTo(char* out, const TShortestDigits& d, int power)
+{
+    char* end = out + 1;
+    if (d.count == 1) {
+        out[0] = static_cast<char>(d.digits);
+    } else {
+        if (d.lead) {
+            out[0] = d.first17;
+            Store16(out + 2, d.digits);
+        } else {
+            Store16(out + 1, d.digits);
+            out[0] = static_cast<char>(d.digits);
+        }
+        out[1] = '.';
+        end += d.count;
+    }
+    *end++ = 'e';
+    *end++ = '-';
+    if (power >= 100) {
+        *end++ = static_cast<char>('0' + power / 100);
+        std::memcpy(end, kDigitPairs + 2 * (power % 100), 2);
+    } else {
+        std::memcpy(end, kDigitPairs + 2 * power, 2);
+    }
+    return end + 2;
+}
+
 }  // namespace
 
 // The shortest digits come from Dragonbox, which picks the same ones as
@@ -106,78 +200,16 @@ char* RoundTripNumberTo(char* out, double v)
     char* const start = out;
     if (decimal.is_negative)
         *out++ = '-';
-    const std::uint64_t significand = decimal.significand;  // below 10^17
-    const int exponent = decimal.exponent;
-    const int count = DigitCount(significand);
-
-    // The last 16 digits, leading zeros included, and a 17th before them.
-    const auto high = static_cast<std::uint32_t>(significand / 100'000'000);  // below 10^9
-    const auto low = static_cast<std::uint32_t>(significand - std::uint64_t{high} * 100'000'000);
-    const TSixteen last16 = EightDigits(high % 100'000'000) | TSixteen{EightDigits(low)} << 64;
-    const char first17 = static_cast<char>('0' + high / 100'000'000);
-    // The digits from the second on for 17 of them, from the first on for
-    // fewer; lead is 1 with a 17th digit to write first.
-    const int lead = count == 17 ? 1 : 0;
-    const TSixteen digits = lead ? last16 : last16 >> (8 * (16 - count));
-    const int shown = count - lead;  // the digits in `digits`
-
-    if (exponent >= 0) {  // a whole number below 2^53: at most 16 digits
-        Store16(out, digits);
-        if (exponent > 0)  // then at most 15 digits
-            Store16(out + count, kSixteenZeros);
-        return out + count + exponent;
-    }
-    const int whole = count + exponent;
-    if (whole > 0) {  // ddd.ddd: at most 16 whole digits
-        out[0] = first17;
-        Store16(out + lead, digits);
-        out[whole] = '.';
-        const TSixteen decimals = digits >> (8 * (whole - lead));
-        if (whole > 8)  // then at most 8 decimals
-            Store8(out + whole + 1, decimals);
-        else
-            Store16(out + whole + 1, decimals);
-        return out + count + 1;
-    }
-    const int places = -exponent;
-    if (out - start + 2 + places <= kPlainLimit) {  // 0.000ddd
-        out[0] = '0';
-        out[1] = '.';
-        Store16(out + 2, kSixteenZeros);
-        Store8(out + 18, kSixteenZeros);
-        char* const at = out + 2 + places - count;
-        at[0] = first17;
-        if (shown >= 8)
-            Store16(at + lead, digits);
-        else
-            Store8(at + lead, digits);
-        return out + 2 + places;
-    }
-    // d.ddde-XX: the exponent is negative here and has at least two digits.
-    char* end = out + 1;
-    if (count == 1) {
-        out[0] = static_cast<char>(digits);
-    } else {
-        if (lead) {
-            out[0] = first17;
-            Store16(out + 2, digits);
-        } else {
-            Store16(out + 1, digits);
-            out[0] = static_cast<char>(digits);
-        }
-        out[1] = '.';
-        end += count;
-    }
-    const int power = 1 - whole;  // minus the decimal exponent
-    *end++ = 'e';
-    *end++ = '-';
-    if (power >= 100) {
-        *end++ = static_cast<char>('0' + power / 100);
-        std::memcpy(end, kDigitPairs + 2 * (power % 100), 2);
-    } else {
-        std::memcpy(end, kDigitPairs + 2 * power, 2);
-    }
-    return end + 2;
+    const TShortestDigits digits = ShortestDigits(decimal.significand, decimal.exponent);
+    if (digits.exponent >= 0)
+        return WholeNumberTo(out, digits);
+    const int whole = digits.count + digits.exponent;
+    if (whole > 0)
+        return PointInsideTo(out, digits, whole);
+    const int places = -digits.exponent;
+    if (out - start + 2 + places <= kPlainLimit)
+        return LeadingZerosTo(out, digits, places);
+    return NegativeExponentTo(out, digits, 1 - whole);
 }
 
 std::string RoundTripNumber(double v)

@@ -1,12 +1,11 @@
 #include "export/report_info.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string_view>
 
 #include <toml++/toml.h>
+
+#include "platform/whole_file.h"
 
 namespace chicago {
 
@@ -88,14 +87,10 @@ TReportInfo ParseReportInfo(std::string_view text, const std::string& name)
 
 TReportInfo ReadReportInfoFile(const std::string& path)
 {
-    const std::u8string utf8(path.begin(), path.end());
-    std::ifstream in(std::filesystem::path(utf8), std::ios::binary);
-    if (!in)
+    const TWholeFile file = ReadWholeFile(path);
+    if (!file.Complete())
         throw EReportInfo(path + ": cannot be read");
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        throw EReportInfo(path + ": cannot be read");
-    return ParseReportInfo(text, path);
+    return ParseReportInfo(file.bytes, path);
 }
 
 std::string ReportDate(std::int64_t seconds)

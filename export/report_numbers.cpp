@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <utility>
 
+#include "platform/regional.h"
 #include "storm/four_decimals.h"
 
 namespace chicago {
@@ -22,9 +24,7 @@ std::string Separated(std::string text, std::string_view separator)
         while (e + 3 < text.size() && text[e + 1] == '-' && text[e + 2] == '0')
             text.erase(e + 2, 1);
     }
-    if (const std::size_t dot = text.find('.'); dot != std::string::npos)
-        text.replace(dot, 1, separator);
-    return text;
+    return WithDecimalSeparator(std::move(text), separator);
 }
 
 constexpr const char* kNoNumber = "—";

@@ -1,13 +1,10 @@
 #include "export/storm_pattern.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <new>
 
 #include "platform/errors.h"
 #include "platform/path_text.h"
+#include "platform/whole_file.h"
 #include "storm/nested_storm.h"
 #include "storm/same_frequency.h"
 
@@ -59,18 +56,17 @@ TStormTemplate ReadStormTemplateFile(const std::string& path)
     const std::uintmax_t size = std::filesystem::file_size(native, error);
     if (!error && size > kMostTemplateBytes)
         throw EException(TMessage("cannot be read (a template is at most 64 MiB)", {}, path + ": "));
-    std::ifstream in(native, std::ios::binary);
-    if (!in)
-        throw EException(TMessage("cannot be read (%1)", {std::strerror(errno)}, path + ": "));
-    std::string text;
+    TWholeFile file;
     try {
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        file = ReadWholeFile(path);
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory();
     }
-    if (in.bad())
+    if (file.fault == TReadFault::Open)
+        throw EException(TMessage("cannot be read (%1)", {file.systemText}, path + ": "));
+    if (!file.Complete())
         throw EException(TMessage("cannot be read (a read failed)", {}, path + ": "));
-    return ParseStormTemplate(text, path);
+    return ParseStormTemplate(file.bytes, path);
 }
 
 TBlockSeries BuildPatternBlocks(TStormPattern pattern, const TStormTemplate* storm, const TStormParameters& params,

@@ -5,6 +5,7 @@
 
 #include "storm/four_decimals.h"
 #include "platform/errors.h"
+#include "platform/regional.h"
 #include "platform/threads.h"
 #include "storm/number_text.h"
 
@@ -74,11 +75,7 @@ std::string MmPerMinuteA(double A, const std::string& decimalSeparator)
     char text[64];
     const auto written = std::to_chars(text, text + sizeof text, kLitresPerHectareSecondInMmPerMinute * A,
                                         std::chars_format::general, 15);
-    std::string digits(text, written.ptr);
-    const std::size_t point = digits.find('.');
-    if (point != std::string::npos)
-        digits.replace(point, 1, WritableSeparator(decimalSeparator));
-    return digits;
+    return WithDecimalSeparator(std::string(text, written.ptr), WritableSeparator(decimalSeparator));
 }
 
 std::optional<TMmPerMinuteA> FindMmPerMinuteA(const std::string& aText, const std::string& decimalSeparator)

@@ -1,8 +1,6 @@
 #include "fit_cli/fit_run.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "fit/fit_failure.h"
@@ -11,6 +9,7 @@
 #include "platform/errors.h"
 #include "platform/output_file.h"
 #include "platform/usage_error.h"
+#include "platform/whole_file.h"
 
 namespace chicago::fit {
 
@@ -26,10 +25,10 @@ std::string ReadInput(const std::string& name)
     std::error_code error;
     if (fs::is_directory(path, error))
         throw TUsageError("'" + name + "' is a folder, not a table");
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    TWholeFile file = ReadWholeFile(name);
+    if (!file.Complete())
         throw TUsageError("'" + name + "': no such file, or it cannot be read");
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return std::move(file.bytes);
 }
 
 // An output's folder must exist, the output must not be a folder, and no

@@ -8,7 +8,7 @@
 #include <toml++/toml.h>
 
 #include "formula/formula.h"
-#include "formula/read_whole_file.h"
+#include "platform/whole_file.h"
 
 namespace chicago {
 
@@ -316,11 +316,10 @@ TFormulaFile ParseFormulaText(std::string_view text, const std::string& path)
 
 TFormulaFile ReadFormulaFile(const std::string& path)
 {
-    std::string text;
-    std::string problem;
-    if (!ReadWholeFile(path, text, problem))
-        throw TFormulaError(path + ": " + problem);
-    return ParseFormulaText(text, path);
+    const TWholeFile file = ReadWholeFile(path);
+    if (!file.Complete())
+        throw TFormulaError(path + ": " + file.problem);
+    return ParseFormulaText(file.bytes, path);
 }
 
 }  // namespace chicago

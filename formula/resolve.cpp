@@ -4,6 +4,7 @@
 
 #include "formula/formula.h"
 #include "numeric/extended.h"
+#include "platform/regional.h"
 #include "storm/parameters.h"
 
 namespace chicago {
@@ -229,11 +230,7 @@ std::string NumberFieldText(double v, std::string_view decimalSeparator)
     std::to_chars_result written = std::to_chars(text, text + kPlainLimit, v, std::chars_format::fixed);
     if (written.ec != std::errc())
         written = std::to_chars(text, text + sizeof text, v);
-    std::string out(text, written.ptr);
-    const std::size_t point = out.find('.');
-    if (point != std::string::npos)
-        out.replace(point, 1, decimalSeparator);
-    return out;
+    return WithDecimalSeparator(std::string(text, written.ptr), decimalSeparator);
 }
 
 std::array<std::string, 4> CoefficientTexts(const TResolvedFormula& f, std::string_view decimalSeparator)

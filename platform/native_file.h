@@ -54,6 +54,21 @@ std::uint64_t RandomSeed() noexcept;
 void BeginCommit() noexcept;
 void EndCommit() noexcept;
 
+// Reading a whole file (ReadWholeFile), through the C library's descriptors
+// (on Windows its own, _wsopen_s and _read), so that a fault has the C
+// library's wording as well as the file layer's.
+struct TReadFailure {
+    std::string problem;     // the file layer's text: EInOutError's message
+    std::string systemText;  // strerror's
+};
+// The descriptor of the file at path (UTF-8) opened for reading, or -1 with
+// failure filled in.
+int OpenToRead(const std::string& path, TReadFailure& failure);
+// Up to size bytes into buffer: the count, 0 at the end, or -1 with failure
+// filled in. An interrupted read is tried again.
+long ReadSome(int descriptor, char* buffer, std::size_t size, TReadFailure& failure);
+void CloseRead(int descriptor) noexcept;
+
 #ifndef _WIN32
 // For tests: temporaries get their hidden name from the start, as on file
 // systems that have no unnamed files.

@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 
+#include <fcntl.h>
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -19,6 +21,39 @@ void CloseOrRaise(TFile file)
 }
 
 void Remove(const std::string& path) noexcept { ::unlink(path.c_str()); }
+
+namespace {
+
+void Fill(TReadFailure& failure, int error)
+{
+    failure.problem = InOutErrorForErrno(error).message();
+    failure.systemText = std::strerror(error);
+}
+
+}  // namespace
+
+int OpenToRead(const std::string& path, TReadFailure& failure)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        Fill(failure, errno);
+    return descriptor;
+}
+
+long ReadSome(int descriptor, char* buffer, std::size_t size, TReadFailure& failure)
+{
+    while (true) {
+        const ssize_t got = ::read(descriptor, buffer, size);
+        if (got >= 0)
+            return static_cast<long>(got);
+        if (errno != EINTR) {
+            Fill(failure, errno);
+            return -1;
+        }
+    }
+}
+
+void CloseRead(int descriptor) noexcept { ::close(descriptor); }
 
 std::uint64_t RandomSeed() noexcept
 {

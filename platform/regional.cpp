@@ -141,4 +141,11 @@ std::string DecimalSeparatorForLocaleName(std::string_view name)
     return separator.empty() ? "." : separator;
 }
 
+std::string WithDecimalSeparator(std::string numberText, std::string_view separator)
+{
+    if (const std::size_t point = numberText.find('.'); point != std::string::npos)
+        numberText.replace(point, 1, separator);
+    return numberText;
+}
+
 }  // namespace chicago

@@ -22,4 +22,9 @@ std::string RegionalDecimalSeparator();
 // unknown language or a name that is none.
 std::string DecimalSeparatorForLocaleName(std::string_view name);
 
+// A number text written with "." as its decimal point (to_chars and the
+// like), with separator in place of the point; a text without a point comes
+// back as it is. Every regional number text is written through here.
+std::string WithDecimalSeparator(std::string numberText, std::string_view separator);
+
 }  // namespace chicago

@@ -169,6 +169,71 @@ char* FourDecimalsOfDigits(char* out, bool negative, std::uint64_t digits, int e
     return out + 4;
 }
 
+// "0.0000", with the separator.
+char* ZeroTo(char* out, std::string_view sep)
+{
+    out[0] = '0';
+    out = AppendSeparator(out + 1, sep);
+    std::memcpy(out, "0000", 4);
+    return out + 4;
+}
+
+// The value of `digits` in units of 10^-4 into `fixed`, rounded at the
+// deciding digit: digit i weighs 10^(exponent - i), so the kept digits are
+// 0 .. exponent + 4 and the deciding one is exponent + 5. Returns the
+// number of digits in `fixed`, 0 when not one unit is left.
+int UnitDigits(char* fixed, const char* digits, int exponent)
+{
+    int kept = exponent + 5;
+    if (kept <= 0) {
+        // Below 10^-4: only a deciding first digit can leave one unit.
+        if (kept < 0 || digits[0] < '5')
+            return 0;
+        fixed[0] = '1';
+        return 1;
+    }
+    if (kept >= 18) {
+        // No deciding digit: digits beyond the 18th count as zeros.
+        std::memcpy(fixed, digits, 18);
+        std::memset(fixed + 18, '0', static_cast<std::size_t>(kept - 18));
+        return kept;
+    }
+    std::memcpy(fixed, digits, static_cast<std::size_t>(kept));
+    if (digits[kept] >= '5' && IncrementDigits(fixed, fixed + kept)) {
+        std::memmove(fixed + 1, fixed, static_cast<std::size_t>(kept));
+        fixed[0] = '1';
+        ++kept;
+    }
+    return kept;
+}
+
+// The text of `kept` digits in units of 10^-4: leading zeros stripped, at
+// least five digits for "0.dddd".
+char* UnitsTo(char* out, bool negative, const char* fixed, int kept, std::string_view sep)
+{
+    int lead = 0;
+    while (lead < kept && fixed[lead] == '0')
+        ++lead;
+    if (lead == kept)
+        return ZeroTo(out, sep);
+    if (negative)
+        *out++ = '-';
+    const int significant = kept - lead;
+    if (significant <= 4) {
+        *out++ = '0';
+        out = AppendSeparator(out, sep);
+        std::memset(out, '0', static_cast<std::size_t>(4 - significant));
+        out += 4 - significant;
+        std::memcpy(out, fixed + lead, static_cast<std::size_t>(significant));
+        return out + significant;
+    }
+    const int integerDigits = significant - 4;
+    std::memcpy(out, fixed + lead, static_cast<std::size_t>(integerDigits));
+    out = AppendSeparator(out + integerDigits, sep);
+    std::memcpy(out, fixed + lead + integerDigits, 4);
+    return out + 4;
+}
+
 }  // namespace
 
 char* FormatFourDecimalsTo(char* out, double value, std::string_view sep)
@@ -183,10 +248,7 @@ char* FormatFourDecimalsTo(char* out, double value, std::string_view sep)
     } else if (magnitude < 1e-5) {
         // No unit of the fourth decimal however the 18th digit rounds:
         // "0.0000" without a sign.
-        out[0] = '0';
-        out = AppendSeparator(out + 1, sep);
-        std::memcpy(out, "0000", 4);
-        return out + 4;
+        return ZeroTo(out, sep);
     }
     return detail::FourDecimalsByDigitTextTo(out, value, sep);
 }
@@ -204,60 +266,9 @@ char* detail::FourDecimalsByDigitTextTo(char* out, double value, std::string_vie
     else if (exponent >= 18)
         return WriteGeneral(out, negative, digits, exponent, sep);
 
-    // Fixed point in units of 10^-4: digit i weighs 10^(exponent - i), so the
-    // kept digits are 0 .. exponent + 4 and the deciding one is exponent + 5.
     char fixed[32];
-    int kept = exponent + 5;
-    if (kept <= 0) {
-        // Below 10^-4: only a deciding first digit can leave one unit.
-        const bool unit = kept == 0 && digits[0] >= '5';
-        if (!unit) {
-            std::memcpy(out, "0", 1);
-            out = AppendSeparator(out + 1, sep);
-            std::memcpy(out, "0000", 4);
-            return out + 4;
-        }
-        fixed[0] = '1';
-        kept = 1;
-    } else if (kept >= 18) {
-        // No deciding digit: digits beyond the 18th count as zeros.
-        std::memcpy(fixed, digits, 18);
-        std::memset(fixed + 18, '0', static_cast<std::size_t>(kept - 18));
-    } else {
-        std::memcpy(fixed, digits, static_cast<std::size_t>(kept));
-        if (digits[kept] >= '5' && IncrementDigits(fixed, fixed + kept)) {
-            std::memmove(fixed + 1, fixed, static_cast<std::size_t>(kept));
-            fixed[0] = '1';
-            ++kept;
-        }
-    }
-
-    // Strip leading zeros; at least five digits for "0.dddd".
-    int lead = 0;
-    while (lead < kept && fixed[lead] == '0')
-        ++lead;
-    if (lead == kept) {
-        std::memcpy(out, "0", 1);
-        out = AppendSeparator(out + 1, sep);
-        std::memcpy(out, "0000", 4);
-        return out + 4;
-    }
-    if (negative)
-        *out++ = '-';
-    const int significant = kept - lead;
-    if (significant <= 4) {
-        *out++ = '0';
-        out = AppendSeparator(out, sep);
-        std::memset(out, '0', static_cast<std::size_t>(4 - significant));
-        out += 4 - significant;
-        std::memcpy(out, fixed + lead, static_cast<std::size_t>(significant));
-        return out + significant;
-    }
-    const int integerDigits = significant - 4;
-    std::memcpy(out, fixed + lead, static_cast<std::size_t>(integerDigits));
-    out = AppendSeparator(out + integerDigits, sep);
-    std::memcpy(out, fixed + lead + integerDigits, 4);
-    return out + 4;
+    const int kept = UnitDigits(fixed, digits, exponent);
+    return UnitsTo(out, negative, fixed, kept, sep);
 }
 
 std::string FormatFourDecimals(double value, std::string_view sep)

@@ -46,77 +46,99 @@ double DecimalValue(bool negative, std::string_view digits, std::int64_t e,
     return d;
 }
 
-}  // namespace
-
-double ParseNumberText(std::string_view text, std::string_view sep)
-{
-    const auto invalid = [&]() -> EConvertError { return InvalidFloatText(std::string(text)); };
-    const std::size_t size = text.size();
-    std::size_t i = 0;
-
-    while (i < size && text[i] == ' ')
-        ++i;
-
+// A number text's parts, as pieces of the text.
+struct TNumberParts {
     bool negative = false;
-    if (i < size && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
+    std::string_view whole;     // the digits before the separator
+    std::string_view fraction;  // the digits after it
+    std::int64_t exponent = 0;
+};
 
-    // Mantissa: integer digits, optionally the separator and fraction digits.
-    const std::size_t intStart = i;
-    while (i < size && IsDigit(text[i]))
+std::size_t SkipSpaces(std::string_view text, std::size_t i)
+{
+    while (i < text.size() && text[i] == ' ')
         ++i;
-    const std::size_t intEnd = i;
-    std::size_t fracStart = i, fracEnd = i;
-    bool hasSeparator = false;
-    if (!sep.empty() && text.substr(i, sep.size()) == sep) {
-        hasSeparator = true;
-        i += sep.size();
-        fracStart = i;
-        while (i < size && IsDigit(text[i]))
-            ++i;
-        fracEnd = i;
-    }
-    if (intEnd == intStart && !hasSeparator)
-        throw invalid();
+    return i;
+}
 
-    // Exponent: the digits are taken only while the number is below 500.
+std::string_view DigitsAt(std::string_view text, std::size_t& i)
+{
+    const std::size_t start = i;
+    while (i < text.size() && IsDigit(text[i]))
+        ++i;
+    return text.substr(start, i - start);
+}
+
+// The exponent after an E or e at i, if there is one: its digits are taken
+// only while the number is below 500.
+std::int64_t ExponentAt(std::string_view text, std::size_t& i)
+{
+    const std::size_t size = text.size();
     std::int64_t exponent = 0;
     if (i < size && (text[i] == 'E' || text[i] == 'e')) {
         ++i;
-        bool expNegative = false;
+        bool negative = false;
         if (i < size && (text[i] == '+' || text[i] == '-')) {
-            expNegative = text[i] == '-';
+            negative = text[i] == '-';
             ++i;
         }
         while (i < size && IsDigit(text[i]) && exponent < 500) {
             exponent = exponent * 10 + (text[i] - '0');
             ++i;
         }
-        if (expNegative)
+        if (negative)
             exponent = -exponent;
     }
+    return exponent;
+}
 
-    while (i < size && text[i] == ' ')
+// The parts of a text the rule accepts; "not a valid floating point value"
+// for any other.
+TNumberParts ScanNumberText(std::string_view text, std::string_view sep)
+{
+    TNumberParts parts;
+    std::size_t i = SkipSpaces(text, 0);
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        parts.negative = text[i] == '-';
         ++i;
-    if (i != size)
-        throw invalid();
+    }
+    // Mantissa: integer digits, optionally the separator and fraction digits.
+    parts.whole = DigitsAt(text, i);
+    parts.fraction = text.substr(i, 0);
+    bool hasSeparator = false;
+    if (!sep.empty() && text.substr(i, sep.size()) == sep) {
+        hasSeparator = true;
+        i += sep.size();
+        parts.fraction = DigitsAt(text, i);
+    }
+    if (parts.whole.empty() && !hasSeparator)
+        throw InvalidFloatText(std::string(text));
+    parts.exponent = ExponentAt(text, i);
+    if (SkipSpaces(text, i) != text.size())
+        throw InvalidFloatText(std::string(text));
+    return parts;
+}
+
+}  // namespace
+
+double ParseNumberText(std::string_view text, std::string_view sep)
+{
+    const TNumberParts parts = ScanNumberText(text, sep);
 
     // The mantissa's digits as one integer, without leading zeros.
     std::string digits;
-    digits.reserve((intEnd - intStart) + (fracEnd - fracStart));
-    digits.append(text.substr(intStart, intEnd - intStart));
-    digits.append(text.substr(fracStart, fracEnd - fracStart));
+    digits.reserve(parts.whole.size() + parts.fraction.size());
+    digits.append(parts.whole);
+    digits.append(parts.fraction);
     const std::size_t firstNonZero = digits.find_first_not_of('0');
     if (firstNonZero == std::string::npos)
-        return negative ? -0.0 : 0.0;
+        return parts.negative ? -0.0 : 0.0;
 
     // Trailing zeros of the integer only move the exponent.
     const std::size_t lastNonZero = digits.find_last_not_of('0');
     const auto trailingZeros = static_cast<std::int64_t>(digits.size() - 1 - lastNonZero);
-    const std::int64_t e = exponent - static_cast<std::int64_t>(fracEnd - fracStart) + trailingZeros;
-    return DecimalValue(negative,
+    const std::int64_t e = parts.exponent - static_cast<std::int64_t>(parts.fraction.size()) + trailingZeros;
+    return DecimalValue(parts.negative,
                         std::string_view(digits).substr(firstNonZero, lastNonZero - firstNonZero + 1),
                         e, text);
 }

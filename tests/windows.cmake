@@ -16,7 +16,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/chicago_test.cmake)
 
 chicago_test(test_platform
   SOURCES platform/test_chunked_text.cpp platform/test_commit_record.cpp platform/test_errors.cpp
-          platform/test_file_layer_win.cpp platform/test_threads.cpp
+          platform/test_file_layer_win.cpp platform/test_threads.cpp platform/test_whole_file.cpp
   LIBS chicago_platform)
 chicago_test(test_numeric
   SOURCES numeric/test_extended.cpp numeric/test_extended_exp.cpp

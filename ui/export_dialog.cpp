@@ -24,6 +24,7 @@
 #include "export/export_numbers.h"
 #include "export/report_rows.h"
 #include "platform/file_checks.h"
+#include "platform/regional.h"
 #include "ui/dialogs.h"
 #include "ui/translations.h"
 #include "ui/window_settings.h"
@@ -353,10 +354,7 @@ void TExportDialog::ReadFields()
 
 std::string TExportDialog::DurationText() const
 {
-    std::string text = RoundTripNumber(durationT_);
-    if (const std::size_t point = text.find('.'); point != std::string::npos)
-        text.replace(point, 1, separator_);
-    return text;
+    return WithDecimalSeparator(RoundTripNumber(durationT_), separator_);
 }
 
 void TExportDialog::accept()

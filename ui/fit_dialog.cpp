@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include <QComboBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -27,6 +26,7 @@
 #include "platform/errors.h"
 #include "platform/regional.h"
 #include "platform/usage_error.h"
+#include "platform/whole_file.h"
 #include "ui/dialogs.h"
 #include "ui/main_form.h"
 
@@ -44,10 +44,7 @@ QString Shortest(double v, const std::string& separator)
 {
     char buffer[64];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
-    std::string text(buffer, end);
-    if (const std::size_t dot = text.find('.'); dot != std::string::npos)
-        text.replace(dot, 1, separator);
-    return Q(text);
+    return Q(WithDecimalSeparator(std::string(buffer, end), separator));
 }
 
 
@@ -165,11 +162,10 @@ void TFitDialog::Fit()
     const QString path = TableField->text();
     if (path.isEmpty())
         throw EException("表格文件: a table file is needed");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const TWholeFile file = ReadWholeFile(S(path));
+    if (!file.Complete())
         throw EException("表格文件: '" + S(path) + "' cannot be read");
-    const QByteArray bytes = file.readAll();
-    const std::string text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    const std::string& text = file.bytes;
     const std::string name = S(QFileInfo(path).fileName());
     auto result = std::make_unique<TFit>();
     result->tableName = name;

@@ -238,6 +238,27 @@ TEST(RegionalSeparator, ReadsTheVariablesInQtsOrder)
     }
 }
 
+// The separator goes in for the point and nowhere else, whatever its length
+// (a regional separator is up to four bytes of UTF-8).
+TEST(WithDecimalSeparator, PutsTheSeparatorInPlaceOfThePoint)
+{
+    struct TCase {
+        const char* text;
+        const char* separator;
+        const char* expected;
+    } const cases[] = {
+        {"2.5", ",", "2,5"},
+        {"-0.0001", "\u066b", "-0\u066b0001"},
+        {"2.5E-7", ",", "2,5E-7"},
+        {"1e+300", ",", "1e+300"},
+        {"17", ",", "17"},
+        {"", ",", ""},
+        {"3.25", ".", "3.25"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(WithDecimalSeparator(c.text, c.separator), c.expected) << c.text << " with " << c.separator;
+}
+
 // The committed table is what the generator writes from the installed Qt;
 // after a Qt upgrade, build the target regenerate_locale_table.
 TEST(LocaleTable, IsInStepWithTheInstalledQt)
