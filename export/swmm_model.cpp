@@ -756,27 +756,23 @@ std::int64_t DaysFromCivil(int year, int month, int day)
     return era * 146097 + doe - 719468;
 }
 
-}  // namespace
-
-std::optional<TSeriesSummary> TSwmmModel::Series(std::string_view name) const
-{
-    const TModelEdit none;
-    const TModelEditor editor(*this, none);
+// The points of one series, line by line as the engine reads them: a dated
+// line's date holds for the lines after it.
+struct TSeriesPoints {
     TSeriesSummary summary;
-    summary.name = std::string(name);
     std::vector<double> values;
     std::vector<std::int64_t> seconds;
-    std::int64_t day = 0;  // a dated line's date holds for the lines after it, as the engine reads them
-    editor.EachLineOf(kTimeseries, [&](const TLine& line, const std::vector<TToken>& t) {
-        if (t.empty() || !SameName(t[0].text, name))
-            return true;
+    std::int64_t day = 0;
+
+    void Add(const std::string& path, std::size_t line, const std::vector<TToken>& t)
+    {
         if (!summary.line)
-            summary.line = line.number, summary.name = std::string(t[0].text);
+            summary.line = line, summary.name = std::string(t[0].text);
         if (t.size() >= 3 && SameName(t[1].text, "FILE")) {
             summary.file = std::string(t[2].text);
-            return true;
+            return;
         }
-        for (std::size_t k = 1; k < t.size();) {
+        for (std::size_t k = 1; k < t.size(); k += 2) {
             std::string when;
             if (const std::optional<TStormTime> date = ReadOptionDate(t[k].text)) {
                 day = DaysFromCivil(date->year, date->month, date->day);
@@ -784,15 +780,15 @@ std::optional<TSeriesSummary> TSwmmModel::Series(std::string_view name) const
                 ++k;
             }
             if (k + 1 >= t.size())
-                throw Refusal(path_, "[TIMESERIES] line %1: the series %2 has a time without a value",
-                              {LineName(line.number), summary.name});
+                throw Refusal(path, "[TIMESERIES] line %1: the series %2 has a time without a value",
+                              {LineName(line), summary.name});
             const std::int64_t at = TimeSeconds(t[k].text, 3600);
             char* stop = nullptr;
             const std::string valueText(t[k + 1].text);
             const double value = std::strtod(valueText.c_str(), &stop);
             if (at < 0 || *stop != '\0')
-                throw Refusal(path_, "[TIMESERIES] line %1: the series %2 has '%3 %4', no time and value SWMM reads",
-                              {LineName(line.number), summary.name, std::string(t[k].text), valueText});
+                throw Refusal(path, "[TIMESERIES] line %1: the series %2 has '%3 %4', no time and value SWMM reads",
+                              {LineName(line), summary.name, std::string(t[k].text), valueText});
             when += std::string(t[k].text);
             if (values.empty())
                 summary.first = when;
@@ -801,13 +797,27 @@ std::optional<TSeriesSummary> TSwmmModel::Series(std::string_view name) const
                 summary.peak = value, summary.peakTime = when;
             values.push_back(value);
             seconds.push_back(day * 86400 + at);
-            k += 2;
         }
+    }
+};
+
+}  // namespace
+
+std::optional<TSeriesSummary> TSwmmModel::Series(std::string_view name) const
+{
+    const TModelEdit none;
+    const TModelEditor editor(*this, none);
+    TSeriesPoints points;
+    points.summary.name = std::string(name);
+    editor.EachLineOf(kTimeseries, [&](const TLine& line, const std::vector<TToken>& t) {
+        if (!t.empty() && SameName(t[0].text, name))
+            points.Add(path_, line.number, t);
         return true;
     });
+    TSeriesSummary& summary = points.summary;
     if (!summary.line)
         return std::nullopt;
-    summary.values = values.size();
+    summary.values = points.values.size();
     for (const TSwmmGage& g : editor.Gages())
         if (StartsWithWord(g.source, "TIMESERIES") && SameName(g.reads, name)) {
             summary.gage = g.name;
@@ -815,15 +825,15 @@ std::optional<TSeriesSummary> TSwmmModel::Series(std::string_view name) const
             summary.intervalSeconds = TimeSeconds(g.interval, 3600);
             break;
         }
-    if (summary.gage.empty() && seconds.size() > 1)
-        summary.intervalSeconds = seconds[1] - seconds[0];
+    if (summary.gage.empty() && points.seconds.size() > 1)
+        summary.intervalSeconds = points.seconds[1] - points.seconds[0];
     if (StartsWithWord(summary.format, "VOLUME"))
-        for (const double v : values)
+        for (const double v : points.values)
             summary.depth += v;
     else if (StartsWithWord(summary.format, "CUMULATIVE"))
-        summary.depth = values.empty() ? 0 : values.back();
+        summary.depth = points.values.empty() ? 0 : points.values.back();
     else
-        for (const double v : values)
+        for (const double v : points.values)
             summary.depth += v * static_cast<double>(summary.intervalSeconds) / 3600;
     return summary;
 }
