@@ -37,7 +37,9 @@ chicago_test(test_export
   SOURCES export/test_chunked_exports.cpp export/test_export_settings.cpp export/test_picture_format.cpp
           export/test_report_info.cpp export/test_round_trip_number.cpp export/test_storm_export.cpp
           export/test_storm_pattern.cpp export/test_storm_warnings.cpp export/test_writers.cpp
+          export/test_swmm_model.cpp export/test_swmm_engine.cpp
   LIBS chicago_export chicago_generate)
+target_compile_definitions(test_export PRIVATE CHICAGO_SWMM_MODELS="${CMAKE_CURRENT_SOURCE_DIR}/export/swmm_models")
 if(TARGET chicago_report)
   chicago_test(test_chart
     SOURCES chart/chart_test_main.cpp chart/test_axis_ticks.cpp chart/test_chart_pictures.cpp
