@@ -47,7 +47,7 @@ std::string SuzhouCsv()
 void FitAllThreeForms(benchmark::State& state)
 {
     const chicago::fit::TTable table =
-        chicago::fit::ParseTable(SuzhouCsv(), chicago::fit::TUnit::Intensity, "suzhou.csv");
+        chicago::fit::ParseTable(SuzhouCsv(), chicago::TFormulaUnit::MillimetresPerMinute, "suzhou.csv");
     for (auto _ : state) {
         const chicago::fit::TFittedForms forms = chicago::fit::FitAll(table, {});
         benchmark::DoNotOptimize(chicago::fit::Precision(table, forms));

@@ -3,7 +3,7 @@
 #include <sstream>
 #include <string_view>
 
-#include <toml++/toml.h>
+#include "formula/toml_reading.h"
 
 #include "platform/whole_file.h"
 
@@ -53,10 +53,9 @@ TReportInfo ParseReportInfo(std::string_view text, const std::string& name)
 {
     toml::table file;
     try {
-        file = toml::parse(text, name);
-    } catch (const toml::parse_error& e) {
-        throw EReportInfo(name + ": line " + std::to_string(e.source().begin.line) + ": " +
-                          std::string(e.description()));
+        file = ParseToml(text, name);
+    } catch (const ETomlSyntax& e) {
+        throw EReportInfo(name + ": line " + std::to_string(e.line) + ": " + e.description);
     }
     const toml::table* report = file["report"].as_table();
     if (report == nullptr)
@@ -71,12 +70,11 @@ TReportInfo ParseReportInfo(std::string_view text, const std::string& name)
             std::string names;
             for (const TKey& k : kKeys)
                 names += names.empty() ? std::string(k.name) : ", " + std::string(k.name);
-            throw EReportInfo(name + ": [report] " + std::string(key.str()) + ": no such key (the keys are " +
-                              names + ")");
+            throw EReportInfo(TomlPlace(name, "report", 0, key.str()) + ": no such key (the keys are " + names + ")");
         }
         const std::optional<std::string> value = TextOf(node, key.str());
         if (!value)
-            throw EReportInfo(name + ": [report] " + std::string(key.str()) + ": " +
+            throw EReportInfo(TomlPlace(name, "report", 0, key.str()) + ": " +
                               (key.str() == "date"     ? "a text or a date (2026-12-21) is needed"
                                : key.str() == "number" ? "a text or a whole number is needed"
                                                        : "a text in quotes is needed"));

@@ -43,13 +43,13 @@ TFormsPrecision Precision(const TTable& table, const TFittedForms& forms)
 {
     TFormsPrecision result;
     result.single = Precision(table, [&](double t, double P) {
-        for (const TSingleForm& s : forms.single)
+        for (const TSingleFormula& s : forms.single)
             if (s.P == P)
                 return s.Intensity(t);
         return std::nan("");
     });
     result.overall = Precision(table, [&](double t, double P) { return forms.overall.Intensity(t, P); });
-    result.banded = Precision(table, [&](double t, double P) { return forms.banded.Intensity(t, P); });
+    result.banded = Precision(table, [&](double t, double P) { return BandedIntensity(forms.banded, t, P); });
     return result;
 }
 
@@ -122,29 +122,29 @@ std::string PrecisionText(const TTable& table, const TFittedForms& forms, const 
 
     text += "\nSingle return period (单一重现期): q = A/(t + b)^n, A in L/(s·ha)\n";
     text += PadLeft("P", 9) + PadLeft("A", 14) + PadLeft("b", 12) + PadLeft("n", 12) + "\n";
-    for (const TSingleForm& s : forms.single)
-        text += PadLeft(ShortNumber(s.P), 9) + PadLeft(Format("%.3f", kQPerIntensity * s.a), 14) +
+    for (const TSingleFormula& s : forms.single)
+        text += PadLeft(ShortNumber(s.P), 9) + PadLeft(Format("%.3f", kQPerIntensity * s.A), 14) +
                 PadLeft(Format("%.3f", s.b), 12) + PadLeft(Format("%.4f", s.n), 12) + "\n";
     text += "fitted (mm/min)\n" + Grid(table, precision.single.fitted) + Errors(precision.single);
 
-    const TOverallForm& o = forms.overall;
+    const TOverallFormula& o = forms.overall;
     text += "\nOverall (总公式): q = A(1 + c lg P)/(t + b)^n\n";
-    text += "  A = " + Format("%.3f", kQPerIntensity * o.a) + " L/(s·ha) (A1 = " + Format("%.4f", o.a) +
+    text += "  A = " + Format("%.3f", kQPerIntensity * o.A) + " L/(s·ha) (A1 = " + Format("%.4f", o.A) +
             " mm/min), b = " + Format("%.3f", o.b) + ", c = " + Format("%.4f", o.c) + ", n = " +
             Format("%.4f", o.n) + "\n";
     text += "fitted (mm/min)\n" + Grid(table, precision.overall.fitted) + Errors(precision.overall);
 
     text += "\nBanded (区间参数): q = 167·A1/(t + b)^n, A1, b, n = p1 + p2·ln(P − p3)\n";
-    for (std::size_t k = 0; k < forms.banded.bands.size(); ++k) {
-        const TBand& band = forms.banded.bands[k];
-        const bool last = k + 1 == forms.banded.bands.size();
-        text += "  " + ShortNumber(band.pMin) + " <= P " + (last ? "<= " : "< ") + ShortNumber(band.pMax) + ":\n";
+    for (std::size_t k = 0; k < forms.banded.size(); ++k) {
+        const TBandFormula& band = forms.banded[k];
+        const bool last = k + 1 == forms.banded.size();
+        text += "  " + ShortNumber(band.P_min) + " <= P " + (last ? "<= " : "< ") + ShortNumber(band.P_max) + ":\n";
         const auto line = [&](const char* name, const std::array<double, 3>& p) {
             text += "    " + std::string(name) + " = " + Format("%.4f", p[0]) + (p[1] < 0 ? " − " : " + ") +
                     Format("%.4f", std::fabs(p[1])) + "·ln(P " + (p[2] < 0 ? "+ " : "− ") +
                     Format("%.4f", std::fabs(p[2])) + ")\n";
         };
-        line("A1", band.a);
+        line("A1", band.A);
         line("b ", band.b);
         line("n ", band.n);
     }

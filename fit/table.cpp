@@ -52,30 +52,6 @@ void Fail(const std::string& name, std::size_t row, std::size_t column, std::str
     throw TUsageError(message + ": " + what);
 }
 
-std::optional<TUnit> ParseUnit(std::string_view text)
-{
-    if (text == "mm")
-        return TUnit::Depth;
-    if (text == "mm/min")
-        return TUnit::Intensity;
-    if (text == "L/(s·ha)" || text == "L/(s*ha)" || text == "L/(s.ha)")
-        return TUnit::Q;
-    return std::nullopt;
-}
-
-const char* UnitName(TUnit unit)
-{
-    switch (unit) {
-    case TUnit::Depth:
-        return "mm";
-    case TUnit::Intensity:
-        return "mm/min";
-    case TUnit::Q:
-        break;
-    }
-    return "L/(s·ha)";
-}
-
 std::vector<std::string_view> TextLines(std::string_view text)
 {
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
@@ -133,24 +109,28 @@ std::string ShortNumber(double value)
     return text;
 }
 
-TTable ParseTable(std::string_view text, TUnit unit, const std::string& name)
+namespace {
+
+// Whether the header's first cell begins a table of rows of return periods
+// (P) rather than of durations (duration_min).
+bool RowsArePeriods(const std::vector<std::string>& header, const std::string& name)
 {
-    const std::vector<std::string_view> lines = TextLines(text);
-    if (lines.empty())
-        throw TUsageError(name + ": the table is empty");
-    const std::vector<std::string> header = SplitCsvLine(lines[0]);
-    bool rowsArePeriods = false;
     if (EqualsNoCase(header[0], "P"))
-        rowsArePeriods = true;
-    else if (!EqualsNoCase(header[0], "duration_min"))
+        return true;
+    if (!EqualsNoCase(header[0], "duration_min"))
         Fail(name, 1, 1, {},
              "the header begins with '" + header[0] +
                  "': a table begins with P (rows of return periods: P,d5,d10,...) or with duration_min "
                  "(rows of durations: duration_min,P2,P3,...)");
+    return false;
+}
+
+// The header's durations (d5, d10, ...) or periods (P2, P3, ...).
+std::vector<double> ColumnKeys(const std::vector<std::string>& header, bool rowsArePeriods, const std::string& name)
+{
     const char prefix = rowsArePeriods ? 'd' : 'p';
     const char* what = rowsArePeriods ? "duration" : "return period";
-
-    std::vector<double> columnKeys;  // the header's durations or periods
+    std::vector<double> columnKeys;
     for (std::size_t c = 1; c < header.size(); ++c) {
         const std::optional<double> key = Prefixed(header[c], prefix);
         if (!key)
@@ -167,9 +147,20 @@ TTable ParseTable(std::string_view text, TUnit unit, const std::string& name)
     }
     if (columnKeys.empty())
         Fail(name, 1, 0, {}, "the header names no column of values");
+    return columnKeys;
+}
 
-    std::vector<double> rowKeys;
-    std::vector<std::vector<double>> values;  // [row][column]
+// The rows below the header: each row's key (its period or duration) and
+// its values, [row][column].
+struct TRows {
+    std::vector<double> keys;
+    std::vector<std::vector<double>> values;
+};
+
+TRows ReadRows(const std::vector<std::string_view>& lines, const std::vector<std::string>& header,
+               bool rowsArePeriods, const std::string& name)
+{
+    TRows rows;
     const char* rowWhat = rowsArePeriods ? "return period" : "duration";
     for (std::size_t r = 1; r < lines.size(); ++r) {
         const std::size_t row = r + 1;
@@ -189,23 +180,37 @@ TTable ParseTable(std::string_view text, TUnit unit, const std::string& name)
             if (*value <= 0)
                 Fail(name, row, c + 1, columnName, "'" + cells[c] + "' is not positive");
             if (c == 0) {
-                if (!rowKeys.empty() && *value <= rowKeys.back())
+                if (!rows.keys.empty() && *value <= rows.keys.back())
                     Fail(name, row, c + 1, columnName,
                          std::string("the ") + rowWhat + "s must increase: " + ShortNumber(*value) + " after " +
-                             ShortNumber(rowKeys.back()));
-                rowKeys.push_back(*value);
+                             ShortNumber(rows.keys.back()));
+                rows.keys.push_back(*value);
             } else {
                 rowValues.push_back(*value);
             }
         }
-        values.push_back(std::move(rowValues));
+        rows.values.push_back(std::move(rowValues));
     }
-    if (rowKeys.empty())
+    if (rows.keys.empty())
         Fail(name, 2, 0, {}, "the table has no row of values");
+    return rows;
+}
+
+}  // namespace
+
+TTable ParseTable(std::string_view text, TFormulaUnit unit, const std::string& name)
+{
+    const std::vector<std::string_view> lines = TextLines(text);
+    if (lines.empty())
+        throw TUsageError(name + ": the table is empty");
+    const std::vector<std::string> header = SplitCsvLine(lines[0]);
+    const bool rowsArePeriods = RowsArePeriods(header, name);
+    const std::vector<double> columnKeys = ColumnKeys(header, rowsArePeriods, name);
+    const TRows rows = ReadRows(lines, header, rowsArePeriods, name);
 
     TTable table;
-    table.periods = rowsArePeriods ? rowKeys : columnKeys;
-    table.durations = rowsArePeriods ? columnKeys : rowKeys;
+    table.periods = rowsArePeriods ? rows.keys : columnKeys;
+    table.durations = rowsArePeriods ? columnKeys : rows.keys;
     if (table.durations.size() < 4 || table.periods.size() < 3)
         throw TUsageError(name + ": the table has " + std::to_string(table.durations.size()) + " durations and " +
                           std::to_string(table.periods.size()) +
@@ -213,11 +218,11 @@ TTable ParseTable(std::string_view text, TUnit unit, const std::string& name)
     table.intensity.assign(table.periods.size(), std::vector<double>(table.durations.size()));
     for (std::size_t p = 0; p < table.periods.size(); ++p)
         for (std::size_t d = 0; d < table.durations.size(); ++d) {
-            const double value = rowsArePeriods ? values[p][d] : values[d][p];
+            const double value = rowsArePeriods ? rows.values[p][d] : rows.values[d][p];
             double i = value;
-            if (unit == TUnit::Depth)
+            if (unit == TFormulaUnit::Millimetres)
                 i = value / table.durations[d];
-            else if (unit == TUnit::Q)
+            else if (unit == TFormulaUnit::LitresPerSecondHectare)
                 i = value / kQPerIntensity;
             table.intensity[p][d] = i;
         }

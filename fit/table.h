@@ -1,6 +1,6 @@
 // A city's table of storm intensities: for every return period P (years)
 // and duration t (minutes), the intensity in mm/min. Read from CSV in either
-// layout, from depths, intensities or q.
+// layout, from depths (TFormulaUnit::Millimetres), intensities or q.
 #pragma once
 
 #include <optional>
@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formula/forms.h"
 #include "storm/parameters.h"
 
 namespace chicago::fit {
@@ -15,16 +16,6 @@ namespace chicago::fit {
 // The official constant between q in L/(s·ha) and i in mm/min: i = q/167,
 // the storm's own.
 inline constexpr double kQPerIntensity = kLitresPerHectareSecondInMmPerMinute;
-
-enum class TUnit {
-    Depth,      // "mm": the depth D fallen in t minutes, i = D/t
-    Intensity,  // "mm/min"
-    Q,          // "L/(s·ha)": i = q/167
-};
-
-// "mm", "mm/min" or "L/(s·ha)" (also written L/(s*ha) or L/(s.ha)).
-std::optional<TUnit> ParseUnit(std::string_view text);
-const char* UnitName(TUnit unit);
 
 struct TTable {
     std::vector<double> durations;  // minutes, increasing
@@ -37,7 +28,7 @@ struct TTable {
 // positive number, the durations and the periods must increase, and there
 // must be at least 4 durations and 3 periods; a table that breaks a rule
 // is a TUsageError naming `name`, the row and the column.
-TTable ParseTable(std::string_view text, TUnit unit, const std::string& name);
+TTable ParseTable(std::string_view text, TFormulaUnit unit, const std::string& name);
 
 // The fields of one CSV line, split at commas, spaces and surrounding
 // double quotes trimmed.

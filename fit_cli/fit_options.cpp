@@ -96,7 +96,7 @@ long long ReadYear(const std::string& text)
 void ReadOption(const std::string& name, const std::string& value, TReading& reading)
 {
     TFitOptions& options = reading.options;
-    TSourceText& source = options.source;
+    TFormulaFileSource& source = options.source;
     if (name == "--help")
         options.help = true;
     else if (name == "--version")
@@ -104,7 +104,7 @@ void ReadOption(const std::string& name, const std::string& value, TReading& rea
     else if (name == "--annual-maxima")
         options.annualMaxima = true;
     else if (name == "--unit") {
-        options.unit = ParseUnit(value);
+        options.unit = UnitForName(value);
         if (!options.unit)
             throw TUsageError("--unit '" + value + "': the unit is mm, mm/min or L/(s·ha)");
     } else if (name == "--distribution") {
@@ -172,7 +172,7 @@ TFitOptions ParseFitOptions(const std::vector<std::string>& arguments)
         throw TUsageError("one table at a time, not '" + positional[0] + "' and '" + positional[1] + "'");
     options.input = positional[0];
     if (options.annualMaxima) {
-        if (options.unit && *options.unit != TUnit::Depth)
+        if (options.unit && *options.unit != TFormulaUnit::Millimetres)
             throw TUsageError("--annual-maxima reads depths in mm: --unit is mm there or left out");
         options.periods = ParsePeriods(periods.value_or(kDefaultPeriods));
     } else {

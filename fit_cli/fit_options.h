@@ -14,7 +14,7 @@ namespace chicago::fit {
 
 struct TFitOptions {
     std::string input;  // TABLE.csv, or the annual maxima
-    std::optional<TUnit> unit;
+    std::optional<TFormulaUnit> unit;
     bool annualMaxima = false;
     TDistribution distribution = TDistribution::PearsonIII;
     std::vector<double> periods;      // of the table made from annual maxima
@@ -23,7 +23,7 @@ struct TFitOptions {
     std::string tableOut;             // the table made from annual maxima
     std::string report;               // the report page (PDF)
     std::string reportInfo;           // its sign-off, a TOML file (--report-info)
-    TSourceText source;
+    TFormulaFileSource source;
     bool help = false, version = false;
 };
 

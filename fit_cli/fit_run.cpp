@@ -65,15 +65,95 @@ void CheckOutputs(const TFitOptions& options)
     }
 }
 
+// What the run fits, read once its options are good.
+struct TFitInput {
+    TTable table;
+    std::string frequencyText, unitText;
+    TReportInfo signOff;
+};
+
+// The sign-off, then the table or the annual maxima made into one; a
+// warning for too few years goes to err.
+TFitInput ReadFitInput(const TFitOptions& options, const std::string& program, std::string& err)
+{
+    TFitInput input;
+    if (!options.reportInfo.empty()) {
+        try {
+            input.signOff = ReadReportInfoFile(options.reportInfo);
+        } catch (const EReportInfo& e) {
+            throw TUsageError("--report-info: " + e.message());
+        }
+    }
+    const std::string text = ReadInput(options.input);
+    if (options.annualMaxima) {
+        const TAnnualMaxima maxima = ParseAnnualMaxima(text, options.input);
+        if (maxima.years.size() < kRecommendedYears)
+            err += program + ": warning: " + options.input + " holds " + std::to_string(maxima.years.size()) +
+                   " years of annual maxima; the guideline asks for at least 20 (30 preferred)\n";
+        input.table = TableFromMaxima(maxima, options.distribution, options.periods);
+        input.frequencyText = FrequencyText(maxima, options.distribution);
+        input.unitText = std::string("annual maxima, ") + DistributionName(options.distribution);
+    } else {
+        input.table = ParseTable(text, *options.unit, options.input);
+        input.unitText = UnitName(*options.unit);
+    }
+    return input;
+}
+
+// Fits the forms and writes the run's files; out is what goes to standard
+// output (the formula file without --out, else the precision report).
+void FitAndWrite(const TFitOptions& options, const TFitInput& input, TReportRenderer renderer, std::string& out)
+{
+    const TTable& table = input.table;
+    const TFittedForms forms = FitAll(table, options.bands);
+    const TFormsPrecision precision = Precision(table, forms);
+    const std::string report =
+        (input.frequencyText.empty() ? "" : input.frequencyText + "\n") + PrecisionText(table, forms, precision);
+    const std::string heading = "Fitted by chicago-storm-fit " CHICAGO_VERSION " from " + options.input + " (" +
+                                input.unitText + "), " + std::to_string(table.durations.size()) + " durations, " +
+                                std::to_string(table.periods.size()) + " return periods.";
+    const std::string toml = FormulaToml(forms, options.source, heading, report);
+    std::string pdf;
+    if (!options.report.empty()) {
+        TFitReportInput page;
+        page.table = &table;
+        page.forms = &forms;
+        page.signOff = input.signOff;
+        page.precision = &precision;
+        page.source = options.source;
+        page.tableName = options.input;
+        page.unit = input.unitText;
+        pdf = renderer(page);
+    }
+    // The files of the run appear together, each whole and durable, or
+    // none of them.
+    TFileSet files;
+    const auto add = [&](const char* option, const std::string& name, const std::string& bytes) {
+        const std::string label = std::string(option) + " '" + name + "'";
+        try {
+            files.Create(name, label).Write(bytes);
+        } catch (const EException& e) {
+            throw std::runtime_error(label + ": " + e.message());
+        }
+    };
+    if (!options.tableOut.empty())
+        add("--table-out", options.tableOut, TableCsv(table));
+    if (!options.report.empty())
+        add("--report", options.report, pdf);
+    if (!options.out.empty())
+        add("--out", options.out, toml);
+    files.Commit();
+    out = options.out.empty() ? toml : report;
+}
+
 }  // namespace
 
 int RunFit(const std::vector<std::string>& arguments, std::string& out, std::string& err, TReportRenderer renderer)
 {
     const std::string program = "chicago-storm-fit";
+    const std::string tryHelp = "\nTry '" + program + " --help' for more information.\n";
     TFitOptions options;
-    TTable table;
-    std::string frequencyText, unitText;
-    TReportInfo signOff;
+    TFitInput input;
     try {
         options = ParseFitOptions(arguments);
         if (options.help) {
@@ -87,28 +167,9 @@ int RunFit(const std::vector<std::string>& arguments, std::string& out, std::str
         if (!options.report.empty() && renderer == nullptr)
             throw TUsageError("--report: this build has no Qt and makes no report pages");
         CheckOutputs(options);
-        if (!options.reportInfo.empty()) {
-            try {
-                signOff = ReadReportInfoFile(options.reportInfo);
-            } catch (const EReportInfo& e) {
-                throw TUsageError("--report-info: " + e.message());
-            }
-        }
-        const std::string text = ReadInput(options.input);
-        if (options.annualMaxima) {
-            const TAnnualMaxima maxima = ParseAnnualMaxima(text, options.input);
-            if (maxima.years.size() < kRecommendedYears)
-                err += program + ": warning: " + options.input + " holds " + std::to_string(maxima.years.size()) +
-                       " years of annual maxima; the guideline asks for at least 20 (30 preferred)\n";
-            table = TableFromMaxima(maxima, options.distribution, options.periods);
-            frequencyText = FrequencyText(maxima, options.distribution);
-            unitText = std::string("annual maxima, ") + DistributionName(options.distribution);
-        } else {
-            table = ParseTable(text, *options.unit, options.input);
-            unitText = UnitName(*options.unit);
-        }
+        input = ReadFitInput(options, program, err);
     } catch (const TUsageError& e) {
-        err += program + ": " + e.what() + "\nTry '" + program + " --help' for more information.\n";
+        err += program + ": " + e.what() + tryHelp;
         return 2;
     } catch (const TFitFailure& e) {
         err += program + ": " + e.what() + "\n";
@@ -116,47 +177,9 @@ int RunFit(const std::vector<std::string>& arguments, std::string& out, std::str
     }
 
     try {
-        const TFittedForms forms = FitAll(table, options.bands);
-        const TFormsPrecision precision = Precision(table, forms);
-        const std::string report =
-            (frequencyText.empty() ? "" : frequencyText + "\n") + PrecisionText(table, forms, precision);
-        const std::string heading = "Fitted by chicago-storm-fit " CHICAGO_VERSION " from " + options.input + " (" +
-                                    unitText + "), " + std::to_string(table.durations.size()) + " durations, " +
-                                    std::to_string(table.periods.size()) + " return periods.";
-        const std::string toml = FormulaToml(forms, options.source, heading, report);
-        std::string pdf;
-        if (!options.report.empty()) {
-            TFitReportInput input;
-            input.table = &table;
-            input.forms = &forms;
-            input.signOff = signOff;
-            input.precision = &precision;
-            input.source = options.source;
-            input.tableName = options.input;
-            input.unit = unitText;
-            pdf = renderer(input);
-        }
-        // The files of the run appear together, each whole and durable,
-        // or none of them.
-        TFileSet files;
-        const auto add = [&](const char* option, const std::string& name, const std::string& bytes) {
-            const std::string label = std::string(option) + " '" + name + "'";
-            try {
-                files.Create(name, label).Write(bytes);
-            } catch (const EException& e) {
-                throw std::runtime_error(label + ": " + e.message());
-            }
-        };
-        if (!options.tableOut.empty())
-            add("--table-out", options.tableOut, TableCsv(table));
-        if (!options.report.empty())
-            add("--report", options.report, pdf);
-        if (!options.out.empty())
-            add("--out", options.out, toml);
-        files.Commit();
-        out = options.out.empty() ? toml : report;
+        FitAndWrite(options, input, renderer, out);
     } catch (const TUsageError& e) {
-        err += program + ": " + e.what() + "\nTry '" + program + " --help' for more information.\n";
+        err += program + ": " + e.what() + tryHelp;
         return 2;
     } catch (const std::exception& e) {
         err += program + ": " + e.what() + "\n";

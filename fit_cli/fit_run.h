@@ -19,7 +19,7 @@ struct TFitReportInput {
     const TTable* table = nullptr;
     const TFittedForms* forms = nullptr;
     const TFormsPrecision* precision = nullptr;
-    TSourceText source;
+    TFormulaFileSource source;
     std::string tableName;  // the file the table came from
     std::string unit;       // its unit, or "annual maxima, pearson3"
     TReportInfo signOff;    // the page's sign-off (--report-info)

@@ -31,6 +31,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formula/forms.h"
 #include "platform/errors.h"
 
 namespace chicago {
@@ -43,18 +44,6 @@ public:
     using EException::EException;
 };
 
-enum class TFormulaForm { Overall, Single, Banded };
-enum class TFormulaUnit { LitresPerSecondHectare, MillimetresPerMinute };
-enum class TBandLog { Ln, Lg };
-
-// "overall", "single", "banded": the names of --form and of the tables.
-std::string_view FormName(TFormulaForm form);
-std::optional<TFormulaForm> FormForName(std::string_view name);
-// "总公式", "单一重现期", "区间参数": the forms as the reports name them.
-std::string_view FormChineseName(TFormulaForm form);
-// "L/(s·ha)" or "mm/min".
-std::string_view UnitName(TFormulaUnit unit);
-
 // Who published the formula, in which document.
 struct TFormulaFileSource {
     std::string city;
@@ -64,37 +53,6 @@ struct TFormulaFileSource {
     std::int64_t year = 0;
     std::string address;  // optional: where the document is found
 };
-
-struct TOverallFormula {
-    TFormulaUnit unit = TFormulaUnit::LitresPerSecondHectare;
-    double A = 0, b = 0, c = 0, n = 0;
-};
-
-struct TSingleFormula {
-    double P = 0;
-    TFormulaUnit unit = TFormulaUnit::LitresPerSecondHectare;
-    double A = 0, b = 0, n = 0;
-};
-
-// p1 + p2·log(P − p3)
-using TBandCoefficients = std::array<double, 3>;
-
-struct TBandFormula {
-    double P_min = 0, P_max = 0;
-    bool includesPMax = false;  // as given; the last band holds its P_max anyway
-    TBandLog log = TBandLog::Ln;
-    TFormulaUnit unit = TFormulaUnit::LitresPerSecondHectare;
-    TBandCoefficients A{}, b{}, n{};
-};
-
-// Whether a band holds its own P_min and P_max by the edge rule: the lower
-// edge unless the band below includes its P_max, the upper edge in the last
-// band or one that includes it.
-struct TBandEdges {
-    bool lowerHeld = true, upperHeld = true;
-};
-// The edges of band k of bands sorted by P_min.
-TBandEdges BandEdges(const std::vector<TBandFormula>& bands, std::size_t k);
 
 struct TFormulaFile {
     std::string path;  // as given, for the messages
@@ -115,6 +73,16 @@ TFormulaFile ReadFormulaFile(const std::string& path);
 
 // The same for a file's text; path only names it in the messages.
 TFormulaFile ParseFormulaText(std::string_view text, const std::string& path);
+
+// The file as text, the layout the reading takes: a first comment
+// (heading), [source], [overall], each [[single]], each [[banded]], then
+// comment; every line of a comment after "# ". The coefficients are
+// written with 6 decimals, P and the bands' edges in up to 10 significant
+// digits; each table's first line names its form. (path is not written.)
+std::string FormulaFileText(const TFormulaFile& file, const std::string& heading, const std::string& comment);
+
+// v as the file writes a coefficient (6 decimals), read back.
+double AsWritten(double v);
 
 // The four coefficients of the storm of return period P, and where they
 // come from.

@@ -8,6 +8,7 @@
 #include <toml++/toml.h>
 
 #include "formula/formula.h"
+#include "formula/toml_reading.h"
 #include "platform/whole_file.h"
 
 namespace chicago {
@@ -25,14 +26,7 @@ public:
 
     [[noreturn]] void Fail(std::string_view key, const std::string& problem) const
     {
-        std::string where = path_ + ": [" + table_ + "]";
-        if (index_ > 0)
-            where += " " + std::to_string(index_);
-        if (!key.empty()) {
-            where += index_ > 0 ? ", " : " ";
-            where += key;
-        }
-        throw TFormulaError(where + ": " + problem);
+        throw TFormulaError(TomlPlace(path_, table_, index_, key) + ": " + problem);
     }
 
 private:
@@ -230,22 +224,9 @@ void CheckBandLogs(const TBandFormula& band, bool lowerEdgeHeld, const TPlace& p
     }
 }
 
-}  // namespace
-
-TFormulaFile ParseFormulaText(std::string_view text, const std::string& path)
+// The tables of the document, each read by its layout, in the file's order.
+void ReadTables(const toml::table& document, const std::string& path, TFormulaFile& file)
 {
-    toml::table document;
-    try {
-        document = toml::parse(text, path);
-    } catch (const toml::parse_error& e) {
-        std::ostringstream message;
-        message << path << ":" << e.source().begin.line << ":" << e.source().begin.column
-                << ": not a TOML file: " << e.description();
-        throw TFormulaError(message.str());
-    }
-
-    TFormulaFile file;
-    file.path = path;
     bool hasSource = false;
     for (auto&& [key, node] : document) {
         const std::string_view name = key.str();
@@ -278,7 +259,11 @@ TFormulaFile ParseFormulaText(std::string_view text, const std::string& path)
         TPlace(path, "source").Fail("", "missing: a formula file names its source");
     if (!file.overall && file.single.empty() && file.banded.empty())
         throw TFormulaError(path + ": no formula: the file holds none of [overall], [[single]], [[banded]]");
+}
 
+// No two [[single]] tables give the same P.
+void CheckSinglePeriods(const TFormulaFile& file, const std::string& path)
+{
     for (std::size_t i = 0; i < file.single.size(); ++i)
         for (std::size_t j = 0; j < i; ++j)
             if (file.single[i].P == file.single[j].P)
@@ -286,7 +271,11 @@ TFormulaFile ParseFormulaText(std::string_view text, const std::string& path)
                     .Fail("P", "P = " + MessageNumber(file.single[i].P) + " is given in [[single]] " +
                                    std::to_string(j + 1) + " too");
 
-    // The bands in order of P, each starting where the one below it ends.
+}
+
+// The bands in order of P, each starting where the one below it ends.
+std::vector<TBandFormula> SortedBands(const TFormulaFile& file, const std::string& path)
+{
     std::vector<std::size_t> order(file.banded.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
@@ -310,7 +299,25 @@ TFormulaFile ParseFormulaText(std::string_view text, const std::string& path)
         CheckBandLogs(band, lowerEdgeHeld, place);
         sorted.push_back(band);
     }
-    file.banded = std::move(sorted);
+    return sorted;
+}
+
+}  // namespace
+
+TFormulaFile ParseFormulaText(std::string_view text, const std::string& path)
+{
+    toml::table document;
+    try {
+        document = ParseToml(text, path);
+    } catch (const ETomlSyntax& e) {
+        throw TFormulaError(path + ":" + std::to_string(e.line) + ":" + std::to_string(e.column) +
+                            ": not a TOML file: " + e.description);
+    }
+    TFormulaFile file;
+    file.path = path;
+    ReadTables(document, path, file);
+    CheckSinglePeriods(file, path);
+    file.banded = SortedBands(file, path);
     return file;
 }
 

@@ -41,14 +41,6 @@ Extended BandValue(const TBandCoefficients& c, TBandLog log, double P)
     return Add(c[0], Mul(c[1], l));
 }
 
-// Whether the band with these edges holds P.
-bool BandHolds(const TBandFormula& band, TBandEdges edges, double P)
-{
-    const bool aboveLower = P > band.P_min || (P == band.P_min && edges.lowerHeld);
-    const bool belowUpper = P < band.P_max || (P == band.P_max && edges.upperHeld);
-    return aboveLower && belowUpper;
-}
-
 std::string FormList(const std::vector<TFormulaForm>& forms)
 {
     std::string list;
@@ -68,50 +60,6 @@ std::string MessageNumber(double v)
     out.precision(15);
     out << v;
     return out.str();
-}
-
-TBandEdges BandEdges(const std::vector<TBandFormula>& bands, std::size_t k)
-{
-    return {k == 0 || !bands[k - 1].includesPMax, k + 1 == bands.size() || bands[k].includesPMax};
-}
-
-std::string_view FormName(TFormulaForm form)
-{
-    switch (form) {
-    case TFormulaForm::Overall:
-        return "overall";
-    case TFormulaForm::Single:
-        return "single";
-    case TFormulaForm::Banded:
-        return "banded";
-    }
-    return {};
-}
-
-std::optional<TFormulaForm> FormForName(std::string_view name)
-{
-    for (const TFormulaForm f : {TFormulaForm::Overall, TFormulaForm::Single, TFormulaForm::Banded})
-        if (name == FormName(f))
-            return f;
-    return std::nullopt;
-}
-
-std::string_view FormChineseName(TFormulaForm form)
-{
-    switch (form) {
-    case TFormulaForm::Overall:
-        return "总公式";
-    case TFormulaForm::Single:
-        return "单一重现期";
-    case TFormulaForm::Banded:
-        return "区间参数";
-    }
-    return {};
-}
-
-std::string_view UnitName(TFormulaUnit unit)
-{
-    return unit == TFormulaUnit::MillimetresPerMinute ? "mm/min" : "L/(s·ha)";
 }
 
 std::vector<TFormulaForm> TFormulaFile::Forms() const
@@ -201,7 +149,7 @@ TResolvedFormula ResolveFormula(const TFormulaFile& file, TFormulaForm form, dou
         for (std::size_t k = 0; k < file.banded.size(); ++k) {
             const TBandFormula& f = file.banded[k];
             const TBandEdges edges = BandEdges(file.banded, k);
-            if (BandHolds(f, edges, P)) {
+            if (BandHolds(file.banded, k, P)) {
                 r.unit = f.unit;
                 r.A = ProgramA(BandValue(f.A, f.log, P), f.unit);
                 r.b = ext::StoreDouble(BandValue(f.b, f.log, P));

@@ -16,7 +16,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/chicago_test.cmake)
 
 chicago_test(test_platform
   SOURCES platform/test_chunked_text.cpp platform/test_commit_record.cpp platform/test_errors.cpp
-          platform/test_file_layer_win.cpp platform/test_threads.cpp platform/test_whole_file.cpp
+          platform/test_file_layer_win.cpp platform/test_option_table.cpp platform/test_threads.cpp
+          platform/test_whole_file.cpp
   LIBS chicago_platform)
 chicago_test(test_numeric
   SOURCES numeric/test_extended.cpp numeric/test_extended_exp.cpp
@@ -28,7 +29,8 @@ chicago_test(test_storm
           storm/test_same_frequency.cpp storm/test_storm_template.cpp
   LIBS chicago_storm)
 chicago_test(test_formula
-  SOURCES formula/test_formula.cpp formula/test_design_table.cpp
+  SOURCES formula/test_design_table.cpp formula/test_forms.cpp formula/test_formula_file.cpp
+          formula/test_formula_file_writer.cpp formula/test_resolve.cpp
   LIBS chicago_formula)
 chicago_test(test_generate
   SOURCES generate/test_commands.cpp generate/test_data_file_lines.cpp
@@ -73,7 +75,7 @@ add_dependencies(test_cli_windows chicago-storm-cli)
 # The formula fitting, and chicago-storm-fit's options and run in this
 # process; then the program itself on the example table.
 chicago_test(test_fit
-  SOURCES fit/test_fit_round_trip.cpp fit/test_frequency.cpp fit/test_fit_program.cpp
+  SOURCES fit/test_fitting.cpp fit/test_frequency.cpp fit/test_precision.cpp fit_cli/test_fit_run.cpp
   LIBS chicago_fit_cli)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   target_compile_options(test_fit PRIVATE -Wno-restrict)  # GCC bug 105651, as on Linux

@@ -77,6 +77,30 @@ TFitDialog::TFitDialog(std::string decimalSeparator, QWidget* parent)
 {
     setWindowTitle(Title());
     auto* layout = new QVBoxLayout(this);
+    QPushButton* browse = AddInputs(*layout);
+    AddResults(*layout);
+    QPushButton* close = AddChoice(*layout);
+    resize(1000, 640);
+
+    connect(browse, &QPushButton::clicked, this, [this] { Browse(); });
+    connect(FitButton, &QPushButton::clicked, this, [this] { RunUserCommand([this] { Fit(); }); });
+    connect(FormBox, &QComboBox::currentIndexChanged, this, [this] { ShowForm(); });
+    connect(SaveButton, &QPushButton::clicked, this, [this] {
+        RunUserCommand([this] {
+            const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("保存公式文件"), QString(),
+                                                              QStringLiteral("公式文件 (*.toml)"));
+            if (!path.isEmpty())
+                Save(path);
+        });
+    });
+    connect(FillButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+// The table, what it holds, the distribution, the bands and the source; the
+// fit's button. Returns the table's browse button.
+QPushButton* TFitDialog::AddInputs(QVBoxLayout& layout)
+{
     auto* inputs = new QFormLayout;
     auto* tableRow = new QHBoxLayout;
     TableField = new QLineEdit(this);
@@ -100,10 +124,15 @@ TFitDialog::TFitDialog(std::string decimalSeparator, QWidget* parent)
     inputs->addRow(QStringLiteral("城市"), CityField);
     AuthorityField = new QLineEdit(this);
     inputs->addRow(QStringLiteral("发布单位"), AuthorityField);
-    layout->addLayout(inputs);
+    layout.addLayout(inputs);
     FitButton = new QPushButton(QStringLiteral("拟合"), this);
-    layout->addWidget(FitButton, 0, Qt::AlignLeft);
+    layout.addWidget(FitButton, 0, Qt::AlignLeft);
+    return browse;
+}
 
+// The precision report beside the chart.
+void TFitDialog::AddResults(QVBoxLayout& layout)
+{
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     ReportView = new QPlainTextEdit(this);
     ReportView->setReadOnly(true);
@@ -112,8 +141,13 @@ TFitDialog::TFitDialog(std::string decimalSeparator, QWidget* parent)
     ChartView = new TFitChartView(this);
     splitter->addWidget(ReportView);
     splitter->addWidget(ChartView);
-    layout->addWidget(splitter, 1);
+    layout.addWidget(splitter, 1);
+}
 
+// The form and period to fill in, and the dialog's buttons. Returns its
+// close button.
+QPushButton* TFitDialog::AddChoice(QVBoxLayout& layout)
+{
     auto* choice = new QHBoxLayout;
     FormBox = new QComboBox(this);
     FormBox->addItems({QStringLiteral("总公式"), QStringLiteral("单一重现期"), QStringLiteral("区间参数")});
@@ -129,24 +163,10 @@ TFitDialog::TFitDialog(std::string decimalSeparator, QWidget* parent)
     choice->addWidget(SaveButton);
     choice->addWidget(FillButton);
     choice->addWidget(close);
-    layout->addLayout(choice);
+    layout.addLayout(choice);
     SaveButton->setEnabled(false);
     FillButton->setEnabled(false);
-    resize(1000, 640);
-
-    connect(browse, &QPushButton::clicked, this, [this] { Browse(); });
-    connect(FitButton, &QPushButton::clicked, this, [this] { RunUserCommand([this] { Fit(); }); });
-    connect(FormBox, &QComboBox::currentIndexChanged, this, [this] { ShowForm(); });
-    connect(SaveButton, &QPushButton::clicked, this, [this] {
-        RunUserCommand([this] {
-            const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("保存公式文件"), QString(),
-                                                              QStringLiteral("公式文件 (*.toml)"));
-            if (!path.isEmpty())
-                Save(path);
-        });
-    });
-    connect(FillButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    return close;
 }
 
 void TFitDialog::Browse()
@@ -185,9 +205,9 @@ void TFitDialog::Fit()
                 frequency = "warning: " + std::to_string(maxima.years.size()) +
                             " years of annual maxima; the guideline asks for at least 20\n" + frequency;
         } else {
-            const fit::TUnit unit = KindBox->currentIndex() == 0   ? fit::TUnit::Depth
-                                    : KindBox->currentIndex() == 1 ? fit::TUnit::Intensity
-                                                                   : fit::TUnit::Q;
+            const TFormulaUnit unit = KindBox->currentIndex() == 0   ? TFormulaUnit::Millimetres
+                                      : KindBox->currentIndex() == 1 ? TFormulaUnit::MillimetresPerMinute
+                                                                     : TFormulaUnit::LitresPerSecondHectare;
             result->table = fit::ParseTable(text, unit, name);
         }
         result->forms = fit::FitAll(result->table, bands);
@@ -214,13 +234,13 @@ std::function<double(double, double)> TFitDialog::FormFunction() const
     switch (FormBox->currentIndex()) {
     case kSingle:
         return [forms](double t, double P) {
-            for (const fit::TSingleForm& s : forms.single)
+            for (const TSingleFormula& s : forms.single)
                 if (s.P == P)
                     return s.Intensity(t);
             return std::nan("");
         };
     case kBanded:
-        return [forms](double t, double P) { return forms.banded.Intensity(t, P); };
+        return [forms](double t, double P) { return BandedIntensity(forms.banded, t, P); };
     default:
         break;
     }
@@ -237,7 +257,7 @@ void TFitDialog::Save(const QString& path)
 {
     if (!fit_)
         throw EException("拟合: there is no fit to save");
-    fit::TSourceText source;
+    TFormulaFileSource source;
     source.city = S(CityField->text());
     source.authority = S(AuthorityField->text());
     source.document = "fitted by chicago-storm-fit from " + fit_->tableName;
@@ -259,30 +279,30 @@ std::optional<std::array<QString, 5>> TFitDialog::Fields() const
     double A = 0, b = 0, c = 0, n = 0;
     switch (FormBox->currentIndex()) {
     case kSingle: {
-        const fit::TSingleForm& s = fit_->forms.single[p];
-        A = fit::AsWritten(fit::kQPerIntensity * s.a);
-        b = fit::AsWritten(s.b);
-        n = fit::AsWritten(s.n);
+        const TSingleFormula& s = fit_->forms.single[p];
+        A = AsWritten(fit::kQPerIntensity * s.A);
+        b = AsWritten(s.b);
+        n = AsWritten(s.n);
         break;
     }
     case kBanded: {
-        const fit::TBand* band = fit_->forms.banded.BandOf(P);
+        const TBandFormula* band = BandOf(fit_->forms.banded, P);
         if (band == nullptr)
             return std::nullopt;
         const auto written = [](const std::array<double, 3>& q) {
-            return std::array<double, 3>{fit::AsWritten(q[0]), fit::AsWritten(q[1]), fit::AsWritten(q[2])};
+            return TBandCoefficients{AsWritten(q[0]), AsWritten(q[1]), AsWritten(q[2])};
         };
-        A = fit::kQPerIntensity * fit::TBand::Parameter(written(band->a), P);
-        b = fit::TBand::Parameter(written(band->b), P);
-        n = fit::TBand::Parameter(written(band->n), P);
+        A = fit::kQPerIntensity * band->Parameter(written(band->A), P);
+        b = band->Parameter(written(band->b), P);
+        n = band->Parameter(written(band->n), P);
         break;
     }
     default: {
-        const fit::TOverallForm& o = fit_->forms.overall;
-        A = fit::AsWritten(fit::kQPerIntensity * o.a);
-        b = fit::AsWritten(o.b);
-        c = fit::AsWritten(o.c);
-        n = fit::AsWritten(o.n);
+        const TOverallFormula& o = fit_->forms.overall;
+        A = AsWritten(fit::kQPerIntensity * o.A);
+        b = AsWritten(o.b);
+        c = AsWritten(o.c);
+        n = AsWritten(o.n);
         break;
     }
     }

@@ -21,6 +21,7 @@ class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace chicago {
 
@@ -72,6 +73,9 @@ public:
     QPushButton* FillButton = nullptr;
 
 private:
+    QPushButton* AddInputs(QVBoxLayout& layout);
+    void AddResults(QVBoxLayout& layout);
+    QPushButton* AddChoice(QVBoxLayout& layout);
     void Browse();
     void ShowForm();
     std::function<double(double, double)> FormFunction() const;

@@ -14,7 +14,7 @@
 #include <QTimer>
 
 #include "fit/formula_text.h"
-#include "fit/forms.h"
+#include "formula/forms.h"
 #include "platform/errors.h"
 #include "ui/fit_dialog.h"
 #include "ui/main_form.h"
@@ -28,7 +28,7 @@ protected:
     // Suzhou 2025's formula as its report's table prints it, mm/min.
     void WriteSuzhou(const char* name)
     {
-        const fit::TOverallForm suzhou{17.969, 18.415, 1.24, 0.785};
+        const TOverallFormula suzhou{TFormulaUnit::MillimetresPerMinute, 17.969, 18.415, 1.24, 0.785};
         std::ofstream csv(FilePath(name).toStdString());
         csv << "duration_min,P2,P3,P5,P10,P20,P30,P50,P100\n";
         for (const double t : {5, 10, 15, 20, 30, 45, 60, 90, 120, 150, 180}) {
@@ -80,7 +80,7 @@ TEST_F(FitDialog, FitsShowsAndGivesTheFieldsOfTheFormChosen)
     // Those values give the table's intensities back, within the banded
     // form's own error there (a few thousandths at the shortest duration).
     const auto number = [&](int k) { return QString((*fields)[k]).replace(',', '.').toDouble(); };
-    const fit::TOverallForm suzhou{17.969, 18.415, 1.24, 0.785};
+    const TOverallFormula suzhou{TFormulaUnit::MillimetresPerMinute, 17.969, 18.415, 1.24, 0.785};
     for (const double t : {5.0, 60.0, 180.0})
         EXPECT_NEAR(number(0) / 167 / std::pow(t + number(1), number(3)), suzhou.Intensity(t, 5), 0.005) << t;
 }

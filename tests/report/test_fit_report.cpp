@@ -11,8 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fit/forms.h"
-#include "fit_test_forms.h"
+#include "tests/fit/fit_test_forms.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_support.h"
 
@@ -42,7 +41,7 @@ protected:
                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
         fs::create_directories(folder_);
-        const TOverallForm suzhou{17.969, 18.415, 1.24, 0.785};
+        const TOverallFormula suzhou = testing::Overall(17.969, 18.415, 1.24, 0.785);
         std::ofstream csv(folder_ / "suzhou.csv");
         csv << "P";
         for (const double t : testing::kDurations)

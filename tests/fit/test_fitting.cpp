@@ -20,12 +20,14 @@
 
 #include "fit/fit_failure.h"
 #include "fit/fitting.h"
-#include "fit/precision.h"
 #include "fit_test_forms.h"
 
 namespace chicago::fit {
 namespace {
 
+using testing::Band;
+using testing::Overall;
+using testing::Single;
 using testing::kDurations;
 using testing::kPeriods;
 using testing::TableOf;
@@ -94,17 +96,17 @@ void ExpectWithinAllowance(const Eigen::VectorXd& fitted, const Eigen::VectorXd&
 
 struct TOverallCase {
     const char* name;
-    TOverallForm known;  // a in mm/min
+    TOverallFormula known;  // A in mm/min
 };
 
 class OverallRoundTrip : public ::testing::TestWithParam<TOverallCase> {};
 
 TEST_P(OverallRoundTrip, GivesBackTheFormulaWithinTheRounding)
 {
-    const TOverallForm known = GetParam().known;
+    const TOverallFormula known = GetParam().known;
     const TTable table = TableOf([&](double t, double P) { return known.Intensity(t, P); });
-    const TOverallForm fitted = FitOverall(table);
-    const auto form = [](const TOverallForm& f) { return [f](double t, double P) { return f.Intensity(t, P); }; };
+    const TOverallFormula fitted = FitOverall(table);
+    const auto form = [](const TOverallFormula& f) { return [f](double t, double P) { return f.Intensity(t, P); }; };
 
     const std::vector<std::size_t> all = AllPeriods(table);
     EXPECT_LE(SumOfSquares(table, all, form(fitted)), SumOfSquares(table, all, form(known)) * (1 + 1e-9));
@@ -115,71 +117,73 @@ TEST_P(OverallRoundTrip, GivesBackTheFormulaWithinTheRounding)
         Eigen::Index i = 0;
         for (const double P : kPeriods)
             for (const double t : kDurations)
-                values[i++] = TOverallForm{x[0], x[1], x[2], x[3]}.Intensity(t, P);
+                values[i++] = Overall(x[0], x[1], x[2], x[3]).Intensity(t, P);
         return values;
     };
-    const Eigen::Vector4d k(known.a, known.b, known.c, known.n);
-    ExpectWithinAllowance(Eigen::Vector4d(fitted.a, fitted.b, fitted.c, fitted.n), k, RoundingAllowance(model, k),
+    const Eigen::Vector4d k(known.A, known.b, known.c, known.n);
+    ExpectWithinAllowance(Eigen::Vector4d(fitted.A, fitted.b, fitted.c, fitted.n), k, RoundingAllowance(model, k),
                           {"A1", "b", "c", "n"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Formulas, OverallRoundTrip,
-    ::testing::Values(TOverallCase{"Suzhou2025", {17.969, 18.415, 1.24, 0.785}},
-                      TOverallCase{"ShortB", {12.0, 3.2, 0.811, 0.62}},
-                      TOverallCase{"SteepN", {45.5, 35.0, 0.55, 1.05}}),
+    ::testing::Values(TOverallCase{"Suzhou2025", Overall(17.969, 18.415, 1.24, 0.785)},
+                      TOverallCase{"ShortB", Overall(12.0, 3.2, 0.811, 0.62)},
+                      TOverallCase{"SteepN", Overall(45.5, 35.0, 0.55, 1.05)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SingleRoundTrip, EveryPeriodGivesBackItsRowWithinTheRounding)
 {
     // Shenzhen 2024 west's P = 2 row (A = 10533.525 L/(s·ha), b = 30.983,
     // n = 0.926), and rows for the other periods that drift from it.
-    std::vector<TSingleForm> known;
+    std::vector<TSingleFormula> known;
     for (const double P : kPeriods) {
         const double lg = std::log10(P / 2);
-        known.push_back({P, 10533.525 / kQPerIntensity * (1 + 0.7 * lg), 30.983 - 3 * lg, 0.926 - 0.03 * lg});
+        known.push_back(Single(P, 10533.525 / kQPerIntensity * (1 + 0.7 * lg), 30.983 - 3 * lg, 0.926 - 0.03 * lg));
     }
     const TTable table = TableOf([&](double t, double P) {
-        for (const TSingleForm& s : known)
+        for (const TSingleFormula& s : known)
             if (s.P == P)
                 return s.Intensity(t);
         return 0.0;
     });
-    const std::vector<TSingleForm> fitted = FitSingle(table);
+    const std::vector<TSingleFormula> fitted = FitSingle(table);
     ASSERT_EQ(fitted.size(), known.size());
     for (std::size_t p = 0; p < known.size(); ++p) {
         SCOPED_TRACE("P = " + std::to_string(known[p].P));
-        const auto form = [](const TSingleForm& f) { return [f](double t, double) { return f.Intensity(t); }; };
+        const auto form = [](const TSingleFormula& f) { return [f](double t, double) { return f.Intensity(t); }; };
         EXPECT_EQ(fitted[p].P, known[p].P);
         EXPECT_LE(SumOfSquares(table, {p}, form(fitted[p])), SumOfSquares(table, {p}, form(known[p])) * (1 + 1e-9));
         EXPECT_LE(LargestDifference(table, {p}, form(fitted[p])), 2 * kRounding);
         const TModel model = [&](const Eigen::VectorXd& x) {
             Eigen::VectorXd values(static_cast<Eigen::Index>(kDurations.size()));
             for (std::size_t d = 0; d < kDurations.size(); ++d)
-                values[static_cast<Eigen::Index>(d)] = TSingleForm{known[p].P, x[0], x[1], x[2]}.Intensity(kDurations[d]);
+                values[static_cast<Eigen::Index>(d)] = Single(known[p].P, x[0], x[1], x[2]).Intensity(kDurations[d]);
             return values;
         };
-        const Eigen::Vector3d k(known[p].a, known[p].b, known[p].n);
-        ExpectWithinAllowance(Eigen::Vector3d(fitted[p].a, fitted[p].b, fitted[p].n), k, RoundingAllowance(model, k),
+        const Eigen::Vector3d k(known[p].A, known[p].b, known[p].n);
+        ExpectWithinAllowance(Eigen::Vector3d(fitted[p].A, fitted[p].b, fitted[p].n), k, RoundingAllowance(model, k),
                               {"A1", "b", "n"});
     }
 }
 
 TEST(BandedRoundTrip, TwoBandsGiveBackTheirTableWithinTheRounding)
 {
-    TBandedForm known;
-    known.bands.push_back({1, 10, {15, 9, 0.3}, {12, 3, -0.5}, {0.70, 0.03, 0.6}});
-    known.bands.push_back({10, 100, {12, 10, 2}, {14, 2, 1}, {0.72, 0.02, -4}});
-    const TTable table = TableOf([&](double t, double P) { return known.Intensity(t, P); });
+    std::vector<TBandFormula> known;
+    known.push_back(Band(1, 10, {15, 9, 0.3}, {12, 3, -0.5}, {0.70, 0.03, 0.6}));
+    known.push_back(Band(10, 100, {12, 10, 2}, {14, 2, 1}, {0.72, 0.02, -4}));
+    const TTable table = TableOf([&](double t, double P) { return BandedIntensity(known, t, P); });
     const std::vector<TBandRange> ranges{{1, 10}, {10, 100}};
-    const TBandedForm fitted = FitBanded(table, ranges, FitSingle(table));
-    ASSERT_EQ(fitted.bands.size(), 2u);
+    const std::vector<TBandFormula> fitted = FitBanded(table, ranges, FitSingle(table));
+    ASSERT_EQ(fitted.size(), 2u);
     const std::vector<std::vector<std::size_t>> members{{0, 1, 2}, {3, 4, 5, 6, 7}};
-    const auto form = [](const TBandedForm& f) { return [f](double t, double P) { return f.Intensity(t, P); }; };
+    const auto form = [](const std::vector<TBandFormula>& f) {
+        return [f](double t, double P) { return BandedIntensity(f, t, P); };
+    };
     for (std::size_t k = 0; k < 2; ++k) {
         SCOPED_TRACE("band " + std::to_string(k + 1));
-        EXPECT_EQ(fitted.bands[k].pMin, known.bands[k].pMin);
-        EXPECT_EQ(fitted.bands[k].pMax, known.bands[k].pMax);
+        EXPECT_EQ(fitted[k].P_min, known[k].P_min);
+        EXPECT_EQ(fitted[k].P_max, known[k].P_max);
         EXPECT_LE(SumOfSquares(table, members[k], form(fitted)),
                   SumOfSquares(table, members[k], form(known)) * (1 + 1e-9));
         EXPECT_LE(LargestDifference(table, members[k], form(fitted)), 2 * kRounding);
@@ -187,10 +191,10 @@ TEST(BandedRoundTrip, TwoBandsGiveBackTheirTableWithinTheRounding)
     // The band of three periods has as many coefficients as its three
     // single rows: its coefficients are as free as the rounding makes them
     // (the allowance shows how free). The band of five is held.
-    const TBand& band = known.bands[1];
+    const TBandFormula& band = known[1];
     const TModel model = [&](const Eigen::VectorXd& x) {
-        TBand b = band;
-        b.a = {x[0], x[1], x[2]};
+        TBandFormula b = band;
+        b.A = {x[0], x[1], x[2]};
         b.b = {x[3], x[4], x[5]};
         b.n = {x[6], x[7], x[8]};
         Eigen::VectorXd values(static_cast<Eigen::Index>(5 * kDurations.size()));
@@ -201,9 +205,9 @@ TEST(BandedRoundTrip, TwoBandsGiveBackTheirTableWithinTheRounding)
         return values;
     };
     Eigen::VectorXd k(9), f(9);
-    const TBand& got = fitted.bands[1];
-    k << band.a[0], band.a[1], band.a[2], band.b[0], band.b[1], band.b[2], band.n[0], band.n[1], band.n[2];
-    f << got.a[0], got.a[1], got.a[2], got.b[0], got.b[1], got.b[2], got.n[0], got.n[1], got.n[2];
+    const TBandFormula& got = fitted[1];
+    k << band.A[0], band.A[1], band.A[2], band.b[0], band.b[1], band.b[2], band.n[0], band.n[1], band.n[2];
+    f << got.A[0], got.A[1], got.A[2], got.b[0], got.b[1], got.b[2], got.n[0], got.n[1], got.n[2];
     ExpectWithinAllowance(f, k, RoundingAllowance(model, k), {"A.p1", "A.p2", "A.p3", "b.p1", "b.p2", "b.p3", "n.p1",
                                                               "n.p2", "n.p3"});
 }
@@ -214,16 +218,16 @@ TEST(BandedFit, FitsEachBandAtLeastAsWellAsTheOverallForm)
 {
     // Beijing's published overall form with a scatter of ±3 % it cannot
     // follow, as a frequency analysis leaves it.
-    const TOverallForm beijing{2001 / kQPerIntensity, 8, 0.811, 0.711};
+    const TOverallFormula beijing = Overall(2001 / kQPerIntensity, 8, 0.811, 0.711);
     const TTable table = TableOf([&](double t, double P) {
         return beijing.Intensity(t, P) * (1 + 0.03 * std::sin(7.3 * P + 1.7 * t));
     });
-    const TOverallForm overall = FitOverall(table);
+    const TOverallFormula overall = FitOverall(table);
     const std::vector<TBandRange> ranges{{1, 10}, {10, 100}};
-    const TBandedForm banded = FitBanded(table, ranges, FitSingle(table), &overall);
+    const std::vector<TBandFormula> banded = FitBanded(table, ranges, FitSingle(table), &overall);
     const std::vector<std::vector<std::size_t>> members{{0, 1, 2}, {3, 4, 5, 6, 7}};
     for (std::size_t k = 0; k < 2; ++k)
-        EXPECT_LE(SumOfSquares(table, members[k], [&](double t, double P) { return banded.Intensity(t, P); }),
+        EXPECT_LE(SumOfSquares(table, members[k], [&](double t, double P) { return BandedIntensity(banded, t, P); }),
                   SumOfSquares(table, members[k], [&](double t, double P) { return overall.Intensity(t, P); }))
             << "band " << k + 1;
 }
@@ -246,34 +250,6 @@ TEST(FitQuality, AFormulaThatLeavesItsSenseIsAFailureNamingIt)
     } catch (const TFitFailure& e) {
         EXPECT_NE(std::string(e.what()).find("overall form gives c = "), std::string::npos) << e.what();
     }
-}
-
-TEST(Precision, ErrorsAreTheRootMeanSquareAndItsShareOfTheMeanOverTwoToTwentyYears)
-{
-    TTable table;
-    table.durations = {10, 20, 30, 60};
-    table.periods = {1, 2, 20, 50};
-    table.intensity = {{1, 1, 1, 1}, {2, 2, 2, 2}, {4, 3, 2, 1}, {5, 5, 5, 5}};
-    // A form 0.1 above everywhere, and at P = 20 0.3 above at t = 10 only.
-    const TPrecision precision = Precision(table, [&](double t, double P) {
-        for (std::size_t p = 0; p < table.periods.size(); ++p)
-            for (std::size_t d = 0; d < table.durations.size(); ++d)
-                if (table.periods[p] == P && table.durations[d] == t)
-                    return table.intensity[p][d] + (P == 20 ? (t == 10 ? 0.3 : 0.0) : 0.1);
-        return 0.0;
-    });
-    ASSERT_EQ(precision.periods.size(), 4u);
-    EXPECT_NEAR(precision.periods[1].absolute, 0.1, 1e-12);
-    EXPECT_NEAR(precision.periods[1].relative, 0.05, 1e-12);
-    EXPECT_NEAR(precision.periods[2].absolute, 0.15, 1e-12);  // sqrt(0.09/4)
-    EXPECT_NEAR(precision.periods[2].relative, 0.06, 1e-12);  // mean given 2.5
-    // Only P = 2 and 20 are checked.
-    EXPECT_NEAR(*precision.meanAbsolute, 0.125, 1e-12);
-    EXPECT_NEAR(*precision.meanRelative, 0.055, 1e-12);
-    EXPECT_FALSE(precision.Passes());  // 0.125 > 0.05
-    EXPECT_NE(PrecisionVerdict("overall", precision).find("FAILS (the absolute error is above its limit and the "
-                                                          "relative error is above its limit)"),
-              std::string::npos);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "fit_cli/fit_run.h"
-#include "fit_test_forms.h"
+#include "tests/fit/fit_test_forms.h"
 
 namespace chicago::fit {
 namespace {
@@ -71,7 +71,7 @@ protected:
 // decimals), rows of durations.
 std::string SuzhouTable()
 {
-    const TOverallForm suzhou{17.969, 18.415, 1.24, 0.785};
+    const TOverallFormula suzhou = testing::Overall(17.969, 18.415, 1.24, 0.785);
     const TTable table = testing::TableOf([&](double t, double P) { return suzhou.Intensity(t, P); });
     std::string csv = "duration_min";
     for (const double P : table.periods)
@@ -122,7 +122,7 @@ TEST_F(FitProgram, WritesTheThreeFormsAndPrintsTheirPrecision)
 TEST_F(FitProgram, UnitsAndLayoutsGiveTheSameFit)
 {
     // The same table as depths in rows of periods, as q, and as mm/min.
-    const TOverallForm suzhou{17.969, 18.415, 1.24, 0.785};
+    const TOverallFormula suzhou = testing::Overall(17.969, 18.415, 1.24, 0.785);
     std::string depth = "P", q = "duration_min", intensity = "duration_min";
     for (const double t : testing::kDurations)
         depth += ",d" + ShortNumber(t);
