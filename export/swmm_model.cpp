@@ -8,6 +8,7 @@
 #include "export/export_numbers.h"
 #include "export/swmm_writer.h"
 #include "platform/usage_error.h"
+#include "platform/whole_file.h"
 #include "storm/four_decimals.h"
 
 namespace chicago {
@@ -836,6 +837,58 @@ std::optional<TSeriesSummary> TSwmmModel::Series(std::string_view name) const
         for (const double v : points.values)
             summary.depth += v * static_cast<double>(summary.intervalSeconds) / 3600;
     return summary;
+}
+
+std::string DefaultSeriesName(TStormPattern pattern, std::string_view pText, std::string_view tText)
+{
+    const char* word = pattern == TStormPattern::Nested          ? "Nested"
+                       : pattern == TStormPattern::SameFrequency ? "SameFrequency"
+                                                                 : "Chicago";
+    return std::string(word) + "_P" + std::string(pText) + "_T" + std::string(tText);
+}
+
+TSwmmModel ReadSwmmModel(const std::string& path)
+{
+    TWholeFile file;
+    try {
+        file = ReadWholeFile(path);
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();
+    }
+    if (file.fault == TReadFault::Open)
+        throw TUsageError(TMessage("cannot be read (%1)", {file.systemText}, path + ": "));
+    if (!file.Complete())
+        throw TUsageError(TMessage("cannot be read (a read failed)", {}, path + ": "));
+    return TSwmmModel(path, std::move(file.bytes));
+}
+
+void WriteSwmmModel(TOutputFile& file, const TSwmmModel& model, const TModelResult& result)
+{
+    const std::string_view text = model.Text();
+    for (const TModelPiece& piece : result.pieces)
+        file.Write(piece.text.empty() ? text.substr(piece.begin, piece.end - piece.begin) : std::string_view(piece.text));
+}
+
+std::vector<TMessage> SeriesSummaryLines(const TSeriesSummary& s, TRainUnits units)
+{
+    const bool inches = units == TRainUnits::InchesPerHour;
+    std::vector<TMessage> lines;
+    lines.push_back(TMessage("[TIMESERIES] line %1: %2", {std::to_string(s.line), s.name}));
+    if (!s.file.empty()) {
+        lines.push_back(TMessage("read from the file %1", {s.file}));
+        return lines;
+    }
+    lines.push_back(TMessage("%1 values from %2 to %3", {std::to_string(s.values), s.first, s.last}));
+    if (s.gage.empty())
+        lines.push_back(TMessage("read by no gage; values %1 apart", {ClockText(s.intervalSeconds, false)}));
+    else
+        lines.push_back(TMessage("read by gage %1 as %2 every %3", {s.gage, s.format, ClockText(s.intervalSeconds, false)}));
+    lines.push_back(TMessage("total depth %1 %2", {FormatFourDecimals(s.depth, "."), inches ? "in" : "mm"}));
+    lines.push_back(TMessage("peak %1 at %2", {RoundTripNumber(s.peak) + " " +
+                                                   (StartsWithWord(s.format, "INTENSITY") ? (inches ? "in/h" : "mm/h")
+                                                                                          : (inches ? "in" : "mm")),
+                                               s.peakTime}));
+    return lines;
 }
 
 }  // namespace chicago

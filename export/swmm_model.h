@@ -24,8 +24,10 @@
 #include <vector>
 
 #include "export/export_rows.h"
+#include "export/storm_pattern.h"
 #include "export/storm_time.h"
 #include "platform/messages.h"
+#include "platform/output_file.h"
 
 namespace chicago {
 
@@ -93,6 +95,10 @@ struct TSeriesSummary {
     std::size_t line = 0;
 };
 
+// The lines --inp-series prints of a series: where it stands, its values,
+// the gage that reads it, its total depth and its peak, in units.
+std::vector<TMessage> SeriesSummaryLines(const TSeriesSummary& series, TRainUnits units);
+
 class TSwmmModel {
 public:
     // Reads a model; path names it in the messages. Raises TUsageError for
@@ -130,6 +136,17 @@ private:
     std::string lineEnd_;
     std::vector<TSection> sections_;
 };
+
+// The series' name a storm gets by default: its pattern, P and T as typed,
+// "Chicago_P5_T120".
+std::string DefaultSeriesName(TStormPattern pattern, std::string_view pText, std::string_view tText);
+
+// The model at path, read whole. Raises TUsageError naming the file when it
+// cannot be read or is no SWMM input file.
+TSwmmModel ReadSwmmModel(const std::string& path);
+
+// The edited model into file, reserved by the caller in the run's set.
+void WriteSwmmModel(TOutputFile& file, const TSwmmModel& model, const TModelResult& result);
 
 // Why a name cannot be a series or gage name in a model (the engine's
 // tokens: one word of 1 to 49 printable ASCII characters, no ';', '"' or
