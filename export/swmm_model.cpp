@@ -891,4 +891,93 @@ std::vector<TMessage> SeriesSummaryLines(const TSeriesSummary& s, TRainUnits uni
     return lines;
 }
 
+namespace {
+
+struct THunk {
+    std::size_t begin, end;  // whole lines of the model
+    std::string now;         // what they become
+};
+
+// The lines of text, without their line ends, at most `most` of them after
+// mark, then how many more.
+void AddLines(std::vector<std::string>& out, std::string_view text, char mark, std::size_t most)
+{
+    std::size_t shown = 0, more = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t nl = text.find('\n', at);
+        const std::size_t next = nl == std::string_view::npos ? text.size() : nl + 1;
+        std::size_t end = nl == std::string_view::npos ? text.size() : nl;
+        if (end > at && text[end - 1] == '\r')
+            --end;
+        if (shown < most)
+            out.push_back(std::string(1, mark) + std::string(text.substr(at, end - at))), ++shown;
+        else
+            ++more;
+        at = next;
+    }
+    if (more)
+        out.push_back(std::string(1, mark) + "... " + std::to_string(more) + " more lines");
+}
+
+}  // namespace
+
+std::vector<std::string> TSwmmModel::Diff(const TModelResult& result, std::size_t most) const
+{
+    // The edits: each stretch of the model the pieces skip, with the new
+    // text put in its place, widened to whole lines; edits that touch are
+    // one hunk.
+    std::vector<THunk> hunks;
+    std::size_t at = 0;
+    std::string pending;
+    const auto lineStart = [&](std::size_t p) {
+        const std::size_t nl = p == 0 ? std::string::npos : text_.rfind('\n', p - 1);
+        return nl == std::string::npos ? 0 : nl + 1;
+    };
+    const auto edit = [&](std::size_t begin, std::size_t end) {
+        const std::size_t lb = lineStart(begin);
+        std::size_t le = lb;
+        if (end > lb && text_[end - 1] == '\n')
+            le = end;
+        else if (end > lb || begin > lb) {
+            const std::size_t nl = text_.find('\n', end);
+            le = nl == std::string::npos ? text_.size() : nl + 1;
+        }
+        if (!hunks.empty() && lb <= hunks.back().end) {
+            THunk& h = hunks.back();
+            if (begin >= h.end)
+                h.now += text_.substr(h.end, begin - h.end);
+            else
+                h.now.resize(h.now.size() - (h.end - begin));  // the old tail, up to this edit
+            h.now += pending + text_.substr(end, le > end ? le - end : 0);
+            h.end = std::max(h.end, le);
+        } else
+            hunks.push_back({lb, le, text_.substr(lb, begin - lb) + pending + text_.substr(end, le > end ? le - end : 0)});
+        pending.clear();
+    };
+    for (const TModelPiece& piece : result.pieces) {
+        if (!piece.text.empty()) {
+            pending += piece.text;
+            continue;
+        }
+        if (piece.begin > at || !pending.empty())
+            edit(at, piece.begin);
+        at = piece.end;
+    }
+    if (at < text_.size() || !pending.empty())
+        edit(at, text_.size());
+
+    std::vector<std::string> out;
+    std::size_t line = 1, counted = 0;
+    for (const THunk& h : hunks) {
+        for (const char* p = text_.data() + counted;
+             (p = static_cast<const char*>(std::memchr(p, '\n', text_.data() + h.begin - p))) != nullptr; ++p)
+            ++line;
+        counted = h.begin;
+        out.push_back("@@ line " + std::to_string(line) + " @@");
+        AddLines(out, std::string_view(text_).substr(h.begin, h.end - h.begin), '-', most);
+        AddLines(out, h.now, '+', most);
+    }
+    return out;
+}
+
 }  // namespace chicago

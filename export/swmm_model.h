@@ -119,6 +119,11 @@ public:
     // The edited file's bytes, whole.
     std::string Join(const TModelResult& result) const;
 
+    // The lines the edit changes, as a diff: "@@ line N @@", the old lines
+    // each after "-", the new after "+"; at most `most` of each a place,
+    // then how many more. Line ends are not shown.
+    std::vector<std::string> Diff(const TModelResult& result, std::size_t most = 8) const;
+
     struct TSection {
         std::string word;          // the heading's word as the engine knows it, "[RAINGAGE"; empty: unknown
         std::string heading;       // as written

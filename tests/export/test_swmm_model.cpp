@@ -101,6 +101,21 @@ TEST(SwmmModelEdit, ReplacesTheSeriesWholeAndSetsItsGageKeepingEverythingElse)
     EXPECT_EQ(changes[1], "model.inp: [RAINGAGES] RG1 set: INTENSITY 0:01 (mm/h), TIMESERIES OLD (was INTENSITY 0:05, "
                           "TIMESERIES Old)");
     EXPECT_EQ(Edited(edited, OneStorm(storm)), edited) << "written twice is written once";
+
+    const TSwmmModel model("model.inp", kSmall);
+    const std::vector<std::string> diff = model.Diff(model.Edit(OneStorm(storm)), 1);
+    const std::vector<std::string> expectedDiff = {
+        "@@ line 10 @@",
+        "-RG1\tINTENSITY\t0:05\t0.9\tTIMESERIES\tOld ;the city's gage",
+        "+RG1\tINTENSITY\t0:01\t0.9\tTIMESERIES\tOLD ;the city's gage",
+        "@@ line 14 @@",
+        "-old 0:00 1",
+        "+OLD 0:00 60",
+        "+... 1 more lines",
+        "@@ line 16 @@",
+        "-Old 0:05 2",
+    };
+    EXPECT_EQ(diff, expectedDiff);
 }
 
 TEST(SwmmModelEdit, NewSeriesAndGageGoAfterTheirSectionsLastLineAndTheMapOnlyWithAPlace)
