@@ -21,6 +21,89 @@ namespace {
 
 constexpr const char* kTryHelp = "Try 'chicago-storm-cli --help' for more information.\n";
 
+TReportInfo ReportInfoOption(const TOptions& options)
+{
+    if (!options.reportInfoPath)
+        return {};
+    try {
+        return ReadReportInfoFile(*options.reportInfoPath);
+    } catch (const EReportInfo& e) {
+        throw TUsageError("--report-info: " + e.message());
+    }
+}
+
+// Every storm of the command, computed before the first is written; each
+// plan stays where it is made. The mistakes in the arguments are found
+// first, before anything is written or made: the options' values, then
+// the paths, then what only the computed storms show (a period the formula
+// file does not hold, a scale that makes one overflow).
+std::deque<TPlannedStorm> PlanCommand(const TOptions& options, const TExportSettings& settings,
+                                      TReportInfo& reportInfo, const std::string& decimalSeparator,
+                                      std::ostream& err)
+{
+    const TStormRequest request = ReadStormRequest(StormInputOf(options, decimalSeparator), decimalSeparator);
+    CheckExportSettings(settings, request.numbers.T);
+    std::vector<TReturnPeriod> periods;
+    std::vector<std::string> runFolders{options.directory};
+    if (options.returnPeriods) {
+        periods = PlanReturnPeriods(options.directory, request.periods, decimalSeparator);
+        runFolders.clear();
+        for (const TReturnPeriod& period : periods)
+            if (!period.folder.empty())
+                runFolders.push_back(period.folder);
+    } else {
+        periods.push_back(TReturnPeriod{request.periods.front(), options.directory});
+    }
+    reportInfo = ReportInfoOption(options);
+    CheckRunPaths(options, runFolders);
+    CheckTablePeriods(options, request, decimalSeparator);
+    std::deque<TPlannedStorm> plans;
+    for (const TReturnPeriod& period : periods) {
+        TPlannedStorm& plan = plans.emplace_back();
+        plan.request = CommandLineStorm(request, period.period, decimalSeparator);
+        plan.directory = period.folder;
+        if (options.returnPeriods)
+            plan.exportDirectory = period.folder;
+        PlanStorm(plan, ExportChoiceOf(options), settings, request, decimalSeparator);
+    }
+    if (!options.aAsTyped && !options.formula)
+        WarnOfMmPerMinuteA(request.numbers.A, decimalSeparator, err);
+    return plans;
+}
+
+// The command's storms: planned, then written; the exit status.
+int RunStorms(TOptions options, const std::string& decimalSeparator, std::ostream& out, std::ostream& err)
+{
+    try {
+        // The formula file first: the storms' A b c n come from it.
+        if (options.formulaPath)
+            options.formula = std::make_shared<const TFormulaChoice>(
+                LoadFormulaOption(*options.formulaPath, options.formName.value_or("")));
+        const TExportSettings settings = ReadExportSettings(options, decimalSeparator);
+        TReportInfo reportInfo;
+        std::deque<TPlannedStorm> plans = PlanCommand(options, settings, reportInfo, decimalSeparator, err);
+        TCommandLineRun frontEnd(options, settings, decimalSeparator, out, err, std::move(reportInfo));
+        TStormRun run(ExportChoiceOf(options), settings, decimalSeparator, frontEnd);
+        if (options.returnPeriods)
+            RunReturnPeriods(plans, run, frontEnd);
+        else
+            run.Run(plans.front());
+    } catch (const TUsageError& e) {
+        err << "chicago-storm-cli: " << CommandLineText(e.text()) << '\n' << kTryHelp;
+        return 2;
+    } catch (const EAbort&) {
+        err.flush();
+        return 1;
+    } catch (const EException& e) {
+        err << ErrorBoxText(CommandLineText(e.text())) << '\n';
+        return 1;
+    } catch (const std::bad_alloc&) {
+        err << ErrorBoxText(EOutOfMemory().message()) << '\n';
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int RunCommandLine(const std::vector<std::string>& args, const std::string& decimalSeparator,
@@ -41,76 +124,7 @@ int RunCommandLine(const std::vector<std::string>& args, const std::string& deci
         break;
     }
 
-    TOptions options = parsed.options;
-    try {
-        // Every mistake in the arguments is found before anything is
-        // written or made: the formula file, the options' values, then the
-        // paths, then what only the computed storms show (a period the
-        // formula file does not hold, a scale that makes one overflow).
-        if (options.formulaPath)
-            options.formula = std::make_shared<const TFormulaChoice>(
-                LoadFormulaOption(*options.formulaPath, options.formName.value_or("")));
-        const TExportSettings settings = ReadExportSettings(options, decimalSeparator);
-        CheckExportSettings(settings, options.texts[options.texts.size() - 2], decimalSeparator);
-        std::vector<TReturnPeriod> periods;
-        std::vector<std::string> runFolders{options.directory};
-        if (options.returnPeriods) {
-            periods = PlanReturnPeriods(options, decimalSeparator);
-            runFolders.clear();
-            for (const TReturnPeriod& period : periods)
-                if (!period.folder.empty())
-                    runFolders.push_back(period.folder);
-        }
-        TReportInfo reportInfo;
-        if (options.reportInfoPath) {
-            try {
-                reportInfo = ReadReportInfoFile(*options.reportInfoPath);
-            } catch (const EReportInfo& e) {
-                throw TUsageError("--report-info: " + e.message());
-            }
-        }
-        CheckRunPaths(options, runFolders);
-        // Every storm of the command is computed before the first is
-        // written; each plan stays where it is made.
-        std::deque<TPlannedStorm> plans;
-        if (options.returnPeriods) {
-            for (const TReturnPeriod& period : periods) {
-                CheckTablePeriods(options, period.text, decimalSeparator);
-                TPlannedStorm& plan = plans.emplace_back();
-                plan.request = StormRequestOf(options, PeriodTexts(options, period.text, decimalSeparator));
-                plan.directory = period.folder;
-                plan.exportDirectory = period.folder;
-                PlanStorm(plan, options, settings, decimalSeparator);
-            }
-        } else {
-            CheckTablePeriods(options, options.texts[options.texts.size() - 3], decimalSeparator);
-            TPlannedStorm& plan = plans.emplace_back();
-            plan.request = StormRequestOf(options, StormTexts(options, decimalSeparator));
-            plan.directory = options.directory;
-            PlanStorm(plan, options, settings, decimalSeparator);
-        }
-        if (!options.aAsTyped && !options.formula)
-            WarnOfMmPerMinuteA(options.texts[0], decimalSeparator, err);
-
-        TStormRun run(options, settings, decimalSeparator, out, err, std::move(reportInfo));
-        if (options.returnPeriods)
-            RunReturnPeriods(plans, run, err);
-        else
-            run.Run(plans.front());
-    } catch (const TUsageError& e) {
-        err << "chicago-storm-cli: " << CommandLineText(e.text()) << '\n' << kTryHelp;
-        return 2;
-    } catch (const EAbort&) {
-        err.flush();
-        return 1;
-    } catch (const EException& e) {
-        err << ErrorBoxText(CommandLineText(e.text())) << '\n';
-        return 1;
-    } catch (const std::bad_alloc&) {
-        err << ErrorBoxText(EOutOfMemory().message()) << '\n';
-        return 1;
-    }
-    return 0;
+    return RunStorms(parsed.options, decimalSeparator, out, err);
 }
 
 }  // namespace chicago

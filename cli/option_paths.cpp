@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "cli/options.h"
-#include "generate/commands.h"
+#include "generate/storm_run.h"
 #include "platform/file_checks.h"
 #include "platform/paths.h"
 

@@ -95,7 +95,7 @@ bool ParsePlotSize(const std::string& text, int& width, int& height)
 
 // What is wrong with options that each parsed on their own; empty when
 // nothing is.
-std::string CombinationProblem(TOptions& options, const std::optional<std::string>& plotSize)
+std::string CombinationProblem(TOptions& options, const std::optional<std::string>& plotSize, std::size_t texts)
 {
 #ifdef CHICAGO_NO_PICTURES
     if (options.plotPath || plotSize)
@@ -141,15 +141,34 @@ std::string CombinationProblem(TOptions& options, const std::optional<std::strin
     if (options.tablePeriods && !options.tablePath)
         return "--table-periods goes with --table FILE.csv";
     const std::size_t expected = (options.returnPeriods ? 6 : 7) - (options.formulaPath ? 4 : 0);
-    if (options.texts.size() != expected) {
+    if (texts != expected) {
         const char* names = options.formulaPath ? (options.returnPeriods ? "T r, with --formula in place of A b c n"
                                                                          : "P T r, with --formula in place of A b c n")
                             : options.returnPeriods ? "A b c n T r"
                                                     : "A b c n P T r";
         return "expected " + std::to_string(expected) + " parameters (" + names + "), got " +
-               std::to_string(options.texts.size());
+               std::to_string(texts);
     }
     return {};
+}
+
+// The parameter texts by name: T and r last, P before them unless
+// periods are given, A b c n first unless a formula file gives them.
+TStormTexts NamedTexts(const std::vector<std::string>& t, bool periods, bool formula)
+{
+    TStormTexts named;
+    std::size_t k = 0;
+    if (!formula) {
+        named.A = t[k++];
+        named.b = t[k++];
+        named.c = t[k++];
+        named.n = t[k++];
+    }
+    if (!periods)
+        named.P = t[k++];
+    named.T = t[k++];
+    named.r = t[k];
+    return named;
 }
 
 }  // namespace
@@ -159,6 +178,7 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
     TParsedCommandLine parsed;
     TOptions& o = parsed.options;
     std::optional<std::string> plotSize;
+    std::vector<std::string> texts;
     const auto usage = [&](std::string problem) {
         parsed.request = TRequest::UsageError;
         parsed.problem = std::move(problem);
@@ -177,7 +197,7 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
                 if (!windows.empty())
                     return usage("options begin with \"--\": for '" + a->text + "' write " + windows);
             }
-            o.texts.push_back(std::move(a->value));
+            texts.push_back(std::move(a->value));
             continue;
         }
         const TOptionRule& rule = kOptions[a->row->index];
@@ -197,9 +217,10 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
         else
             plotSize = std::move(a->value);
     }
-    parsed.problem = CombinationProblem(o, plotSize);
+    parsed.problem = CombinationProblem(o, plotSize, texts.size());
     if (!parsed.problem.empty())
-        parsed.request = TRequest::UsageError;
+        return usage(std::move(parsed.problem));
+    o.texts = NamedTexts(texts, o.returnPeriods.has_value(), o.formulaPath.has_value());
     return parsed;
 }
 

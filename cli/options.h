@@ -15,11 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "cli/export_settings.h"
+#include "cli/export_options.h"
 #include "cli/plot.h"
 #include "cli/usage_text.h"
 #include "platform/errors.h"
 #include "platform/file_checks.h"
+#include "storm/parameters.h"
 
 namespace chicago {
 
@@ -28,8 +29,10 @@ struct TFormulaChoice;
 struct TOptions {
     bool smooth = false;
     std::string directory;           // empty: the working directory
-    std::vector<std::string> texts;  // A b c n P T r, or A b c n T r with returnPeriods; without A b c n
-                                     // with formulaPath
+    // The parameter texts, named by their place: A b c n P T r, without P
+    // with returnPeriods, without A b c n with formulaPath (those left
+    // empty).
+    TStormTexts texts;
 
     std::optional<std::string> csvPath;
     std::optional<std::string> swmmPath;

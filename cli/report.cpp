@@ -1,6 +1,6 @@
 #include "cli/report.h"
 
-#include "cli/export_settings.h"
+#include "cli/export_options.h"
 #include "storm/number_text.h"
 
 #ifndef CHICAGO_VERSION

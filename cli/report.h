@@ -10,7 +10,7 @@
 
 #include "report/picture_module.h"
 #include "export/report_rows.h"
-#include "generate/commands.h"
+#include "generate/storm_run.h"
 
 namespace chicago {
 

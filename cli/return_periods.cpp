@@ -13,7 +13,6 @@
 #include "platform/file_checks.h"
 #include "platform/paths.h"
 #include "platform/regional.h"
-#include "storm/number_text.h"
 #include "storm/parameters.h"
 
 namespace chicago {
@@ -52,14 +51,14 @@ std::size_t RaiseOpenFileLimit()
 
 }  // namespace
 
-TStormTexts StormTexts(const TOptions& options, const std::string& decimalSeparator)
+TStormInput StormInputOf(const TOptions& options, const std::string& decimalSeparator)
 {
-    return StormTextsFor(options, options.texts[options.texts.size() - 3], decimalSeparator);
-}
-
-TStormTexts PeriodTexts(const TOptions& options, const std::string& period, const std::string& decimalSeparator)
-{
-    return StormTextsFor(options, period, decimalSeparator);
+    TStormInput input{options.texts, options.formula, std::nullopt, std::nullopt, options.smooth};
+    if (options.returnPeriods)
+        input.periods = SplitPeriods(*options.returnPeriods, decimalSeparator);
+    if (options.tablePeriods)
+        input.tablePeriods = SplitPeriods(*options.tablePeriods, decimalSeparator);
+    return input;
 }
 
 std::vector<std::string> SplitPeriods(const std::string& list, const std::string& decimalSeparator)
@@ -83,35 +82,34 @@ std::string PeriodFolderName(double period, const std::string& decimalSeparator)
     return name;
 }
 
-std::vector<TReturnPeriod> PlanReturnPeriods(const TOptions& options, const std::string& decimalSeparator)
+std::vector<TReturnPeriod> PlanReturnPeriods(const std::string& directory, const std::vector<TTypedNumber>& list,
+                                             const std::string& decimalSeparator)
 {
     std::vector<TReturnPeriod> periods;
-    for (const std::string& text : SplitPeriods(*options.returnPeriods, decimalSeparator)) {
-        TReturnPeriod period{text, {}};
-        try {
-            const std::string name = PeriodFolderName(ParseNumberText(text, decimalSeparator), decimalSeparator);
+    for (const TTypedNumber& typed : list) {
+        TReturnPeriod period{typed, {}};
+        // No number: reported when the period's parameters are read.
+        if (typed.Read()) {
+            const std::string name = PeriodFolderName(typed.value, decimalSeparator);
             // The number rule leaves no room for "/" unless the regional
             // separator holds one; the folder must stay a single name.
             if (name.find_first_of("/\\") != std::string::npos)
-                throw TUsageError("--return-periods: '" + text + "' cannot name a folder");
-            period.folder = JoinPath(options.directory, name);
-        } catch (const EConvertError&) {
-        } catch (const EMathError&) {
-            // No number: reported when the period's parameters are read.
+                throw TUsageError("--return-periods: '" + typed.text + "' cannot name a folder");
+            period.folder = JoinPath(directory, name);
         }
         for (const TReturnPeriod& earlier : periods)
             if (!period.folder.empty() && period.folder == earlier.folder)
-                throw TUsageError("--return-periods: '" + earlier.text + "' and '" + text +
+                throw TUsageError("--return-periods: '" + earlier.period.text + "' and '" + typed.text +
                                   "' are the same period");
         periods.push_back(std::move(period));
     }
     return periods;
 }
 
-void RunReturnPeriods(std::deque<TPlannedStorm>& plans, TStormRun& run, std::ostream& err)
+void RunReturnPeriods(std::deque<TPlannedStorm>& plans, TStormRun& run, TCommandLineRun& frontEnd)
 {
     for (const TPlannedStorm& plan : plans)
-        plan.RaiseReadFailure(err);
+        plan.RaiseReadFailure(frontEnd.Messages());
 
     // The batch: every period's files written out first, then every file
     // system synced once, every summary written, and only then the sets put
@@ -129,7 +127,7 @@ void RunReturnPeriods(std::deque<TPlannedStorm>& plans, TStormRun& run, std::ost
             sets.push_back(&p->files);
         PrepareFileSets(sets);
         for (const auto& p : pending)
-            run.PrintSummary(p->summary);
+            frontEnd.PrintSummary(p->summary);
         CommitFileSets(sets);
         pending.clear();
         held = 0;

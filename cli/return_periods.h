@@ -15,8 +15,8 @@ namespace chicago {
 std::vector<std::string> SplitPeriods(const std::string& list, const std::string& decimalSeparator);
 
 struct TReturnPeriod {
-    std::string text;    // as typed: the P of the storm and its summary
-    std::string folder;  // DIR/P<value>; empty for a text that is no number
+    TTypedNumber period;  // the P of the storm; its text that of its summary
+    std::string folder;   // DIR/P<value>; empty for a text that is no number
 };
 
 // The name of a period's folder: "P" and the value as read, in the fewest
@@ -24,21 +24,19 @@ struct TReturnPeriod {
 // are P2, "2.50" is P2.5); the same on every system.
 std::string PeriodFolderName(double period, const std::string& decimalSeparator);
 
-// The seven parameter texts of a single run (A b c n P T r), the
-// formula file's A b c n for P with --formula (StormTextsFor).
-TStormTexts StormTexts(const TOptions& options, const std::string& decimalSeparator);
-
-// The seven parameter texts of one period's storm: the texts of
-// --return-periods (A b c n T r, or T r with --formula) with the period as P.
-TStormTexts PeriodTexts(const TOptions& options, const std::string& period, const std::string& decimalSeparator);
+// What the command line gives for its storms, for ReadStormRequest: the
+// parameter texts, the --formula file's choice, the --return-periods and
+// the --table-periods split.
+TStormInput StormInputOf(const TOptions& options, const std::string& decimalSeparator);
 
 // The periods of the list with their folders. TUsageError when two of
 // them are the same number, and so the same folder.
-std::vector<TReturnPeriod> PlanReturnPeriods(const TOptions& options, const std::string& decimalSeparator);
+std::vector<TReturnPeriod> PlanReturnPeriods(const std::string& directory, const std::vector<TTypedNumber>& periods,
+                                             const std::string& decimalSeparator);
 
 // Reports the first period whose parameters could not be read, before
 // anything is written; then makes each period's folder where missing (a
 // failure names the folder) and runs its storm there.
-void RunReturnPeriods(std::deque<TPlannedStorm>& plans, TStormRun& run, std::ostream& err);
+void RunReturnPeriods(std::deque<TPlannedStorm>& plans, TStormRun& run, TCommandLineRun& frontEnd);
 
 }  // namespace chicago

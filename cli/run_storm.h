@@ -1,95 +1,45 @@
-// One storm from the command line: computed first, with what its exports
-// need; then its data files, its exports and its summary line written.
+// The command line's part in a storm run: which exports the options ask
+// for, and what the run draws through the picture module and shows on the
+// standard streams. The run itself is generate's (generate/storm_run.h).
 #pragma once
 
-#include <exception>
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "cli/options.h"
-#include "platform/output_file.h"
-#include "export/export_rows.h"
 #include "export/report_info.h"
-#include "export/report_rows.h"
-#include "export/storm_warnings.h"
-#include "formula/design_table.h"
-#include "platform/output_file.h"
-#include "generate/commands.h"
-#include "storm/generated_storm.h"
-#include "storm/parameters.h"
+#include "generate/storm_run.h"
 
 namespace chicago {
 
-// The storm of the seven texts of the command line (A b c n P T r, as
-// typed), smoothed as --smooth asks.
-TStormRequest StormRequestOf(const TOptions& options, const TStormTexts& texts);
+// The exports the options ask for, by name.
+TExportChoice ExportChoiceOf(const TOptions& options);
 
-// A storm of the run, computed before anything is written or made. Its
-// failures are kept, to be reported where the run meets them: a mistake in
-// the texts once every export is reserved (or, for several return periods,
-// before the first is run), a failure of the computation or of the
-// exports' rows once its own exports are.
-struct TPlannedStorm {
-    TStormRequest request;
-    std::string directory;        // where the data files go; empty: the working directory
-    std::string exportDirectory;  // what the export names are joined to
-
-    std::vector<std::string> messages;  // what reading the parameters showed
-    std::exception_ptr readFailure;     // the parameters could not be read
-    std::exception_ptr failure;         // the storm or its export rows could not be computed
-    TGeneratedStorm storm;
-    TExportRows rows{TExportSettings{}};  // views into storm: a plan stays where it is made
-    std::vector<TDesignTableColumn> tableColumns;  // --table's, one a period
-
-    // Reports what reading the parameters showed and raises its failure,
-    // if any.
-    void RaiseReadFailure(std::ostream& err) const;
-};
-
-// Computes the storm of plan.request and, when the options ask for
-// exports, the rows they are made of (blocks, scaled values, the formula
-// check, the mm/h range). Raises only TUsageError, where the scale alone
-// makes the storm leave the range of numbers (PrepareExportRows); every
-// other failure is kept in the plan.
-void PlanStorm(TPlannedStorm& plan, const TOptions& options, const TExportSettings& settings,
-               const std::string& decimalSeparator);
-
-// A run of a batch whose files are written but not yet in place.
-struct TPendingRun {
-    TFileSet files;
-    std::string summary;
-};
-
-class TStormRun {
+// The command line's part in a run (generate's TStormRun): the picture
+// and the design report drawn by the picture module, the messages and
+// warnings on standard error, the summary line on standard output.
+class TCommandLineRun : public TRunFrontEnd {
 public:
     // reportInfo: the report's sign-off, read from --report-info.
-    TStormRun(const TOptions& options, const TExportSettings& settings, const std::string& decimalSeparator,
-              std::ostream& out, std::ostream& err, TReportInfo reportInfo = {});
+    TCommandLineRun(const TOptions& options, const TExportSettings& settings, const std::string& decimalSeparator,
+                    std::ostream& out, std::ostream& err, TReportInfo reportInfo = {});
 
-    // The planned storm's files: every export reserved, then the data files
-    // written into its directory, then its exports; its summary line on
-    // standard output, written before the first file is put in place (a
-    // summary that cannot be written fails the run with every file as it
-    // was); then all the files put in place together. With pending, the
-    // files are written out into pending->files and left there with the
-    // summary, for the batch to put in place.
-    void Run(TPlannedStorm& planned, TPendingRun* pending = nullptr);
-
+    void PreparePlotWriter() override;
+    void PrepareReportWriter() override;
+    // CheckReportSettings: TUsageError naming --report or --report-all-blocks.
+    std::int64_t ReportStep(const TRequestedStorm& storm) override;
+    std::string Plot(const TExportRows& rows) override;
+    std::string Report(const TPlannedStorm& planned, const TReportRows& rows, const std::string& summary,
+                       const std::optional<TNegativeRain>& negativeRain) override;
+    std::ostream& Messages() override { return err_; }
+    void WarnOfNegativeRain(const std::optional<TNegativeRain>& found) override;
     // The summary line, on standard output (standard error when an export
     // goes to standard output), flushed; a failure raises.
-    void PrintSummary(const std::string& summary) const;
+    void PrintSummary(const std::string& summary) override;
 
 private:
-    // The run's exports, reserved in its set of files; null where not asked for.
-    struct TExportFiles {
-        TOutputFile *csv = nullptr, *swmm = nullptr, *plot = nullptr, *idf = nullptr, *report = nullptr,
-                    *table = nullptr;
-    };
-    TExportFiles ReserveExports(TFileSet& files, const std::string& exportDirectory) const;
-    void WriteExports(const TExportFiles& exports, const TPlannedStorm& planned, const TReportRows* reportRows,
-                      const std::string& summary, const std::optional<TNegativeRain>& negativeRain) const;
     const TOptions& options_;
     const TExportSettings& settings_;
     const std::string& separator_;

@@ -11,6 +11,8 @@ namespace chicago {
 
 namespace {
 
+// Long on purpose: the help as it prints, one text from top to bottom, so
+// that it reads as the user sees it.
 std::string Usage()
 {
     const std::string defaultSize = std::to_string(kPictureWidth) + "x" + std::to_string(kPictureHeight);

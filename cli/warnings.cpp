@@ -15,9 +15,9 @@ constexpr const char* kProgram = "chicago-storm-cli: ";
 
 }  // namespace
 
-void WarnOfMmPerMinuteA(const std::string& aText, const std::string& decimalSeparator, std::ostream& err)
+void WarnOfMmPerMinuteA(const TTypedNumber& A, const std::string& decimalSeparator, std::ostream& err)
 {
-    const std::optional<TMmPerMinuteA> found = FindMmPerMinuteA(aText, decimalSeparator);
+    const std::optional<TMmPerMinuteA> found = FindMmPerMinuteA(A, decimalSeparator);
     if (!found)
         return;
     err << CommandLineText({"warning: A = %1 is below 100: for a formula in mm/min, i = A1(1 + c lg P)/(t + b)^n, "

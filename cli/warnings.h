@@ -16,7 +16,7 @@ namespace chicago {
 // times that of this program's form with the same number: the warning gives
 // 167*A, the A of that formula here, with the regional separator. Nothing
 // for a text that is no number (the run reports it).
-void WarnOfMmPerMinuteA(const std::string& aText, const std::string& decimalSeparator, std::ostream& err);
+void WarnOfMmPerMinuteA(const TTypedNumber& A, const std::string& decimalSeparator, std::ostream& err);
 
 // A storm with negative intensities (FindNegativeRain): the first such
 // minute and how many there are, and the reason when it is n > 1 (the curve

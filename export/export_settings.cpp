@@ -24,6 +24,22 @@ std::string MinutesText(double x)
     return std::string(text, written.ptr);
 }
 
+// The start "YYYY-MM-DD HH:MM"; EExportSetting saying what is wrong.
+TStormTime ReadStart(const std::string& text)
+{
+    if (const std::optional<TStormTime> start = ParseStormTime(text))
+        return *start;
+    const std::string quoted = "'" + text + "'";
+    switch (StormTimeProblemOf(text)) {
+    case TStormTimeProblem::kNoSuchDate:
+        throw EExportSetting(TExportSetting::Start, {"no such date: %1", {quoted}});
+    case TStormTimeProblem::kNoSuchTime:
+        throw EExportSetting(TExportSetting::Start, {"no such time of day (00:00 to 23:59): %1", {quoted}});
+    default:
+        throw EExportSetting(TExportSetting::Start, {"a date and time \"YYYY-MM-DD HH:MM\" is needed: %1", {quoted}});
+    }
+}
+
 }  // namespace
 
 TExportSettings ParseExportSettings(const TExportSettingTexts& texts, const std::string& decimalSeparator)
@@ -52,21 +68,8 @@ TExportSettings ParseExportSettings(const TExportSettingTexts& texts, const std:
         if (!problem.empty())
             throw EExportSetting(TExportSetting::Scale, problem);
     }
-    if (texts.start) {
-        settings.start = ParseStormTime(*texts.start);
-        if (!settings.start) {
-            const std::string quoted = "'" + *texts.start + "'";
-            switch (StormTimeProblemOf(*texts.start)) {
-            case TStormTimeProblem::kNoSuchDate:
-                throw EExportSetting(TExportSetting::Start, {"no such date: %1", {quoted}});
-            case TStormTimeProblem::kNoSuchTime:
-                throw EExportSetting(TExportSetting::Start, {"no such time of day (00:00 to 23:59): %1", {quoted}});
-            default:
-                throw EExportSetting(TExportSetting::Start,
-                                     {"a date and time \"YYYY-MM-DD HH:MM\" is needed: %1", {quoted}});
-            }
-        }
-    }
+    if (texts.start)
+        settings.start = ReadStart(*texts.start);
     if (texts.pattern) {
         const std::optional<TStormPattern> pattern = PatternNamed(*texts.pattern);
         if (!pattern)

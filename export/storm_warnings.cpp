@@ -78,17 +78,11 @@ std::string MmPerMinuteA(double A, const std::string& decimalSeparator)
     return WithDecimalSeparator(std::string(text, written.ptr), WritableSeparator(decimalSeparator));
 }
 
-std::optional<TMmPerMinuteA> FindMmPerMinuteA(const std::string& aText, const std::string& decimalSeparator)
+std::optional<TMmPerMinuteA> FindMmPerMinuteA(const TTypedNumber& A, const std::string& decimalSeparator)
 {
-    double A = 0;
-    try {
-        A = ParseNumberText(aText, decimalSeparator);
-    } catch (const EException&) {
+    if (!A.Read() || !(A.value > 0 && A.value < 100))
         return std::nullopt;
-    }
-    if (!(A > 0 && A < 100))
-        return std::nullopt;
-    return TMmPerMinuteA{Trimmed(aText), MmPerMinuteA(A, decimalSeparator)};
+    return TMmPerMinuteA{Trimmed(A.text), MmPerMinuteA(A.value, decimalSeparator)};
 }
 
 std::vector<std::string> ReportWarnings(const std::optional<TMmPerMinuteA>& mmPerMinuteA,

@@ -34,7 +34,7 @@ struct TMmPerMinuteA {
 };
 
 // Nothing for an A out of that range or a text that is no number.
-std::optional<TMmPerMinuteA> FindMmPerMinuteA(const std::string& aText, const std::string& decimalSeparator);
+std::optional<TMmPerMinuteA> FindMmPerMinuteA(const TTypedNumber& A, const std::string& decimalSeparator);
 
 // 167*A as the warnings write it: at most 15 significant digits (so that
 // 167 times a typed decimal comes out as that exact product), the regional

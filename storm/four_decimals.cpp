@@ -291,17 +291,4 @@ std::string MinuteLabel(std::int32_t minute)
     return std::string(static_cast<const char*>(buffer), end);
 }
 
-std::string SummarySentence(std::string_view pText, std::string_view tText, double total,
-                            std::string_view sep)
-{
-    std::string s = "重现期";
-    s += pText;
-    s += "年，降雨历时";
-    s += tText;
-    s += "分钟，累计雨量为";
-    s += FormatFourDecimals(total, sep);
-    s += "毫米.";
-    return s;
-}
-
 }  // namespace chicago

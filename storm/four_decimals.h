@@ -44,10 +44,6 @@ char* FourDecimalsByDigitTextTo(char* out, double value, std::string_view decima
 // Eight spaces followed by the minute number: the grid's first column.
 std::string MinuteLabel(std::int32_t minute);
 
-// "重现期<P>年，降雨历时<T>分钟，累计雨量为<total>毫米." with P and T as typed.
-std::string SummarySentence(std::string_view pText, std::string_view tText, double total,
-                            std::string_view decimalSeparator);
-
 // Room for any minute label.
 inline constexpr std::size_t kMinuteLabelMaxLength = 24;
 

@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -60,14 +61,49 @@ using TUserMessage = std::function<void(const std::string&)>;
 // The message shown for a peak ratio outside 0..1.
 inline constexpr std::string_view kPeakRatioOutOfRange = "r值超出取值范围！";
 
-// Reads the texts in the order A, b, c, n, P, T, r (the first bad text ends
-// the reading with its conversion error), then tests r: outside 0..1 the
-// message goes to showMessage and the reading ends with EAbort. Then
+// One number as typed: its text, kept only to echo it in messages and
+// reports, and its value, or why it has none.
+struct TTypedNumber {
+    std::string text;
+    double value = 0;
+    std::exception_ptr failure;  // the reading's EConvertError or EOverflow; null when value holds
+
+    bool Read() const { return !failure; }
+    // The value; raises the failure of a text that is no number.
+    double Value() const;
+};
+
+// Reads one typed number (ParseNumberText), its failure kept: the one place
+// a storm's numbers are read from their texts.
+TTypedNumber ReadTypedNumber(std::string text, std::string_view decimalSeparator);
+
+// A number that comes as a number (a formula file's coefficient), with the
+// text it is shown as.
+TTypedNumber GivenNumber(double value, std::string text);
+
+// The seven, read.
+struct TStormNumbers {
+    TTypedNumber A, b, c, n, P, T, r;
+
+    // The seven texts, as typed (or shown).
+    TStormTexts Texts() const;
+};
+
+// Reads the seven texts, every one whatever the others hold.
+TStormNumbers ReadStormNumbers(const TStormTexts& texts, std::string_view decimalSeparator);
+
+// The parameters of the seven: the first, in the order A, b, c, n, P, T, r,
+// that is no number ends the reading with its conversion error; then r is
+// tested: outside 0..1 the message goes to showMessage and the reading ends
+// with EAbort. Then
 //   IntensityCoefficient = ((lg P * c + 1) * A) / 167   in extended precision,
 //   PeakIndex            = round(r * T)   (extended product, ties to even),
 //   DurationMinutes      = round(T)       (ties to even).
 // A rounded value outside the 64-bit range is an invalid operation; outside
 // the 32-bit range it is a range-check error.
+TStormParameters StormParametersOf(const TStormNumbers& numbers, const TUserMessage& showMessage);
+
+// StormParametersOf of the seven texts read (ReadStormNumbers).
 TStormParameters ReadStormParameters(const TStormTexts& texts, const TUserMessage& showMessage,
                                      std::string_view decimalSeparator);
 

@@ -33,11 +33,13 @@ chicago_test(test_formula
           formula/test_formula_file_writer.cpp formula/test_resolve.cpp
   LIBS chicago_formula)
 chicago_test(test_generate
-  SOURCES generate/test_commands.cpp generate/test_data_file_lines.cpp
+  SOURCES generate/test_build_storm.cpp generate/test_data_file_lines.cpp generate/test_storm_run.cpp
+          generate/test_storm_exports.cpp
+          generate/test_storm_request.cpp generate/test_window_storm.cpp
   LIBS chicago_generate)
 chicago_test(test_export
   SOURCES export/test_chunked_exports.cpp export/test_export_settings.cpp export/test_picture_format.cpp
-          export/test_report_info.cpp export/test_round_trip_number.cpp export/test_storm_export.cpp
+          export/test_report_info.cpp export/test_round_trip_number.cpp
           export/test_storm_pattern.cpp export/test_storm_warnings.cpp export/test_writers.cpp
           export/test_swmm_model.cpp export/test_swmm_engine.cpp
   LIBS chicago_export chicago_generate)
@@ -58,6 +60,12 @@ if(TARGET chicago_plot)
   # The pictures, drawn in this process through the static Qt.
   target_link_libraries(test_exports PRIVATE Qt6::Gui chicago_chart)
   target_compile_definitions(test_exports PRIVATE CHICAGO_TEST_PLOT=1 CHICAGO_PLOT_MODULE_DIR="")
+endif()
+if(TARGET chicago_plot)
+  # The argument lists read as on Linux (pictures among them).
+  chicago_test(test_options
+    SOURCES cli/test_options.cpp
+    LIBS chicago_cli)
 endif()
 chicago_test(test_design_storm
   SOURCES cli/test_design_storm.cpp

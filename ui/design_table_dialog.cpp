@@ -9,7 +9,6 @@
 #include <QPushButton>
 
 #include "platform/errors.h"
-#include "storm/number_text.h"
 #include "ui/dialogs.h"
 
 namespace chicago {
@@ -76,15 +75,15 @@ void TDesignTableDialog::accept()
             throw EException("文件: a file name is needed");
         // "," between the periods, ";" where "," is the decimal separator.
         const QChar between = separator_.find(',') == std::string::npos ? ',' : ';';
-        std::vector<std::string> periods;
+        std::vector<TTypedNumber> periods;
         for (const QString& part : PeriodsField->text().split(between)) {
-            const std::string text = part.trimmed().toStdString();
+            TTypedNumber period = ReadTypedNumber(part.trimmed().toStdString(), separator_);
             try {
-                ParseNumberText(text, separator_);
+                period.Value();
             } catch (const EException& e) {
                 throw EException(std::string(kPeriodsCaption) + ": " + e.message());
             }
-            periods.push_back(text);
+            periods.push_back(std::move(period));
         }
         periods_ = std::move(periods);
         valid = true;

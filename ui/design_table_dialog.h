@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+#include "storm/parameters.h"
+
 class QLineEdit;
 
 namespace chicago {
@@ -20,7 +22,7 @@ public:
 
     std::string Path() const;
     // The periods as typed, each a number.
-    const std::vector<std::string>& Periods() const { return periods_; }
+    const std::vector<TTypedNumber>& Periods() const { return periods_; }
 
     static QString Title() { return QStringLiteral("导出设计雨型表"); }
 
@@ -36,7 +38,7 @@ private:
     void Browse();
 
     std::string separator_;
-    std::vector<std::string> periods_;
+    std::vector<TTypedNumber> periods_;
 };
 
 }  // namespace chicago

@@ -15,26 +15,17 @@
 
 namespace chicago {
 
-void TResultForm::SaveDesignTable(const std::string& path, const std::vector<std::string>& periods)
+void TResultForm::SaveDesignTable(const std::string& path, const std::vector<TTypedNumber>& periods)
 {
     if (!storm_)
         throw EException("No storm has been generated yet");
     const std::string separator = RegionalDecimalSeparator();
-    const TParameterMenu* formulas = MainForm ? ParameterMenuOf(*MainForm) : nullptr;
     TOutputFile file;
     AsNamedExport(path, [&] {
         file.Create(path);
-        std::vector<TDesignTableColumn> columns;
-        for (const std::string& P : periods) {
-            TStormTexts t = texts_;
-            if (formulas)
-                t = formulas->TextsForPeriod(texts_, P, separator);
-            else
-                t.P = P;
-            const TStormParameters storm = ReadStormParameters(t, {}, separator);
-            columns.push_back(BuildDesignTableColumn(storm));
-        }
-        for (const std::string& line : DesignTableLines(columns))
+        TStormRequest request = request_;
+        request.tablePeriods = periods;
+        for (const std::string& line : DesignTableLines(DesignTableColumns(request, request.periods.front(), separator)))
             file.WriteLine(line);
         file.Commit();
     });

@@ -118,8 +118,9 @@ QString TExportDialog::Title(TWindowExport kind)
     return {};
 }
 
-TExportDialog::TExportDialog(TWindowExport kind, double durationT, std::string decimalSeparator, QWidget* parent)
-    : QDialog(parent), kind_(kind), durationT_(durationT), separator_(std::move(decimalSeparator))
+TExportDialog::TExportDialog(TWindowExport kind, TTypedNumber duration, std::string decimalSeparator,
+                             QWidget* parent)
+    : QDialog(parent), kind_(kind), duration_(std::move(duration)), separator_(std::move(decimalSeparator))
 {
     setObjectName(QStringLiteral("ExportDialog"));
     setWindowTitle(Title(kind));
@@ -329,9 +330,9 @@ void TExportDialog::ReadFields()
                 texts.templatePath = Given(TemplateField);
         }
         request.settings = ParseExportSettings(texts, separator_);
-        CheckExportSettingsForDuration(request.settings, durationT_);
+        CheckExportSettingsForDuration(request.settings, duration_.value);
         if (kind_ == TWindowExport::Report)
-            CheckedReportStep(request.settings, durationT_, DurationText(), AllBlocks());
+            CheckedReportStep(request.settings, duration_.value, duration_.text, AllBlocks());
     } catch (const EReportSetting& e) {
         throw FieldProblem(kStepCaption, WindowText(e.text()));
     } catch (const EExportSetting& e) {
@@ -350,11 +351,6 @@ void TExportDialog::ReadFields()
         request.swmmLayout = InlineBox->isChecked() ? TSwmmLayout::Inline : TSwmmLayout::ExternalFile;
     }
     export_ = request;
-}
-
-std::string TExportDialog::DurationText() const
-{
-    return WithDecimalSeparator(RoundTripNumber(durationT_), separator_);
 }
 
 void TExportDialog::accept()

@@ -14,7 +14,8 @@
 
 #include "chart/chart_pictures.h"
 #include "export/report_info.h"
-#include "export/storm_export.h"
+#include "generate/storm_run.h"
+#include "storm/parameters.h"
 
 class QCheckBox;
 class QComboBox;
@@ -30,9 +31,11 @@ enum class TWindowExport { Picture, Csv, Swmm, IdfTable, Report };
 class TExportDialog : public QDialog {
     Q_OBJECT
 public:
-    // `durationT` is the storm's T in minutes, for the checks that need it;
-    // `decimalSeparator` the regional one the numbers are typed with.
-    TExportDialog(TWindowExport kind, double durationT, std::string decimalSeparator, QWidget* parent = nullptr);
+    // `duration` is the storm's T, for the checks that need it (its text as
+    // typed for their messages); `decimalSeparator` the regional one the
+    // numbers are typed with.
+    TExportDialog(TWindowExport kind, TTypedNumber duration, std::string decimalSeparator,
+                  QWidget* parent = nullptr);
 
     // What was accepted.
     std::string Path() const;
@@ -92,9 +95,6 @@ private:
     // rows of its kind.
     void AddPictureRows(QFormLayout& form);
     void AddExportRows(QFormLayout& form);
-    // T as the messages write it: the fewest digits that read back as it,
-    // with the regional separator.
-    std::string DurationText() const;
     void Browse();
     void BrowseTemplate();
     // The template's field is for the same-frequency pattern only.
@@ -117,7 +117,7 @@ private:
     void RememberSignOff() const;
 
     TWindowExport kind_;
-    double durationT_;
+    TTypedNumber duration_;
     std::string separator_;
     TStormExport export_;
     TPictureFormat pictureFormat_ = TPictureFormat::Png;

@@ -148,7 +148,25 @@ TMainForm::TMainForm(TResultView* results, QWidget* parent)
     Value_c = MakeField(*canvas, "Value_c", QRect(368, 128, 73, 21));
     Value_n = MakeField(*canvas, "Value_n", QRect(504, 128, 73, 21));
 
-    Button1 = new QPushButton(QStringLiteral("生成雨型"), canvas);
+    MakeButton(*canvas);
+
+    QWidget* chain[] = {Value_P, Value_T, Value_r, Value_A, Value_b, Value_c, Value_n, Button1};
+    for (std::size_t i = 0; i + 1 < std::size(chain); ++i)
+        setTabOrder(chain[i], chain[i + 1]);
+    FitCanvas(*canvas);
+
+    MakeStatusBar();
+
+    resize(kClientSize);
+    move(kPosition);
+    Value_P->setFocus(Qt::OtherFocusReason);
+    // The context menu, beside the layout (ui/parameter_menu.h).
+    new TParameterMenu(*this);
+}
+
+void TMainForm::MakeButton(QWidget& canvas)
+{
+    Button1 = new QPushButton(QStringLiteral("生成雨型"), &canvas);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(256, 288, 105, 33);
     Button1->setFont(CjkFont(13));
@@ -170,12 +188,10 @@ TMainForm::TMainForm(TResultView* results, QWidget* parent)
         Button1Click();
         running_ = false;
     });
+}
 
-    QWidget* chain[] = {Value_P, Value_T, Value_r, Value_A, Value_b, Value_c, Value_n, Button1};
-    for (std::size_t i = 0; i + 1 < std::size(chain); ++i)
-        setTabOrder(chain[i], chain[i + 1]);
-    FitCanvas(*canvas);
-
+void TMainForm::MakeStatusBar()
+{
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(true);
@@ -183,12 +199,6 @@ TMainForm::TMainForm(TResultView* results, QWidget* parent)
     StatusBar1->setContentsMargins(0, 0, 0, 0);
     StatusBar1->addWidget(new TStatusPanel(QString::fromUtf8(kCredit), StatusBar1), 1);
     setStatusBar(StatusBar1);
-
-    resize(kClientSize);
-    move(kPosition);
-    Value_P->setFocus(Qt::OtherFocusReason);
-    // The context menu, beside the layout (ui/parameter_menu.h).
-    new TParameterMenu(*this);
 }
 
 std::string TMainForm::FieldText(TStormField field) const
@@ -213,8 +223,13 @@ TCommandEnvironment TMainForm::Environment()
     TResultView* view = results_ ? results_ : ResultForm;
     if (!view)
         throw EException(QCoreApplication::translate("chicago", "The result window is missing").toStdString());
-    return TCommandEnvironment{*this, *view, [](const std::string& text) { ShowMessageDialog(text); },
-                               decimalSeparator_, std::string()};
+    TCommandEnvironment env{*this, *view, [](const std::string& text) { ShowMessageDialog(text); },
+                            decimalSeparator_, std::string()};
+    env.formulaOf = [this](const TStormTexts& texts) {
+        const TParameterMenu* menu = ParameterMenuOf(*this);
+        return menu ? menu->FormulaOfStorm(texts) : nullptr;
+    };
+    return env;
 }
 
 void TMainForm::Button1Click() { Generate(false); }
@@ -229,9 +244,9 @@ void TMainForm::Generate(bool smoothed)
     if (keeper)
         keeper->DropStorm();
     RunUserCommand([this, smoothed, keeper] {
-        TGeneratedStorm storm = GenerateStorm(Environment(), smoothed);
+        TWindowStorm made = GenerateStorm(Environment(), smoothed);
         if (keeper)
-            keeper->KeepStorm(std::move(storm), FieldTexts(*this));
+            keeper->KeepStorm(std::move(made));
     });
 }
 

@@ -6,7 +6,7 @@
 
 #include <QMainWindow>
 
-#include "generate/commands.h"
+#include "generate/storm_run.h"
 #include "generate/result_view.h"
 #include "ui/form_canvas.h"
 
@@ -54,6 +54,9 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    // Button1, which generates the storm; the status bar with the credit.
+    void MakeButton(QWidget& canvas);
+    void MakeStatusBar();
     TCommandEnvironment Environment();
     void Generate(bool smoothed);
 

@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 
-#include "generate/commands.h"
+#include "generate/storm_run.h"
 #include "storm/number_text.h"
 #include "ui/dialogs.h"
 #include "ui/fit_dialog.h"
@@ -124,9 +124,9 @@ void TParameterMenu::OpenFormulaFile(const std::string& path)
     formula_ = std::move(choice);
 }
 
-const TFormulaChoice* TParameterMenu::FormulaOfFields() const { return FormulaOfStorm(FieldTexts(form_)); }
+const TFormulaChoice* TParameterMenu::FormulaOfFields() const { return FormulaOfStorm(FieldTexts(form_)).get(); }
 
-const TFormulaChoice* TParameterMenu::FormulaOfStorm(const TStormTexts& texts) const
+std::shared_ptr<const TFormulaChoice> TParameterMenu::FormulaOfStorm(const TStormTexts& texts) const
 {
     if (!formula_)
         return nullptr;
@@ -134,24 +134,7 @@ const TFormulaChoice* TParameterMenu::FormulaOfStorm(const TStormTexts& texts) c
     for (std::size_t i = 0; i < 5; ++i)
         if (*shown[i] != filled_[i])
             return nullptr;
-    return formula_.get();
-}
-
-TStormTexts TParameterMenu::TextsForPeriod(const TStormTexts& texts, const std::string& P,
-                                           const std::string& decimalSeparator) const
-{
-    TStormTexts t = texts;
-    t.P = P;
-    const TFormulaChoice* formula = FormulaOfStorm(texts);
-    if (!formula)
-        return t;
-    const TResolvedFormula f = ResolveFormula(formula->file, formula->form, ParseNumberText(P, decimalSeparator));
-    const std::array<std::string, 4> c = CoefficientTexts(f, decimalSeparator);
-    t.A = c[0];
-    t.b = c[1];
-    t.c = c[2];
-    t.n = c[3];
-    return t;
+    return formula_;
 }
 
 }  // namespace chicago

@@ -45,15 +45,9 @@ public:
 
     // The formula file a storm of these seven texts was made from: the
     // one the fields were last filled from, when its A b c n P are those
-    // filled; otherwise none (typed by hand). For the report's source.
-    const TFormulaChoice* FormulaOfStorm(const TStormTexts& texts) const;
-
-    // The seven texts of the storm of return period P beside the storm of
-    // `texts`: its A b c n with P replaced, or, for a storm made from the
-    // formula file's values, the file's A b c n for P. TFormulaError for a
-    // P the file does not hold.
-    TStormTexts TextsForPeriod(const TStormTexts& texts, const std::string& P,
-                               const std::string& decimalSeparator) const;
+    // filled; otherwise none (typed by hand). The run then takes A b c n
+    // from it, and the report its source.
+    std::shared_ptr<const TFormulaChoice> FormulaOfStorm(const TStormTexts& texts) const;
 
     QAction* OpenFormulaAction = nullptr;  // 打开公式文件(&O)…, Ctrl+O
     QAction* FitFormulaAction = nullptr;   // 拟合公式(&F)…: the fit dialog

@@ -236,12 +236,8 @@ void TResultForm::SaveReport(const std::string& path, const TExportSettings& set
         const std::string separator = RegionalDecimalSeparator();
         TDesignReport report = DesignReportOf(rows, *storm_, texts_, summary, separator, CHICAGO_VERSION, allBlocks);
         // A storm from a formula file's values names that file's source.
-        std::optional<TResolvedFormula> formula;
-        if (const TParameterMenu* menu = MainForm ? ParameterMenuOf(*MainForm) : nullptr)
-            if (const TFormulaChoice* choice = menu->FormulaOfStorm(texts_))
-                formula = ResolveFormula(choice->file, choice->form, storm_->parameters.P);
-        const TReportContext context(info, ReportSourceOf(formula),
-                                     ReportWarnings(FindMmPerMinuteA(texts_.A, separator),
+        const TReportContext context(info, ReportSourceOf(asked_.formula),
+                                     ReportWarnings(FindMmPerMinuteA(asked_.numbers.A, separator),
                                                     FindNegativeRain(storm_->series, storm_->parameters),
                                                     rows.Blocks().Depth()));
         context.AttachTo(report);
@@ -255,8 +251,7 @@ void TResultForm::AskAndSave(TWindowExport kind)
 {
     if (kind != TWindowExport::Picture && !storm_)
         return;
-    const double T = storm_ ? storm_->parameters.T : 0;
-    TExportDialog dialog(kind, T, RegionalDecimalSeparator(), this);
+    TExportDialog dialog(kind, storm_ ? asked_.numbers.T : GivenNumber(0, "0"), RegionalDecimalSeparator(), this);
     dialog.SetSave([&] {
         if (kind == TWindowExport::Picture)
             SaveChartPicture(dialog.Path(), dialog.PictureFormat(), dialog.PictureSize());

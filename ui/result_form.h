@@ -13,8 +13,8 @@
 #include <QPointer>
 
 #include "chart/chart_pictures.h"
-#include "export/storm_export.h"
-#include "generate/commands.h"
+#include "generate/storm_run.h"
+#include "generate/storm_run.h"
 #include "generate/result_view.h"
 #include "ui/export_dialog.h"
 #include "ui/form_canvas.h"
@@ -47,13 +47,15 @@ public:
     // Closing this window ends the application.
     void FormClose();
 
-    // The storm the window shows, as its run computed it, and the seven
-    // texts it was computed from (A b c n P T r as typed), for the exports
-    // and the report; none before a run has completed.
-    void KeepStorm(TGeneratedStorm storm, TStormTexts texts)
+    // The storm the window shows, as its run computed it, and what it was
+    // computed from (the seven texts as typed, the formula file), for the
+    // exports and the report; none before a run has completed.
+    void KeepStorm(TWindowStorm made)
     {
-        storm_ = std::move(storm);
-        texts_ = std::move(texts);
+        storm_ = std::move(made.storm);
+        texts_ = made.asked.Texts();
+        request_ = std::move(made.request);
+        asked_ = std::move(made.asked);
     }
     void DropStorm() { storm_.reset(); }
     const TGeneratedStorm* Storm() const { return storm_ ? &*storm_ : nullptr; }
@@ -88,7 +90,7 @@ public:
     // The design table as the formula reports print it, for every period
     // asked (ui/design_table_export.cpp): the command line's --table bytes.
     void AskAndSaveDesignTable();
-    void SaveDesignTable(const std::string& path, const std::vector<std::string>& periods);
+    void SaveDesignTable(const std::string& path, const std::vector<TTypedNumber>& periods);
 
     QAction* CopyAction = nullptr;         // 复制, Ctrl+C and Ctrl+Insert
     QAction* SelectAllAction = nullptr;    // 全选, Ctrl+A
@@ -120,6 +122,8 @@ private:
 
     std::optional<TGeneratedStorm> storm_;
     TStormTexts texts_;
+    TStormRequest request_;  // the fields as read for storm_
+    TRequestedStorm asked_;  // storm_ as asked for
     // The open context menu; null once it is closed (it deletes itself).
     QPointer<QMenu> menu_;
     TFormPlacement placement_;

@@ -35,7 +35,7 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "generate/commands.h"
+#include "generate/storm_run.h"
 #include "naive_result_view.h"
 #include "ui/application.h"
 #include "ui/chart_view.h"
@@ -181,7 +181,7 @@ int Child(TMode mode, const char* minutes, std::int64_t startedNs)
         // data file written, no window filled.
         const auto start = Clock::now();
         chicago::TGeneratedStorm storm =
-            chicago::ComputeStorm(chicago::TStormRequest{chicago::FieldTexts(*main), false}, nullptr, ".");
+            chicago::BuildStorm(chicago::ReadStormParameters(chicago::FieldTexts(*main), nullptr, "."), false);
         chicago::TFileSet files;
         chicago::WriteDataFiles(files, std::string(), storm, ".");
         files.Commit();

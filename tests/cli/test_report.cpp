@@ -23,7 +23,7 @@
 #include "report/design_report.h"
 #include "cli/plot.h"
 #include "export/report_rows.h"
-#include "generate/commands.h"
+#include "generate/storm_run.h"
 #include "storm/four_decimals.h"
 #include "generate/result_view.h"
 #include "storm/parameters.h"
@@ -577,7 +577,7 @@ TEST_F(Report, MadeFromTheStormsRowsIsTheCommandLinesBytes)
     const TExportSettings settings{0, 1.2, ParseStormTime("2026-07-01 14:00")};
     TReportRows rows(settings, 5);
     const TStormTexts fields{texts[0], texts[1], texts[2], texts[3], texts[4], texts[5], texts[6]};
-    TGeneratedStorm storm = ComputeStorm(TStormRequest{fields, true}, [](const std::string&) {}, ".");
+    TGeneratedStorm storm = BuildStorm(ReadStormParameters(fields, [](const std::string&) {}, "."), true);
     rows.Prepare(storm.parameters, storm.series);
     fs::create_directories(dir / "window");
     TFileSet files;

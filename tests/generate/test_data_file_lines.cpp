@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "generate/commands.h"
+#include "generate/storm_run.h"
 #include "storm/four_decimals.h"
 #include "platform/errors.h"
 #include "storm/running_depth.h"

@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include "generate/commands.h"
 
 namespace chicago {
 namespace {
@@ -138,14 +137,11 @@ TEST(FourDecimals, IntegerRoundingEqualsRoundingTheDigits)
     }
 }
 
-TEST(FourDecimals, MinuteLabelAndSummary)
+TEST(FourDecimals, MinuteLabel)
 {
     EXPECT_EQ(MinuteLabel(0), "        0");
     EXPECT_EQ(MinuteLabel(12), "        12");
     EXPECT_EQ(MinuteLabel(120), "        120");
-    EXPECT_EQ(SummarySentence("2", "120", 37.6, "."), "重现期2年，降雨历时120分钟，累计雨量为37.6000毫米.");
-    EXPECT_EQ(SummarySentence(" 2 ", "120.4", 1234.56789, ","),
-              "重现期 2 年，降雨历时120.4分钟，累计雨量为1234,5679毫米.");
 }
 
 }  // namespace

@@ -154,3 +154,37 @@ TEST(StormParameters, FailuresInTheOrderTheyStrike)
 
 }  // namespace
 }  // namespace chicago
+
+namespace chicago {
+namespace {
+
+TEST(TypedNumber, KeepsItsTextAndRaisesItsFailureWhenItsValueIsTaken)
+{
+    const TTypedNumber read = ReadTypedNumber(" 2,5 ", ",");
+    EXPECT_TRUE(read.Read());
+    EXPECT_EQ(read.text, " 2,5 ");
+    EXPECT_EQ(read.Value(), 2.5);
+
+    const TTypedNumber bad = ReadTypedNumber("2.5", ",");
+    EXPECT_FALSE(bad.Read());
+    EXPECT_EQ(bad.text, "2.5");
+    EXPECT_THROW(bad.Value(), EConvertError);
+    EXPECT_THROW(ReadTypedNumber("1e400", ".").Value(), EOverflow);
+
+    // Every text is read, whatever the others hold; the first failure in
+    // the order A..r is the one raised.
+    const TStormNumbers numbers = ReadStormNumbers(Texts("1", "x", "0", "1", "y", "4", "0.5"), ".");
+    EXPECT_TRUE(numbers.A.Read());
+    EXPECT_FALSE(numbers.b.Read());
+    EXPECT_FALSE(numbers.P.Read());
+    EXPECT_EQ(numbers.Texts().P, "y");
+    try {
+        StormParametersOf(numbers, {});
+        ADD_FAILURE() << "no failure";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.message(), "'x' is not a valid floating point value");
+    }
+}
+
+}  // namespace
+}  // namespace chicago

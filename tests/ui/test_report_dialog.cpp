@@ -31,7 +31,7 @@ TEST_F(ReportDialog, KeepsTheSignOffOnceAcceptedAndOnlyThen)
                                       QStringLiteral("王五"),               QStringLiteral("JS-17"),
                                       QStringLiteral("2026-12-21"),         QStringLiteral("本地资料")};
     {
-        TExportDialog first(TWindowExport::Report, 120, ".");
+        TExportDialog first(TWindowExport::Report, GivenNumber(120, "120"), ".");
         const std::vector<QLineEdit*> fields = Fields(first);
         for (std::size_t k = 0; k < fields.size(); ++k) {
             ASSERT_NE(fields[k], nullptr);
@@ -53,7 +53,7 @@ TEST_F(ReportDialog, KeepsTheSignOffOnceAcceptedAndOnlyThen)
     }
     EXPECT_TRUE(std::filesystem::exists(OpenWindowSettings()->fileName().toStdString()));
     {
-        TExportDialog again(TWindowExport::Report, 120, ".");
+        TExportDialog again(TWindowExport::Report, GivenNumber(120, "120"), ".");
         const std::vector<QLineEdit*> fields = Fields(again);
         for (std::size_t k = 0; k < fields.size(); ++k)
             EXPECT_EQ(fields[k]->text(), values[k]) << k;
@@ -63,13 +63,13 @@ TEST_F(ReportDialog, KeepsTheSignOffOnceAcceptedAndOnlyThen)
     {
         // A dialog that is not accepted keeps nothing; one that is keeps an
         // emptied field empty.
-        TExportDialog third(TWindowExport::Report, 120, ".");
+        TExportDialog third(TWindowExport::Report, GivenNumber(120, "120"), ".");
         EXPECT_EQ(third.ProjectField->text(), values[0]);
         third.ProjectField->clear();
         third.PathField->setText(QStringLiteral("r.pdf"));
         third.accept();
     }
-    TExportDialog last(TWindowExport::Report, 120, ".");
+    TExportDialog last(TWindowExport::Report, GivenNumber(120, "120"), ".");
     EXPECT_TRUE(last.ProjectField->text().isEmpty());
     EXPECT_EQ(last.CheckedByField->text(), values[3]);
 
@@ -79,14 +79,14 @@ TEST_F(ReportDialog, KeepsTheSignOffOnceAcceptedAndOnlyThen)
     test::TDialogCatcher catcher;
     last.accept();
     EXPECT_EQ(catcher.Shown().size(), 1u);
-    EXPECT_TRUE(TExportDialog(TWindowExport::Report, 120, ".").ProjectField->text().isEmpty());
+    EXPECT_TRUE(TExportDialog(TWindowExport::Report, GivenNumber(120, "120"), ".").ProjectField->text().isEmpty());
 }
 
 TEST_F(ReportDialog, OnlyTheReportAsksForTheSignOff)
 {
     for (const TWindowExport kind : {TWindowExport::Picture, TWindowExport::Csv, TWindowExport::Swmm,
                                      TWindowExport::IdfTable}) {
-        TExportDialog d(kind, 120, ".");
+        TExportDialog d(kind, GivenNumber(120, "120"), ".");
         EXPECT_EQ(d.ProjectField, nullptr);
         EXPECT_EQ(d.RBasisField, nullptr);
         EXPECT_TRUE(d.ReportInfo().project.empty());

@@ -1,4 +1,4 @@
-#include "generate/commands.h"
+#include "generate/storm_run.h"
 
 #include <algorithm>
 #include <array>
@@ -97,7 +97,7 @@ protected:
         const TCommandEnvironment env{form, view, [this](const std::string& m) { messages.push_back(m); },
                                       separator, dir.string()};
         try {
-            smoothed ? GenerateSmoothedRainPattern(env) : (void)GenerateStorm(env, false);
+            (void)GenerateStorm(env, smoothed);
         } catch (const EAbort&) {
             return "<abort>";
         } catch (const EException& e) {

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "export/storm_export.h"
+#include "generate/storm_run.h"
 #include "export/csv_writer.h"
 #include "export/export_numbers.h"
 #include "export/idf_table_writer.h"

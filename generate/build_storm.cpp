@@ -1,4 +1,4 @@
-#include "generate/commands.h"
+#include "generate/storm_run.h"
 
 #include <limits>
 #include <new>
@@ -68,15 +68,6 @@ void WriteFiles(TFileSet& files, const std::string& directory, TGeneratedStorm& 
 
 }  // namespace
 
-TStormTexts FieldTexts(const TParameterForm& f)
-{
-    return TStormTexts{
-        f.FieldText(TStormField::A), f.FieldText(TStormField::b), f.FieldText(TStormField::c),
-        f.FieldText(TStormField::n), f.FieldText(TStormField::P), f.FieldText(TStormField::T),
-        f.FieldText(TStormField::r),
-    };
-}
-
 std::int32_t StormGridRows(const TStormParameters& parameters)
 {
     // Near the top of the 32-bit range the row count no longer fits; the
@@ -98,12 +89,6 @@ TGeneratedStorm BuildStorm(const TStormParameters& parameters, bool smoothed)
     }
 }
 
-TGeneratedStorm ComputeStorm(const TStormRequest& request, const TUserMessage& showMessage,
-                             std::string_view decimalSeparator)
-{
-    return BuildStorm(ReadStormParameters(request.texts, showMessage, decimalSeparator), request.smoothed);
-}
-
 void WriteDataFiles(TFileSet& files, const std::string& directory, TGeneratedStorm& storm,
                     std::string_view decimalSeparator, TResultView* view)
 {
@@ -114,36 +99,17 @@ void WriteDataFiles(TFileSet& files, const std::string& directory, TGeneratedSto
     }
 }
 
-namespace {
-
-TGeneratedStorm Generate(const TCommandEnvironment& env, bool smoothed)
+std::string SummarySentence(std::string_view pText, std::string_view tText, double total,
+                            std::string_view sep)
 {
-    const TStormRequest request{FieldTexts(env.form), smoothed};
-    const TStormParameters params = ReadStormParameters(request.texts, env.showMessage, env.decimalSeparator);
-    env.view.SetGridRowCount(StormGridRows(params));
-    TGeneratedStorm storm = BuildStorm(params, smoothed);
-    TFileSet files;
-    WriteDataFiles(files, env.directory, storm, env.decimalSeparator, &env.view);
-    files.Commit();
-
-    env.view.SetSummaryText(SummarySentence(request.texts.P, request.texts.T, storm.total,
-                                            WritableSeparator(env.decimalSeparator)));
-    env.view.ShowResultForm();
-    env.form.HideParameterForm();
-    return storm;
+    std::string s = "重现期";
+    s += pText;
+    s += "年，降雨历时";
+    s += tText;
+    s += "分钟，累计雨量为";
+    s += FormatFourDecimals(total, sep);
+    s += "毫米.";
+    return s;
 }
-
-}  // namespace
-
-TGeneratedStorm GenerateStorm(const TCommandEnvironment& env, bool smoothed)
-{
-    try {
-        return Generate(env, smoothed);
-    } catch (const std::bad_alloc&) {
-        throw EOutOfMemory();
-    }
-}
-
-void GenerateSmoothedRainPattern(const TCommandEnvironment& env) { GenerateStorm(env, true); }
 
 }  // namespace chicago

@@ -1,4 +1,4 @@
-#include "cli/export_settings.h"
+#include "cli/export_options.h"
 
 #include <cmath>
 #include <cstdint>
@@ -7,9 +7,8 @@
 
 #include "cli/options.h"
 #include "export/export_settings.h"
-#include "export/storm_export.h"
+#include "generate/storm_run.h"
 #include "export/export_numbers.h"
-#include "storm/number_text.h"
 
 namespace chicago {
 
@@ -60,68 +59,18 @@ TExportSettings ReadExportSettings(const TOptions& options, const std::string& d
     return settings;
 }
 
-void CheckExportSettings(const TExportSettings& settings, const std::string& tText,
-                         const std::string& decimalSeparator)
+void CheckExportSettings(const TExportSettings& settings, const TTypedNumber& T)
 {
-    double T = 0;
-    try {
-        T = ParseNumberText(tText, decimalSeparator);
-    } catch (const EException&) {
+    if (!T.Read())
         return;
-    }
     try {
-        CheckExportSettingsForDuration(settings, T);
+        CheckExportSettingsForDuration(settings, T.value);
     } catch (const EExportSetting& e) {
         if (e.setting() == TExportSetting::Step)
             throw TUsageError(e.text().About("--step"));
         if (e.setting() == TExportSetting::Template)
             throw TUsageError(e.text().About("--template"));
-        throw TUsageError(TMessage("a storm of %1 minutes from there ends after the year 9999", {tText}, "--start: "));
-    }
-}
-
-namespace {
-
-// The mm/h of every intensity, as the CSV and SWMM writers take it.
-void CheckPerHourRange(std::span<const double> values)
-{
-    for (const double v : values)
-        (void)IntensityPerHour(v);
-}
-
-void PrepareRows(TExportRows& rows, const TStormParameters& params, const TRainSeries& series,
-                 const std::string* idfPath, const std::string* perHourPath)
-{
-    rows.Prepare(params, series);
-    if (idfPath)
-        AsNamedExport(*idfPath, [&] { rows.PrepareIdfTable(params, series); });
-    if (perHourPath)
-        AsNamedExport(*perHourPath, [&] {
-            CheckPerHourRange(rows.Blocks() || rows.settings().scale != 1 ? rows.Intensity()
-                                                                          : std::span<const double>(series));
-        });
-}
-
-}  // namespace
-
-void PrepareExportRows(TExportRows& rows, const TStormParameters& params, const TRainSeries& series,
-                       const std::string* idfPath, const std::string* perHourPath)
-{
-    try {
-        PrepareRows(rows, params, series, idfPath, perHourPath);
-    } catch (const EException& e) {
-        if (rows.settings().scale == 1)
-            throw;
-        const std::exception_ptr failure = std::current_exception();
-        TExportSettings unscaled = rows.settings();
-        unscaled.scale = 1;
-        TExportRows probe(unscaled);
-        try {
-            PrepareRows(probe, params, series, idfPath, perHourPath);
-        } catch (const EException&) {
-            std::rethrow_exception(failure);  // the storm's own failure, with or without the scale
-        }
-        throw TUsageError(TMessage("the scaled storm leaves the range of numbers (%1)", {e.message()}, "--scale: "));
+        throw TUsageError(TMessage("a storm of %1 minutes from there ends after the year 9999", {T.text}, "--start: "));
     }
 }
 
