@@ -414,7 +414,7 @@ void TModelEditor::CheckNames() const
         TMessage problem = ModelNameProblem(storm.name);
         if (!problem.empty())
             throw TUsageError(problem.About("--swmm-name " + storm.name));
-        problem = ModelNameProblem(storm.gage);
+        problem = storm.gage.empty() ? TMessage() : ModelNameProblem(storm.gage);
         if (!problem.empty())
             throw TUsageError(problem.About("--gage " + storm.gage));
     }
@@ -618,7 +618,7 @@ void TModelEditor::SetOptions()
     if (interval && wet > interval) {
         SetOption("WET_STEP", StepText(interval), added);
         Change("[OPTIONS] WET_STEP set from %1 to %2, the gage's interval",
-               {ClockText(wet, true), ClockText(interval, true)});
+               {StepText(wet), StepText(interval)});
     }
     const std::int64_t routing = OptionSeconds("ROUTING_STEP", 1, 20);
     if (interval && routing > interval) {
