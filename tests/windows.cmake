@@ -76,6 +76,10 @@ chicago_test(test_formula_cli
 chicago_test(test_patterns
   SOURCES cli/test_patterns.cpp
   LIBS chicago_cli)
+chicago_test(test_model_run
+  SOURCES cli/test_model_run.cpp
+  LIBS chicago_cli)
+target_compile_definitions(test_model_run PRIVATE CHICAGO_SWMM_MODELS="${CMAKE_CURRENT_SOURCE_DIR}/export/swmm_models")
 chicago_test(test_cli_windows
   SOURCES cli/test_cli_windows.cpp
   LIBS chicago_cli)
