@@ -64,9 +64,8 @@ int main(int argc, char** argv)
         fs::copy_file(folder / "master.inp", folder / "model.inp", fs::copy_options::overwrite_existing);
         fs::remove(folder / "copy.inp");
     };
-    const std::vector<std::string> into = {CHICAGO_CLI_PATH, "1000", "10",        "1",        "0.5",
-                                           "10",             "120",  "--into-inp", "model.inp", "--gage",
-                                           "RG1"};
+    const std::vector<std::string> into = {CHICAGO_CLI_PATH, "--into-inp", "model.inp", "--gage", "RG1",
+                                           "1000", "10", "1", "0.5", "10", "120", "0.4"};
     std::vector<double> ours, cp, cpSync, ratio, ratioSync;
     for (int i = 0; i < pairs; ++i) {
         fresh();

@@ -8,7 +8,7 @@
 #include "export/export_numbers.h"
 #include "export/swmm_writer.h"
 #include "platform/usage_error.h"
-#include "platform/whole_file.h"
+#include "platform/mapped_file.h"
 #include "storm/four_decimals.h"
 
 namespace chicago {
@@ -103,6 +103,36 @@ std::string_view FirstWord(std::string_view line)
     return line.substr(i, j - i);
 }
 
+// A name looked for in a long text without case (Boyer-Moore-Horspool on
+// the upper-case bytes): a series' lines among many others.
+class TNameSearch {
+public:
+    explicit TNameSearch(std::string_view name) : name_(name)
+    {
+        std::fill(std::begin(skip_), std::end(skip_), name.size());
+        for (std::size_t i = 0; i + 1 < name.size(); ++i)
+            skip_[static_cast<unsigned char>(Upper(name[i]))] = name.size() - 1 - i;
+    }
+    // Where the name next stands in text from `from` to `to`; `to` when nowhere.
+    std::size_t Next(std::string_view text, std::size_t from, std::size_t to) const
+    {
+        const std::size_t n = name_.size();
+        if (n == 0)
+            return to;
+        for (std::size_t at = from; at + n <= to;) {
+            const char last = Upper(text[at + n - 1]);
+            if (last == Upper(name_[n - 1]) && StartsWithWord(text.substr(at, n), name_))
+                return at;
+            at += skip_[static_cast<unsigned char>(last)];
+        }
+        return to;
+    }
+
+private:
+    std::string_view name_;
+    std::size_t skip_[256];
+};
+
 // A line of the file: its bytes without the line end, where the next begins.
 struct TLine {
     std::size_t begin = 0, end = 0, next = 0;
@@ -110,7 +140,7 @@ struct TLine {
 };
 
 // The lines from `begin` to `end` of text, the first numbered `number`.
-template <class TVisit> void EachLine(const std::string& text, std::size_t begin, std::size_t end,
+template <class TVisit> void EachLine(std::string_view text, std::size_t begin, std::size_t end,
                                       std::size_t number, TVisit visit)
 {
     while (begin < end) {
@@ -239,7 +269,21 @@ TModelStorm ModelStormOf(const TExportRows& rows, std::string name, std::string 
     return storm;
 }
 
-TSwmmModel::TSwmmModel(std::string path, std::string text) : path_(std::move(path)), text_(std::move(text))
+TSwmmModel::TSwmmModel(std::string path, std::string text) : path_(std::move(path))
+{
+    auto owned = std::make_shared<const std::string>(std::move(text));
+    text_ = *owned;
+    owner_ = std::move(owned);
+    Read();
+}
+
+TSwmmModel::TSwmmModel(std::string path, std::shared_ptr<const TMappedFile> file)
+    : path_(std::move(path)), owner_(file), text_(file->Bytes())
+{
+    Read();
+}
+
+void TSwmmModel::Read()
 {
     if (std::memchr(text_.data(), '\0', text_.size()))
         throw Refusal(path_, "not a SWMM input file: it holds NUL bytes", {});
@@ -247,36 +291,57 @@ TSwmmModel::TSwmmModel(std::string path, std::string text) : path_(std::move(pat
     lineEnd_ = firstNewline != std::string::npos && firstNewline > 0 && text_[firstNewline - 1] == '\r' ? "\r\n"
                : firstNewline != std::string::npos                                                  ? "\n"
                                                                                                     : "\r\n";
-    std::size_t dataBeforeHeading = 0;
-    EachLine(text_, 0, text_.size(), 1, [&](const TLine& line) {
-        const std::string_view first = FirstWord(std::string_view(text_).substr(line.begin, line.end - line.begin));
-        if (first.empty())
-            return true;
-        if (first.front() != '[') {
-            if (sections_.empty() && !dataBeforeHeading)
-                dataBeforeHeading = line.number;
-            return true;
-        }
+    // The headings: each '[' that only blanks precede on its line. A model
+    // of many megabytes is mostly numbers, so this looks at little but its
+    // '[' and counts its line ends once.
+    for (std::size_t at = text_.find('['); at != std::string_view::npos; at = text_.find('[', at + 1)) {
+        std::size_t start = at;
+        while (start > 0 && (text_[start - 1] == ' ' || text_[start - 1] == '\t' || text_[start - 1] == '\r'))
+            --start;
+        if (start > 0 && text_[start - 1] != '\n')
+            continue;
+        const std::size_t nl = text_.find('\n', at);
         if (!sections_.empty())
-            sections_.back().end = line.begin;
+            sections_.back().end = start;
         TSection section;
-        section.heading = std::string(first);
+        section.heading = std::string(FirstWord(text_.substr(at, (nl == std::string_view::npos ? text_.size() : nl) - at)));
         for (const char* word : kSectionWords)
-            if (StartsWithWord(first, word)) {
+            if (StartsWithWord(section.heading, word)) {
                 section.word = word;
                 break;
             }
-        section.begin = line.next;
+        section.begin = nl == std::string_view::npos ? text_.size() : nl + 1;
         section.end = text_.size();
-        section.headingLine = line.number;
+        section.headingLine = 0;
         sections_.push_back(std::move(section));
-        return true;
+    }
+    std::size_t dataBeforeHeading = 0;
+    const std::size_t firstHeading = sections_.empty() ? text_.size() : sections_.front().begin;
+    EachLine(text_, 0, firstHeading, 1, [&](const TLine& l) {
+        if (!sections_.empty() && l.next == firstHeading)
+            return false;  // the heading's own line
+        if (!FirstWord(text_.substr(l.begin, l.end - l.begin)).empty())
+            dataBeforeHeading = l.number;
+        return !dataBeforeHeading;
     });
     if (dataBeforeHeading)
         throw Refusal(path_, "not a SWMM input file: line %1 stands before any [SECTION] heading",
                       {LineName(dataBeforeHeading)});
     if (std::none_of(sections_.begin(), sections_.end(), [](const TSection& s) { return !s.word.empty(); }))
         throw Refusal(path_, "not a SWMM input file: it has no [SECTION] heading that SWMM knows", {});
+}
+
+std::size_t TSwmmModel::HeadingLine(const TSection& section) const
+{
+    if (!section.headingLine) {
+        std::size_t lines = 1;
+        const std::size_t heading = text_.rfind('\n', section.begin >= 2 ? section.begin - 2 : 0);
+        const std::size_t end = heading == std::string_view::npos || section.begin < 2 ? 0 : heading + 1;
+        for (std::size_t i = 0; i < end; ++i)
+            lines += text_[i] == '\n';
+        section.headingLine = lines;
+    }
+    return section.headingLine;
 }
 
 const TSwmmModel::TSection* TSwmmModel::Find(std::string_view word, std::size_t from) const
@@ -301,13 +366,70 @@ public:
         for (const TSwmmModel::TSection& s : m_.sections_)
             if (s.word == word) {
                 bool more = true;
-                EachLine(m_.text_, s.begin, s.end, s.headingLine + 1, [&](const TLine& line) {
+                EachLine(m_.text_, s.begin, s.end, m_.HeadingLine(s) + 1, [&](const TLine& line) {
                     more = visit(line, Tokens(View(line)));
                     return more;
                 });
                 if (!more)
                     return;
             }
+    }
+    // The lines of the sections with the engine's word whose first token
+    // is name (in any case), without line numbers: for the sections of
+    // many lines ([TIMESERIES]), the name looked for rather than every line
+    // read; a line whose first token is quoted is read token by token.
+    template <class TVisit> void EachLineNamed(std::string_view word, std::string_view name, TVisit visit) const
+    {
+        const TNameSearch search(name);
+        std::vector<TLine> found;
+        for (const TSwmmModel::TSection& s : m_.sections_) {
+            if (s.word != word)
+                continue;
+            const std::string_view text = m_.text_;
+            for (std::size_t p = search.Next(text, s.begin, s.end); p < s.end; p = search.Next(text, p + 1, s.end)) {
+                std::size_t begin = p;
+                while (begin > s.begin && (text[begin - 1] == ' ' || text[begin - 1] == '\t'))
+                    --begin;
+                if (begin > s.begin && text[begin - 1] != '\n')
+                    continue;
+                EachLine(text, begin, s.end, 0, [&](const TLine& line) {
+                    if (SameName(FirstWord(View(line)), name))
+                        found.push_back(line);
+                    return false;
+                });
+            }
+            // Quoted names, which the search above does not see at a line's start.
+            for (std::size_t q = text.find('"', s.begin); q < s.end; q = text.find('"', q + 1)) {
+                std::size_t begin = q;
+                while (begin > s.begin && (text[begin - 1] == ' ' || text[begin - 1] == '\t'))
+                    --begin;
+                if (begin > s.begin && text[begin - 1] != '\n')
+                    continue;
+                EachLine(text, begin, s.end, 0, [&](const TLine& line) {
+                    const std::vector<TToken> t = Tokens(View(line));
+                    if (!t.empty() && SameName(t[0].text, name))
+                        found.push_back(line);
+                    return false;
+                });
+            }
+        }
+        std::sort(found.begin(), found.end(), [](const TLine& a, const TLine& b) { return a.begin < b.begin; });
+        for (const TLine& line : found)
+            visit(line);
+    }
+    // The same with each line's first token alone, and no line numbers: for
+    // the sections of many lines ([TIMESERIES]).
+    template <class TVisit> void EachFirstTokenOf(std::string_view word, TVisit visit) const
+    {
+        for (const TSwmmModel::TSection& s : m_.sections_)
+            if (s.word == word)
+                EachLine(m_.text_, s.begin, s.end, 0, [&](const TLine& line) {
+                    const std::string_view first = FirstWord(View(line));
+                    if (first.empty() || first.front() != '"')
+                        return visit(line, first);
+                    const std::vector<TToken> t = Tokens(View(line));
+                    return visit(line, t.empty() ? std::string_view() : t[0].text);
+                });
     }
     std::string_view View(const TLine& line) const
     {
@@ -489,15 +611,21 @@ void TModelEditor::Append(std::string_view word, const char* heading, std::strin
         appended_.emplace_back(std::string(word), std::string(heading) + m_.lineEnd_ + lines);
         return;
     }
+    // Back from the section's end to its last line that is not blank.
     std::size_t at = last->begin;
     bool ended = true;
-    EachLine(m_.text_, last->begin, last->end, 0, [&](const TLine& line) {
-        if (!FirstWord(View(line)).empty()) {
-            at = line.next;
-            ended = line.next > line.end;
+    for (std::size_t end = last->end; end > last->begin;) {
+        // The line that ends at end: its content up to stop, its line end after.
+        const std::size_t stop = m_.text_[end - 1] == '\n' ? end - 1 : end;
+        const std::size_t nl = stop == 0 ? std::string_view::npos : m_.text_.rfind('\n', stop - 1);
+        const std::size_t begin = nl == std::string_view::npos || nl < last->begin ? last->begin : nl + 1;
+        if (!FirstWord(m_.text_.substr(begin, stop - begin)).empty()) {
+            at = end;
+            ended = stop < end;
+            break;
         }
-        return true;
-    });
+        end = begin;
+    }
     if (at == last->begin && last->begin == m_.text_.size() && m_.text_.size() &&
         m_.text_.back() != '\n')
         ended = false;  // a heading on the file's last line, without a line end
@@ -508,14 +636,11 @@ void TModelEditor::WriteSeries(const TModelStorm& storm)
 {
     std::optional<std::size_t> first;
     std::size_t replaced = 0;
-    EachLineOf(kTimeseries, [&](const TLine& line, const std::vector<TToken>& t) {
-        if (!t.empty() && SameName(t[0].text, storm.name)) {
-            if (!first)
-                first = splices_.size();
-            splices_.push_back({line.begin, line.next, {}});
-            ++replaced;
-        }
-        return true;
+    EachLineNamed(kTimeseries, storm.name, [&](const TLine& line) {
+        if (!first)
+            first = splices_.size();
+        splices_.push_back({line.begin, line.next, {}});
+        ++replaced;
     });
     std::string lines = SeriesLines(storm);
     const std::string every = SwmmTime(storm.rowMinutes);
@@ -849,17 +974,18 @@ std::string DefaultSeriesName(TStormPattern pattern, std::string_view pText, std
 
 TSwmmModel ReadSwmmModel(const std::string& path)
 {
-    TWholeFile file;
+    TWholeFile fault;
+    std::shared_ptr<const TMappedFile> file;
     try {
-        file = ReadWholeFile(path);
+        file = TMappedFile::Open(path, fault);
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory();
     }
-    if (file.fault == TReadFault::Open)
-        throw TUsageError(TMessage("cannot be read (%1)", {file.systemText}, path + ": "));
-    if (!file.Complete())
+    if (fault.fault == TReadFault::Open)
+        throw TUsageError(TMessage("cannot be read (%1)", {fault.systemText}, path + ": "));
+    if (!file)
         throw TUsageError(TMessage("cannot be read (a read failed)", {}, path + ": "));
-    return TSwmmModel(path, std::move(file.bytes));
+    return TSwmmModel(path, std::move(file));
 }
 
 void WriteSwmmModel(TOutputFile& file, const TSwmmModel& model, const TModelResult& result)
@@ -945,13 +1071,15 @@ std::vector<std::string> TSwmmModel::Diff(const TModelResult& result, std::size_
         if (!hunks.empty() && lb <= hunks.back().end) {
             THunk& h = hunks.back();
             if (begin >= h.end)
-                h.now += text_.substr(h.end, begin - h.end);
+                h.now += std::string(text_.substr(h.end, begin - h.end));
             else
                 h.now.resize(h.now.size() - (h.end - begin));  // the old tail, up to this edit
-            h.now += pending + text_.substr(end, le > end ? le - end : 0);
+            h.now += pending + std::string(text_.substr(end, le > end ? le - end : 0));
             h.end = std::max(h.end, le);
         } else
-            hunks.push_back({lb, le, text_.substr(lb, begin - lb) + pending + text_.substr(end, le > end ? le - end : 0)});
+            hunks.push_back({lb, le,
+                             std::string(text_.substr(lb, begin - lb)) + pending +
+                                 std::string(text_.substr(end, le > end ? le - end : 0))});
         pending.clear();
     };
     for (const TModelPiece& piece : result.pieces) {

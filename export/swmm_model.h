@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,7 @@
 #include "export/export_rows.h"
 #include "export/storm_pattern.h"
 #include "export/storm_time.h"
+#include "platform/mapped_file.h"
 #include "platform/messages.h"
 #include "platform/output_file.h"
 
@@ -104,9 +106,11 @@ public:
     // Reads a model; path names it in the messages. Raises TUsageError for
     // a file that is not a SWMM input file.
     TSwmmModel(std::string path, std::string text);
+    // The same of a file's bytes, mapped or read (ReadSwmmModel).
+    TSwmmModel(std::string path, std::shared_ptr<const TMappedFile> file);
 
     const std::string& Path() const { return path_; }
-    const std::string& Text() const { return text_; }
+    std::string_view Text() const { return text_; }
     TRainUnits RainUnits() const;
     std::vector<TSwmmGage> Gages() const;
     // The series of that name; empty when the model has none.
@@ -129,15 +133,18 @@ public:
         std::string heading;       // as written
         std::size_t begin = 0;     // the first byte after the heading's line
         std::size_t end = 0;       // the next heading's first byte, or the end
-        std::size_t headingLine = 0;
+        mutable std::size_t headingLine = 0;  // 1-based; 0 until HeadingLine() counts it
     };
 
 private:
     friend class TModelEditor;
     const TSection* Find(std::string_view word, std::size_t from = 0) const;
+    std::size_t HeadingLine(const TSection& section) const;  // counted once, when a message needs it
+    void Read();
 
     std::string path_;
-    std::string text_;
+    std::shared_ptr<const void> owner_;  // what holds the bytes
+    std::string_view text_;
     std::string lineEnd_;
     std::vector<TSection> sections_;
 };
