@@ -821,6 +821,8 @@ TModelResult TModelEditor::Run()
     }
     SetOptions();
 
+    // A value set to what it was already changes nothing.
+    std::erase_if(splices_, [&](const TSplice& s) { return m_.text_.substr(s.begin, s.end - s.begin) == s.text; });
     std::stable_sort(splices_.begin(), splices_.end(),
                      [](const TSplice& a, const TSplice& b) { return a.begin < b.begin; });
     TModelResult result;
