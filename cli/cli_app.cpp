@@ -13,7 +13,7 @@
 #include "cli/return_periods.h"
 #include "cli/run_storm.h"
 #include "cli/warnings.h"
-#include "export/report_info.h"
+#include "report_model/report_info.h"
 #include "platform/errors.h"
 
 namespace chicago {

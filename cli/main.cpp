@@ -4,7 +4,8 @@
 
 #include "cli/cli_app.h"
 #include "platform/regional.h"
-#include "platform/output_file.h"
+#include "platform/standard_stream.h"
+#include "platform/temporary_cleanup.h"
 
 int main(int argc, char** argv)
 {

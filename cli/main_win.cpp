@@ -4,14 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/output_file.h"
-
 #include "cli/cli_app.h"
+#include "platform/console_win.h"
 #include "platform/regional.h"
 #include "platform/standard_stream_win.h"
+#include "platform/temporary_cleanup.h"
 #include "platform/wide_text_win.h"
-
-#include <windows.h>
 
 namespace {
 
@@ -25,49 +23,24 @@ void UseFullExtendedPrecision()
     __asm__ __volatile__("fldcw %0" : : "m"(control));
 }
 
-// Started from Explorer (a double-click), the program has a console window
-// of its own, which closes as it ends: it is the only process attached. A
-// program started without a console window (CREATE_NO_WINDOW, as scripts
-// start it) has nobody to press Enter.
-bool HasOwnConsoleWindow()
-{
-    DWORD processes[2];
-    return ::GetConsoleWindow() != nullptr && ::GetConsoleProcessList(processes, 2) == 1;
-}
-
-// Waits until Enter is pressed in the console (or its input ends).
-void WaitForEnter()
-{
-    const HANDLE input = ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                       nullptr, OPEN_EXISTING, 0, nullptr);
-    if (input == INVALID_HANDLE_VALUE)
-        return;
-    ::FlushConsoleInputBuffer(input);
-    wchar_t c = 0;
-    DWORD n = 0;
-    while (::ReadConsoleW(input, &c, 1, &n, nullptr) && n == 1 && c != L'\r' && c != L'\n') {
-    }
-    ::CloseHandle(input);
-}
-
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
     UseFullExtendedPrecision();
     chicago::InstallTemporaryCleanup();
-    chicago::TStandardStreamBuf outBuffer(STD_OUTPUT_HANDLE), errBuffer(STD_ERROR_HANDLE);
+    chicago::TStandardStreamBuf outBuffer(chicago::TStandardStream::Output), errBuffer(chicago::TStandardStream::Error);
     std::ostream out(&outBuffer), err(&errBuffer);
 
     // Double-clicked: the help, kept on the screen until Enter is pressed,
     // instead of a usage error in a window that closes at once.
-    if (argc <= 1 && HasOwnConsoleWindow()) {
+    if (argc <= 1 && chicago::HasOwnConsoleWindow()) {
         const int status = chicago::RunCommandLine({"--help"}, chicago::RegionalDecimalSeparator(), out, err);
         out << "\n" << "在命令提示符或 PowerShell 中带参数运行本程序。按 Enter 键关闭此窗口。\n"
             << "Run this program with its parameters from cmd or PowerShell. Press Enter to close this window.\n";
         out.flush();
         err.flush();
-        WaitForEnter();
+        chicago::WaitForEnter();
         return status;
     }
 

@@ -3,16 +3,12 @@
 #include "cli/plot.h"
 #include "cli/plot_renderer.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <climits>
 #include <string>
 #include <vector>
 
 #include "report/picture_module.h"
 #include "platform/errors.h"
+#include "platform/loadable_module.h"
 
 namespace chicago {
 
@@ -22,18 +18,6 @@ std::string& ModuleFolderOverride()
 {
     static std::string folder;
     return folder;
-}
-
-// The folder of the running program, from the kernel (not from argv or the
-// environment, which a caller could point anywhere).
-std::string ProgramFolder()
-{
-    char path[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0)
-        return {};
-    std::string p(path, static_cast<std::size_t>(n));
-    return p.substr(0, p.rfind('/'));
 }
 
 }  // namespace
@@ -56,13 +40,14 @@ void* LoadModuleFunction(const char* symbol)
         std::string why;
         for (const std::string& path : candidates) {
             // Always a path with a "/", so the dynamic loader searches nowhere else.
-            void* loaded = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+            std::string loaderMessage;
+            void* loaded = LoadModule(path, loaderMessage);
             if (loaded == nullptr) {
-                if (why.empty() || ::access(path.c_str(), F_OK) == 0)
-                    why = ::dlerror();
+                if (why.empty() || PathExists(path))
+                    why = loaderMessage;
                 continue;
             }
-            if (::dlsym(loaded, kChicagoRenderPlotSymbol) != nullptr) {
+            if (ModuleSymbol(loaded, kChicagoRenderPlotSymbol) != nullptr) {
                 module = loaded;
                 break;
             }
@@ -71,7 +56,7 @@ void* LoadModuleFunction(const char* symbol)
         if (module == nullptr)
             throw EException(TMessage("Pictures are not available: %1", {why}));
     }
-    void* function = ::dlsym(module, symbol);
+    void* function = ModuleSymbol(module, symbol);
     if (function == nullptr)
         throw EException(TMessage("Pictures are not available: the picture writer has no %1", {symbol}));
     return function;

@@ -3,10 +3,6 @@
 #include "cli/formula_option.h"
 #include <memory>
 
-#ifndef _WIN32
-#include <sys/resource.h>
-#endif
-
 #include "export/export_numbers.h"
 #include "platform/errors.h"
 #include "platform/output_file.h"
@@ -24,28 +20,11 @@ namespace {
 // each folder, and the folder's lock.
 std::size_t DescriptorsHeld(const TFileSet& files) { return 5 * files.size() + 1; }
 
-// Raises the soft limit of open files to the hard one, and returns what is
-// left of it for the batch (some for the rest of the program).
-std::size_t RaiseOpenFileLimit()
+// What is left of the open-file limit, raised as far as it goes, for the
+// batch (some for the rest of the program).
+std::size_t OpenFilesForBatch()
 {
-    std::size_t limit = 256;
-#ifndef _WIN32
-    struct rlimit r {};
-    if (::getrlimit(RLIMIT_NOFILE, &r) == 0) {
-        if (r.rlim_cur < r.rlim_max) {
-            rlimit raised = r;
-            raised.rlim_cur = r.rlim_max;
-            if (::setrlimit(RLIMIT_NOFILE, &raised) == 0)
-                r = raised;
-        }
-        if (r.rlim_cur != RLIM_INFINITY)
-            limit = static_cast<std::size_t>(r.rlim_cur);
-        else
-            limit = 1u << 20;
-    }
-#else
-    limit = 8192;  // handles are limited only by memory
-#endif
+    const std::size_t limit = RaiseOpenFileLimit();
     return limit > 128 ? limit - 64 : limit / 2;
 }
 
@@ -118,7 +97,7 @@ void RunReturnPeriods(std::deque<TPlannedStorm>& plans, TStormRun& run, TCommand
     // written set holds a few descriptors for each of its files; a batch
     // that would need more than the process may open is put in place in
     // groups that fit.
-    const std::size_t limit = RaiseOpenFileLimit();
+    const std::size_t limit = OpenFilesForBatch();
     std::vector<std::unique_ptr<TPendingRun>> pending;
     std::size_t held = 0;
     const auto putInPlace = [&] {

@@ -6,8 +6,7 @@
 #include "cli/plot.h"
 #include "cli/report.h"
 #include "cli/warnings.h"
-#include "export/storm_warnings.h"
-#include "generate/formula_report_source.h"
+#include "report_model/storm_warnings.h"
 #include "platform/errors.h"
 
 namespace chicago {
@@ -37,7 +36,7 @@ void TCommandLineRun::PrepareReportWriter() { chicago::PrepareReportWriter(); }
 
 std::int64_t TCommandLineRun::ReportStep(const TRequestedStorm& storm)
 {
-    return CheckReportSettings(settings_, storm.numbers.T.text, separator_, options_.reportAllBlocks);
+    return CheckReportSettings(settings_, storm.numbers.T, options_.reportAllBlocks);
 }
 
 std::string TCommandLineRun::Plot(const TExportRows& rows)
@@ -50,13 +49,15 @@ std::string TCommandLineRun::Report(const TPlannedStorm& planned, const TReportR
                                     const std::string& summary, const std::optional<TNegativeRain>& negativeRain)
 {
     const TGeneratedStorm& storm = planned.storm;
-    const TStormTexts texts = planned.request.Texts();
+    const TRequestedStorm& request = planned.request;
     // The page's warnings are the ones this run gives on standard error.
-    const TReportContext context(
-        reportInfo_, ReportSourceOf(planned.request.formula),
-        ReportWarnings(options_.aAsTyped ? std::nullopt : FindMmPerMinuteA(planned.request.numbers.A, separator_),
-                       negativeRain, rows.Blocks().Depth()));
-    return RenderReport(rows, storm, texts, summary, separator_, options_.reportAllBlocks, context);
+    const TDesignReportModel model = BuildDesignReport(
+        rows, storm,
+        {.texts = request.Texts(), .summary = summary, .decimalSeparator = separator_, .version = CHICAGO_VERSION,
+         .allBlocks = options_.reportAllBlocks, .info = reportInfo_, .formula = request.formula,
+         .mmPerMinuteA = options_.aAsTyped ? std::nullopt : FindMmPerMinuteA(request.numbers.A, separator_),
+         .negativeRain = negativeRain});
+    return RenderReportPdf(model.Report());
 }
 
 void TCommandLineRun::WarnOfNegativeRain(const std::optional<TNegativeRain>& found)

@@ -10,8 +10,8 @@
 
 #include "cli/model_run.h"
 #include "cli/options.h"
-#include "export/report_info.h"
 #include "generate/storm_run.h"
+#include "report_model/report_info.h"
 
 namespace chicago {
 

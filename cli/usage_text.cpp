@@ -1,7 +1,7 @@
 #include "cli/usage_text.h"
 
 #include "export/picture_format.h"
-#include "export/report_rows.h"
+#include "report_model/report_rows.h"
 
 #ifndef CHICAGO_VERSION
 #define CHICAGO_VERSION "unknown"

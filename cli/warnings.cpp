@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cli/cli_messages.h"
-#include "export/storm_warnings.h"
+#include "report_model/storm_warnings.h"
 
 namespace chicago {
 

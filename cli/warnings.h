@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "export/storm_warnings.h"
+#include "report_model/storm_warnings.h"
 
 namespace chicago {
 

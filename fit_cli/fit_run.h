@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "export/report_info.h"
+#include "report_model/report_info.h"
 #include "fit/fitting.h"
 #include "fit/formula_text.h"
 #include "fit/precision.h"

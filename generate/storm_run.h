@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "export/export_rows.h"
-#include "export/report_rows.h"
-#include "export/storm_warnings.h"
+#include "report_model/report_rows.h"
+#include "report_model/storm_warnings.h"
 #include "export/swmm_writer.h"
 #include "formula/design_table.h"
 #include "formula/formula.h"

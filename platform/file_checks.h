@@ -1,6 +1,7 @@
 // Checks on paths that a run makes before it writes anything.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace chicago {
@@ -66,5 +67,10 @@ int StandardStreamOf(const std::string& path);
 // a hard link or a symbolic link counts as the file itself.
 // False when either does not exist.
 bool IsSameFile(const std::string& a, const std::string& b);
+
+// Raises the soft limit of open files to the hard one, where it is lower,
+// and returns the limit then: 2^20 for no limit, 256 when the system does
+// not tell. On Windows 8192: handles are limited only by memory there.
+std::size_t RaiseOpenFileLimit();
 
 }  // namespace chicago

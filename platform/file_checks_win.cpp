@@ -227,4 +227,6 @@ bool IsSameFile(const std::string& a, const std::string& b)
            ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
 }
 
+std::size_t RaiseOpenFileLimit() { return 8192; }
+
 }  // namespace chicago

@@ -47,12 +47,53 @@ bool IsRandomLetters(std::string_view letters);
 // tens of microseconds in a virtual machine).
 std::uint64_t RandomSeed() noexcept;
 
-// Hold SIGINT, SIGTERM and SIGHUP (on Windows the console's Ctrl+C,
-// Ctrl+Break and close) over the renames of a commit: the cleanup that
-// such a signal starts (InstallTemporaryCleanup) waits for EndCommit() and
-// runs then. Nested calls hold until the outermost ends.
-void BeginCommit() noexcept;
-void EndCommit() noexcept;
+// ---- what the set of a run's files (TFileSet) asks of the system --------
+
+// The folder's absolute path, as the commit records name it (on Linux its
+// links resolved). Raises EInOutError.
+std::string AbsoluteFolder(const std::string& folder);
+
+// name in folder: "folder/name" (on Windows "folder\name"), or name alone
+// for ".".
+std::string JoinFolder(const std::string& folder, const std::string& name);
+
+// One commit record of a set (commit_record.h), in one of its folders.
+struct TRecordFile {
+    TFile file = kNoFile;
+    TFile folderFile = kNoFile;  // Linux: the folder, open, that names it
+    std::string folder;          // the folder's absolute path
+    std::string name;
+    int cleanupSlot = -1;        // Linux: where the signal cleanup knows it
+};
+
+// Makes the record r.name, new, in r.folder (on Linux through folder, that
+// folder open), known to the signal cleanup and held while the run lives,
+// so that a later run completes only a dead run's set. A failure raises
+// EInOutError and leaves nothing behind.
+void CreateRecord(TRecordFile& r, TFile folder);
+// Removes the record and lets go of it.
+void RemoveRecord(TRecordFile& r) noexcept;
+// Lets go of the record and leaves it to the next run.
+void LeaveRecord(TRecordFile& r) noexcept;
+
+// Writes all of bytes; raises EInOutError.
+void WriteAll(TFile file, std::string_view bytes);
+// Makes what was written durable; raises EInOutError. On Linux a file
+// system that cannot (EINVAL, EROFS) lets it pass.
+void SyncFile(TFile file);
+
+// Takes the run's lock of a folder: its handle, or kNoFile where the folder
+// cannot be opened (the files' own checks say what is wrong with it) or
+// its file system keeps no locks; 32 when another run holds it.
+TFile LockFolder(const std::string& folder);
+// Sweeps a folder just locked of what dead runs left there, the folder
+// then counted as swept for the rest of the process.
+void SweepLockedFolder(const std::string& folder, TFile lock) noexcept;
+
+#ifdef _WIN32
+// Marks the file for deletion through its own handle, opened for deleting.
+bool MarkForDeletion(TFile file) noexcept;
+#endif
 
 // Reading a whole file (ReadWholeFile), through the C library's descriptors
 // (on Windows its own, _wsopen_s and _read), so that a fault has the C

@@ -12,12 +12,15 @@
 #include <windows.h>
 
 #include "platform/errors.h"
+#include "platform/file_checks.h"
+#include "platform/temporary_cleanup.h"
 #include "platform/wide_text_win.h"
 
 namespace chicago::native {
 
 namespace {
 HANDLE AsHandle(TFile file) { return reinterpret_cast<HANDLE>(file); }
+[[noreturn]] void RaiseLastError() { throw EInOutError(static_cast<int>(::GetLastError())); }
 }  // namespace
 
 void Close(TFile file) noexcept { ::CloseHandle(AsHandle(file)); }
@@ -81,6 +84,92 @@ std::uint64_t RandomSeed() noexcept
     } catch (...) {
         return ::GetTickCount64() ^ (static_cast<std::uint64_t>(::GetCurrentProcessId()) << 40);
     }
+}
+
+// ---- the set of a run's files -----------------------------------------------
+
+std::string AbsoluteFolder(const std::string& folder)
+{
+    wchar_t full[MAX_PATH * 4];
+    const DWORD n = ::GetFullPathNameW(WidePath(folder.empty() ? "." : folder).c_str(), MAX_PATH * 4, full, nullptr);
+    if (n == 0 || n >= MAX_PATH * 4)
+        RaiseLastError();
+    std::string path;
+    if (!Utf8FromWide(full, path))
+        throw EInOutError(kPathNotFound);
+    return path;
+}
+
+std::string JoinFolder(const std::string& folder, const std::string& name)
+{
+    if (folder == ".")
+        return name;
+    const char last = folder.empty() ? '\\' : folder.back();
+    return (last == '\\' || last == '/' || last == ':' ? folder : folder + '\\') + name;
+}
+
+bool MarkForDeletion(TFile file) noexcept
+{
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    return ::SetFileInformationByHandle(AsHandle(file), FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
+void CreateRecord(TRecordFile& r, TFile)
+{
+    // Shared with nobody while this run lives.
+    const HANDLE h = ::CreateFileW(WidePath(JoinFolder(r.folder, r.name)).c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
+                                   CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        RaiseLastError();
+    r.file = reinterpret_cast<TFile>(h);
+    RegisterTemporary(r.file, true);
+}
+
+void RemoveRecord(TRecordFile& r) noexcept
+{
+    if (!MarkForDeletion(r.file)) {
+        try {
+            ::DeleteFileW(WidePath(JoinFolder(r.folder, r.name)).c_str());
+        } catch (...) {
+        }
+    }
+    LeaveRecord(r);
+}
+
+void LeaveRecord(TRecordFile& r) noexcept
+{
+    UnregisterTemporary(r.file);
+    ::CloseHandle(AsHandle(r.file));
+}
+
+void WriteAll(TFile file, std::string_view bytes)
+{
+    DWORD written = 0;
+    if (!::WriteFile(AsHandle(file), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+        written != bytes.size())
+        RaiseLastError();
+}
+
+void SyncFile(TFile file)
+{
+    if (!::FlushFileBuffers(AsHandle(file)))
+        RaiseLastError();
+}
+
+TFile LockFolder(const std::string& folder)
+{
+    // A hidden file that shares nothing and goes with the last handle, so
+    // that a run that is killed leaves no lock behind.
+    const std::wstring lock = WidePath(JoinFolder(folder, ".chicago-storm.lock"));
+    const HANDLE h = ::CreateFileW(lock.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                   FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        if (::GetLastError() == ERROR_SHARING_VIOLATION)
+            throw EInOutError(kFileHeldByOtherProgram);
+        return kNoFile;
+    }
+    return reinterpret_cast<TFile>(h);
 }
 
 }  // namespace chicago::native

@@ -6,11 +6,14 @@
 #include "platform/errors.h"
 #include "platform/file_events.h"
 #include "platform/file_checks.h"
+#include "platform/commit_record.h"
 #include "platform/native_file.h"
+#include "platform/temporary_cleanup.h"
 
-// The steps of a file written whole and the set of a run's files; making
-// the temporary, naming it and replacing the target are the operating
-// system's (output_file_posix.cpp, output_file_win.cpp).
+// The steps of a file written whole and the set of a run's files, over the
+// system's calls of native_file.h; making the temporary, naming it and
+// replacing the target are the system's own steps (output_file_posix.cpp,
+// output_file_win.cpp), as are the syncs of a set's folders.
 
 namespace chicago {
 
@@ -55,6 +58,30 @@ bool native::IsTemporaryName(const std::string& name)
 TOutputFile::~TOutputFile() { Discard(); }
 
 void TOutputFile::Finish() { Complete(true); }
+
+void TOutputFile::Complete(bool sync)
+{
+    if (!open_ || finished_)
+        return;
+    try {
+        if (direct_) {
+            file_.Close();
+        } else {
+            file_.Flush();
+            // Durable before it replaces anything; a disk that fills only
+            // now (delayed allocation) fails here, with the old file intact.
+            if (sync)
+                native::SyncFile(file_.file_);
+            // Kept open until its rename: a run that holds it lives.
+            file_.DropBuffer();
+        }
+    } catch (...) {
+        Discard();
+        throw;
+    }
+    finished_ = true;
+    ReportFileEvent(TFileEvent::Closed, target_);
+}
 
 void TOutputFile::Replace()
 {
@@ -245,6 +272,80 @@ void CommitFileSets(const std::vector<TFileSet*>& sets)
         throw;
     }
     native::EndCommit();
+}
+
+void TFileSet::LockFolder(const std::string& path)
+{
+    const std::string folder = FolderOf(path);
+    const native::TFile lock = native::LockFolder(folder);
+    if (lock == native::kNoFile)
+        return;
+    folderLocks_.push_back(lock);
+    native::SweepLockedFolder(folder, lock);
+}
+
+void TFileSet::WriteRecords(bool sync)
+{
+    // One record in each folder of the set, written only where more than
+    // one file is renamed: a single rename needs none.
+    std::vector<TOutputFile*> renamed;
+    for (TEntry& e : files_)
+        if (e.file->open_ && !e.file->direct_)
+            renamed.push_back(e.file.get());
+    if (renamed.size() < 2)
+        return;
+    native::TCommitRecord record;
+    std::vector<std::pair<std::string, native::TFile>> folders;  // absolute path, open folder (Linux)
+    std::vector<std::pair<std::string, std::string>> resolved;   // each folder as named resolved once
+    for (TOutputFile* f : renamed) {
+        const std::string named = FolderOf(f->replaced_);
+        std::string folder;
+        for (const auto& [n, absolute] : resolved)
+            if (n == named)
+                folder = absolute;
+        if (folder.empty())
+            folder = resolved.emplace_back(named, native::AbsoluteFolder(named)).second;
+        record.entries.push_back({folder, NameOf(f->temporary_), NameOf(f->replaced_)});
+        bool known = false;
+        for (const auto& [path, open] : folders)
+            known = known || path == folder;
+        if (!known)
+            folders.emplace_back(folder, f->FolderFile());
+    }
+    // The first folder's record decides; the others are written before it
+    // and removed before it.
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < folders.size(); ++i)
+        names.push_back(native::CommitRecordName());
+    record.deciding = native::JoinFolder(folders[0].first, names[0]);
+    for (std::size_t i = 1; i < folders.size(); ++i)
+        record.others.push_back(native::JoinFolder(folders[i].first, names[i]));
+    const std::string text = native::EncodeCommitRecord(record);
+    for (std::size_t k = folders.size(); k-- > 0;) {
+        native::TRecordFile r;
+        r.folder = folders[k].first;
+        r.name = names[k];
+        native::CreateRecord(r, folders[k].second);
+        records_.push_back(r);
+        native::WriteAll(r.file, text);
+        if (sync)
+            native::SyncFile(r.file);
+    }
+}
+
+// In the order written: the deciding record, written last, goes last.
+void TFileSet::RemoveRecords() noexcept { LetGoOfRecords(native::RemoveRecord); }
+
+void TFileSet::LeaveRecords() noexcept { LetGoOfRecords(native::LeaveRecord); }
+
+void TFileSet::LetGoOfRecords(void (*letGo)(native::TRecordFile&) noexcept) noexcept
+{
+    if (records_.empty())
+        return;
+    const native::TSignalsHeld held;
+    for (native::TRecordFile& r : records_)
+        letGo(r);
+    records_.clear();
 }
 
 void TFileSet::Release() noexcept

@@ -33,7 +33,7 @@
 // renamed. Elsewhere it has that name from the start; it is locked while its
 // run lives, so that a later run can tell a dead run's temporaries and
 // remove them (at Create(), once a folder), and a run ended by SIGINT, SIGTERM
-// or SIGHUP removes its own (InstallTemporaryCleanup).
+// or SIGHUP removes its own (InstallTemporaryCleanup, temporary_cleanup.h).
 //
 // On Windows the target is replaced with MoveFileExW; an existing target is
 // held open without write sharing until Replace() lets go of it just before
@@ -131,6 +131,12 @@ private:
     void Leave() noexcept;
     // The temporary while it is open, the new file after its rename.
     native::TFile Handle() const noexcept { return open_ && !direct_ ? file_.file_ : kept_; }
+    // The replaced file's folder, open (Linux), for the set's records.
+#ifdef _WIN32
+    native::TFile FolderFile() const noexcept { return native::kNoFile; }
+#else
+    native::TFile FolderFile() const noexcept { return folder_; }
+#endif
     void ReleaseTarget() noexcept;
     void CloseFolder() noexcept;
     void OpenTemporary();
@@ -212,20 +218,13 @@ private:
         std::unique_ptr<TOutputFile> file;
         std::string label;
     };
-    // One record in each folder of the set.
-    struct TRecordFile {
-        native::TFile file = native::kNoFile;
-        native::TFile folderFile = native::kNoFile;  // where the folder is open (Linux)
-        std::string folder;                          // the folder's absolute path
-        std::string name;
-        int cleanupSlot = -1;
-    };
 
     template <class TStep> void Each(TStep step);
     void Write(bool sync);
-    void WriteRecords(bool sync);  // of the operating system
-    void RemoveRecords() noexcept;  // of the operating system
-    void LeaveRecords() noexcept;   // of the operating system: closed, kept for the next run
+    void WriteRecords(bool sync);   // one in each folder of the set
+    void RemoveRecords() noexcept;
+    void LeaveRecords() noexcept;   // closed, kept for the next run
+    void LetGoOfRecords(void (*letGo)(native::TRecordFile&) noexcept) noexcept;
     void Rename(bool syncFolders);
     void SyncFolders() noexcept;  // of the operating system: each folder once
     // Of the operating system: syncs each file system the sets lie on once.
@@ -233,7 +232,7 @@ private:
 
     std::vector<TEntry> files_;
     std::vector<native::TFile> folderLocks_;
-    std::vector<TRecordFile> records_;
+    std::vector<native::TRecordFile> records_;
     bool written_ = false;   // WriteOut(): complete, not yet synced
     bool prepared_ = false;  // complete and durable
     bool leftToNextRun_ = false;  // a rename failed after the first: the record stays
@@ -247,18 +246,5 @@ private:
 // target as it was; each set is put in place whole, under its own record.
 void PrepareFileSets(const std::vector<TFileSet*>& sets);
 void CommitFileSets(const std::vector<TFileSet*>& sets);
-
-// Makes SIGINT, SIGTERM and SIGHUP remove the temporaries of the process's
-// open files before the process ends as the signal ends it; on Windows, the
-// console's Ctrl+C and close events. SIGPIPE and SIGXFSZ are ignored, so
-// that a closed pipe and a file size limit are failures of the write that
-// meets them (109, "Disk full").
-void InstallTemporaryCleanup() noexcept;
-
-// Opens standard input, output and error on the null device where they are
-// closed, so that no file the program opens takes their place (and gets a
-// message meant for standard error written into it). Writes to them still
-// fail, as on the closed descriptors.
-void OpenClosedStandardStreams() noexcept;
 
 }  // namespace chicago

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "platform/standard_stream.h"
 #include "platform/wide_text_win.h"
 
 namespace chicago {
@@ -45,7 +46,8 @@ std::size_t WholeCharacters(const std::string& text)
 
 }  // namespace
 
-TStandardStreamBuf::TStandardStreamBuf(unsigned long which) : handle_(::GetStdHandle(which)), console_(false)
+TStandardStreamBuf::TStandardStreamBuf(TStandardStream which)
+    : handle_(::GetStdHandle(which == TStandardStream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE)), console_(false)
 {
     DWORD mode = 0;
     console_ = handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle_, &mode) != 0;
@@ -119,5 +121,7 @@ int TStandardStreamBuf::sync()
     pending_.clear();
     return 0;
 }
+
+void OpenClosedStandardStreams() noexcept {}
 
 }  // namespace chicago

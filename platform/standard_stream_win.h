@@ -10,10 +10,11 @@
 
 namespace chicago {
 
+enum class TStandardStream { Output, Error };
+
 class TStandardStreamBuf : public std::streambuf {
 public:
-    // which: STD_OUTPUT_HANDLE or STD_ERROR_HANDLE.
-    explicit TStandardStreamBuf(unsigned long which);
+    explicit TStandardStreamBuf(TStandardStream which);
     ~TStandardStreamBuf() override;
 
 protected:

@@ -40,6 +40,17 @@ bool Utf8FromWide(std::wstring_view text, std::string& out)
                                  nullptr) == n;
 }
 
+std::string Utf8FromWideReplacing(const wchar_t* text)
+{
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 1)
+        return {};
+    std::string out(static_cast<std::size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
+    out.pop_back();
+    return out;
+}
+
 std::wstring WidePath(const std::string& path)
 {
     std::wstring wide;

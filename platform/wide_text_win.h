@@ -12,6 +12,10 @@ namespace chicago {
 bool WideFromUtf8(std::string_view text, std::wstring& out);
 bool Utf8FromWide(std::wstring_view text, std::string& out);
 
+// The UTF-8 of a text that ends in a null, a lone surrogate written as
+// U+FFFD; empty for an empty text or one that cannot be converted.
+std::string Utf8FromWideReplacing(const wchar_t* text);
+
 // The path as Windows takes it; a path that is no valid UTF-8 raises
 // EInOutError 123 (ERROR_INVALID_NAME), "I/O error 123".
 std::wstring WidePath(const std::string& path);

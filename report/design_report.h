@@ -5,7 +5,7 @@
 // checker signs.
 //
 // The renderer only lays out what it is given (TDesignReport,
-// export/report_rows.h): the front end computes the storm, its blocks and
+// report_model/design_report_model.h): the front end computes the storm, its blocks and
 // its checks once and hands them in as they are exported, so that the
 // report and the exports say the same. The command line, which links no
 // Qt, reaches it through the picture module.
@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "export/report_rows.h"
+#include "report_model/design_report_model.h"
 
 namespace chicago {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "export/report_info.h"
+#include "report_model/report_info.h"
 #include "fit/fitting.h"
 #include "fit/precision.h"
 #include "fit/table.h"

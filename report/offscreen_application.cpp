@@ -1,6 +1,7 @@
 #include "report/offscreen_application.h"
 
 #include <cstdio>
+#include <string>
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -8,7 +9,7 @@
 #include <QString>
 
 #ifdef _WIN32
-#include <windows.h>
+#include "platform/font_faces.h"
 #endif
 
 namespace chicago {
@@ -28,12 +29,9 @@ void EnsureOffscreenApplication(const char* programName, TOffscreenKind kind)
     // The offscreen platform reads its faces from the files of one folder,
     // Qt's own unless told: Windows keeps them in its Fonts folder.
     if (!qEnvironmentVariableIsSet("QT_QPA_FONTDIR")) {
-        wchar_t folder[MAX_PATH];
-        const UINT n = ::GetWindowsDirectoryW(folder, MAX_PATH);
-        if (n > 0 && n < MAX_PATH) {
-            const QString fonts = QString::fromWCharArray(folder, static_cast<int>(n)) + QStringLiteral("\\Fonts");
-            qputenv("QT_QPA_FONTDIR", fonts.toLocal8Bit());
-        }
+        const std::string fonts = SystemFontsFolder();
+        if (!fonts.empty())
+            qputenv("QT_QPA_FONTDIR", QString::fromStdString(fonts).toLocal8Bit());
     }
 #endif
     // Qt lays out a PDF's embedded faces in the order of a hash table, whose

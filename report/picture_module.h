@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "export/report_rows.h"
+#include "report_model/design_report_model.h"
 
 extern "C" {
 
@@ -31,7 +31,7 @@ typedef int (*ChicagoRenderPlot)(const ChicagoPlotRequest* request, ChicagoPlotS
 
 // ---- The design report ------------------------------------------------------
 
-// Lays out the report (export/report_rows.h, plain data, handed over as
+// Lays out the report (report_model/design_report_model.h, plain data, handed over as
 // it is) as a PDF (its creation date from SOURCE_DATE_EPOCH where set) and
 // hands its bytes to sink. Returns 0 when done, 1 when memory ran out.
 // Never throws.

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "numeric/extended.h"
+#include "platform/mapped_memory.h"
 #include "storm/parameters.h"
 #include "storm/power.h"
 
@@ -45,16 +46,9 @@ inline constexpr std::int64_t kLargestSeriesBytes = 2147483647;
 
 namespace detail {
 
-// Memory of at least kLargeBlockBytes, on Linux: mapped on its own and
-// offered to the kernel for transparent huge pages (a fault and a page-table
-// entry every 2 MB in place of every 4 KB, and one quick unmapping at the
-// end; at 10^7 minutes freeing 4 KB pages alone took 10 ms). The mapping
-// ends at the block's last 4 KB page, so no huge page reaches past the
-// block. Elsewhere, and for smaller blocks, the usual operator new.
-// AllocateLargeBlock throws std::bad_alloc when the memory cannot be had.
+// Series of at least this many bytes take their memory from MapLargeBlock
+// (platform/mapped_memory.h); smaller ones the usual operator new.
 inline constexpr std::size_t kLargeBlockBytes = std::size_t{8} << 20;
-void* AllocateLargeBlock(std::size_t bytes);
-void FreeLargeBlock(void* p, std::size_t bytes) noexcept;
 
 }  // namespace detail
 
@@ -81,13 +75,13 @@ struct TUninitialisedAllocator : std::allocator<T> {
         if (n > std::size_t(-1) / sizeof(T))
             throw std::bad_array_new_length();
         if (n * sizeof(T) >= detail::kLargeBlockBytes)
-            return static_cast<T*>(detail::AllocateLargeBlock(n * sizeof(T)));
+            return static_cast<T*>(MapLargeBlock(n * sizeof(T)));
         return std::allocator<T>::allocate(n);
     }
     void deallocate(T* p, std::size_t n) noexcept
     {
         if (n * sizeof(T) >= detail::kLargeBlockBytes)
-            detail::FreeLargeBlock(p, n * sizeof(T));
+            UnmapLargeBlock(p, n * sizeof(T));
         else
             std::allocator<T>::deallocate(p, n);
     }

@@ -16,8 +16,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/chicago_test.cmake)
 
 chicago_test(test_platform
   SOURCES platform/test_chunked_text.cpp platform/test_commit_record.cpp platform/test_errors.cpp
-          platform/test_file_layer_win.cpp platform/test_option_table.cpp platform/test_threads.cpp
-          platform/test_whole_file.cpp
+          platform/test_dead_runs_win.cpp platform/test_file_checks_win.cpp platform/test_mapped_memory.cpp
+          platform/test_option_table.cpp platform/test_output_file_win.cpp platform/test_text_file_win.cpp
+          platform/test_threads.cpp platform/test_whole_file.cpp
   LIBS chicago_platform)
 chicago_test(test_numeric
   SOURCES numeric/test_extended.cpp numeric/test_extended_exp.cpp
@@ -39,18 +40,22 @@ chicago_test(test_generate
   LIBS chicago_generate)
 chicago_test(test_export
   SOURCES export/test_chunked_exports.cpp export/test_export_settings.cpp export/test_picture_format.cpp
-          export/test_report_info.cpp export/test_round_trip_number.cpp
-          export/test_storm_pattern.cpp export/test_storm_warnings.cpp export/test_writers.cpp
+          export/test_round_trip_number.cpp export/test_storm_pattern.cpp export/test_writers.cpp
           export/test_swmm_model.cpp export/test_swmm_engine.cpp
   LIBS chicago_export chicago_generate)
 target_compile_definitions(test_export PRIVATE CHICAGO_SWMM_MODELS="${CMAKE_CURRENT_SOURCE_DIR}/export/swmm_models")
+chicago_test(test_report_model
+  SOURCES report_model/test_design_report_model.cpp report_model/test_report_info.cpp
+          report_model/test_storm_warnings.cpp
+  LIBS chicago_report_model)
 if(TARGET chicago_report)
   chicago_test(test_chart
     SOURCES chart/chart_test_main.cpp chart/test_axis_ticks.cpp chart/test_chart_pictures.cpp
             chart/test_storm_chart.cpp
     LIBS chicago_chart)
   chicago_test(test_report_layout
-    SOURCES report/report_test_main.cpp report/test_design_report.cpp
+    SOURCES report/report_test_main.cpp report/test_design_report.cpp report/test_report_document.cpp
+            report/test_report_text.cpp
     LIBS chicago_report)
 endif()
 chicago_test(test_exports

@@ -12,7 +12,7 @@
 #include <QStyleFactory>
 
 #include "chart/fonts.h"
-#include "ui/display_check.h"
+#include "platform/display_check.h"
 #include "ui/main_form.h"
 #include "ui/system_faces.h"
 #include "ui/translations.h"

@@ -22,7 +22,7 @@
 
 #include "export/export_settings.h"
 #include "export/export_numbers.h"
-#include "export/report_rows.h"
+#include "report_model/report_rows.h"
 #include "platform/file_checks.h"
 #include "platform/regional.h"
 #include "ui/dialogs.h"

@@ -13,8 +13,8 @@
 #include <QSize>
 
 #include "chart/chart_pictures.h"
-#include "export/report_info.h"
 #include "generate/storm_run.h"
+#include "report_model/report_info.h"
 #include "storm/parameters.h"
 
 class QCheckBox;

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "storm/number_text.h"
+#include "storm/parameters.h"
 #include "ui/dialogs.h"
 
 namespace chicago {
@@ -122,7 +122,7 @@ void TFormulaDialog::accept()
     RunUserCommand([&] {
         double P = 0;
         try {
-            P = ParseNumberText(PText(), separator_);
+            P = ReadTypedNumber(PText(), separator_).Value();
         } catch (const EException& e) {
             throw EException(std::string(kPCaption) + ": " + e.message());
         }

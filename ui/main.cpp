@@ -1,4 +1,5 @@
-#include "platform/output_file.h"
+#include "platform/standard_stream.h"
+#include "platform/temporary_cleanup.h"
 #include "ui/application.h"
 
 int main(int argc, char** argv)

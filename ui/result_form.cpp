@@ -9,9 +9,9 @@
 
 #include "report/design_report.h"
 #include "report/report_document.h"
-#include "export/report_rows.h"
-#include "export/storm_warnings.h"
-#include "generate/formula_report_source.h"
+#include "report_model/design_report_model.h"
+#include "report_model/report_rows.h"
+#include "report_model/storm_warnings.h"
 #include "platform/output_file.h"
 #include "ui/dialogs.h"
 #include "platform/regional.h"
@@ -235,16 +235,15 @@ void TResultForm::SaveReport(const std::string& path, const TExportSettings& set
         TReportRows rows(settings, CheckedReportStep(settings, storm_->parameters.T, texts_.T, allBlocks));
         rows.Prepare(storm_->parameters, storm_->series);
         rows.Finish(*storm_);
-        const std::string summary = AllValue->text().toStdString();
         const std::string separator = RegionalDecimalSeparator();
-        TDesignReport report = DesignReportOf(rows, *storm_, texts_, summary, separator, CHICAGO_VERSION, allBlocks);
         // A storm from a formula file's values names that file's source.
-        const TReportContext context(info, ReportSourceOf(asked_.formula),
-                                     ReportWarnings(FindMmPerMinuteA(asked_.numbers.A, separator),
-                                                    FindNegativeRain(storm_->series, storm_->parameters),
-                                                    rows.Blocks().Depth()));
-        context.AttachTo(report);
-        const std::string pdf = DesignReportPdf(report, ReportCreationTime());
+        const TDesignReportModel model = BuildDesignReport(
+            rows, *storm_,
+            {.texts = texts_, .summary = AllValue->text().toStdString(), .decimalSeparator = separator,
+             .version = CHICAGO_VERSION, .allBlocks = allBlocks, .info = info, .formula = asked_.formula,
+             .mmPerMinuteA = FindMmPerMinuteA(asked_.numbers.A, separator),
+             .negativeRain = FindNegativeRain(storm_->series, storm_->parameters)});
+        const std::string pdf = DesignReportPdf(model.Report(), ReportCreationTime());
         file.Write(pdf);
         file.Commit();
     });

@@ -22,7 +22,7 @@
 
 #include "report/design_report.h"
 #include "cli/plot.h"
-#include "export/report_rows.h"
+#include "report_model/design_report_model.h"
 #include "generate/storm_run.h"
 #include "storm/four_decimals.h"
 #include "generate/result_view.h"
@@ -585,8 +585,9 @@ TEST_F(Report, MadeFromTheStormsRowsIsTheCommandLinesBytes)
     files.Commit();
     rows.Finish(storm);
     const std::string summary = SummarySentence(fields.P, fields.T, storm.total, ".");
-    const std::string pdf =
-        DesignReportPdf(DesignReportOf(rows, storm, fields, summary, ".", CHICAGO_VERSION, false), 1780000000);
+    const TDesignReportModel model = BuildDesignReport(
+        rows, storm, {.texts = fields, .summary = summary, .decimalSeparator = ".", .version = CHICAGO_VERSION});
+    const std::string pdf = DesignReportPdf(model.Report(), 1780000000);
     EXPECT_TRUE(pdf == ReadAll(Path("r.pdf"))) << "the window's report differs from the command line's";
 }
 

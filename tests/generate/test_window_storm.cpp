@@ -224,7 +224,7 @@ TEST_F(Commands, TotalsAreFormedFromTheValues)
 
 // What each failure leaves behind: the grid and the chart as far as the
 // command came, and every file as it was before the command.
-// Windows' codes and its full disk: tests/platform/test_file_layer_win.cpp.
+// Windows' codes and its full disk: tests/platform/test_output_file_win.cpp.
 #ifndef _WIN32
 TEST_F(Commands, FailuresLeaveWhatTheyChanged)
 {

@@ -51,7 +51,7 @@ TEST(ErrorMessages, ExactTexts)
     }
 }
 
-#ifndef _WIN32  // Linux's errno numbering; Windows' codes: tests/platform/test_file_layer_win.cpp
+#ifndef _WIN32  // Linux's errno numbering; Windows' codes: tests/platform/test_output_file_win.cpp
 TEST(ErrorMessages, FromOperatingSystemErrors)
 {
     struct Case {

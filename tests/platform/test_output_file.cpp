@@ -19,46 +19,19 @@
 #include "platform/file_checks.h"
 #include "platform/file_events.h"
 #include "platform/native_file.h"
+#include "tests/platform/output_file_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace chicago {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::CodeOf;
 using testing::LockKindName;
+using testing::Names;
+using testing::OutputFileFixture;
 using testing::ReadAll;
 using testing::TLockKind;
-
-// The names in a folder, hidden ones included.
-std::set<std::string> Names(const fs::path& folder)
-{
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
-        names.insert(e.path().filename().string());
-    return names;
-}
-
-// The error code of what raises, 0 if nothing does.
-int CodeOf(const std::function<void()>& step, std::string* message = nullptr)
-{
-    try {
-        step();
-    } catch (const EInOutError& e) {
-        if (message)
-            *message = e.message();
-        return e.code();
-    }
-    return 0;
-}
-
-class OutputFileFixture : public testing::ScratchFolder {
-protected:
-    std::string Path(const char* name) const { return (dir / name).string(); }
-    void Put(const char* name, const std::string& content) const
-    {
-        std::ofstream(dir / name, std::ios::binary) << content;
-    }
-};
 
 class OutputFile : public OutputFileFixture {};
 
@@ -282,67 +255,6 @@ TEST_F(OutputFile, ReplacingKeepsLinksAndPermissions)
     EXPECT_EQ(Names(dir / "real"), std::set<std::string>{"s.dat"});
 }
 
-TEST_F(OutputFile, FolderCheck)
-{
-    Put("afile", "");
-    fs::create_directory(dir / "out");
-    struct Case {
-        std::string path;
-        int code;
-    };
-    const Case cases[] = {
-        {Path("out/s.csv"), 0},       {Path("s.csv"), 0},        {"bare-name.csv", 0},
-        {Path("missing/s.csv"), 2},   {Path("afile/s.csv"), 3},  {Path("afile/deeper/s.csv"), 3},
-    };
-    // The check alone, and as a file's creation makes it (on the folder's
-    // descriptor there): the same codes.
-    const auto created = [](const std::string& path) {
-        TOutputFile f;
-        return CodeOf([&] { f.Create(path); });
-    };
-    const fs::path previous = fs::current_path();
-    fs::current_path(dir);  // for the bare name
-    for (const Case& c : cases) {
-        EXPECT_EQ(CodeOf([&] { CheckExportFolder(c.path); }), c.code) << c.path;
-        EXPECT_EQ(created(c.path), c.code) << c.path;
-    }
-    fs::current_path(previous);
-    // A device is written in place: its folder needs no write access.
-    EXPECT_EQ(CodeOf([&] { CheckExportFolder("/dev/null"); }), 0);
-
-    if (geteuid() != 0) {
-        fs::permissions(dir / "out", fs::perms(0555));
-        EXPECT_EQ(CodeOf([&] { CheckExportFolder(Path("out/s.csv")); }), kFileAccessDenied);
-        EXPECT_EQ(created(Path("out/s.csv")), kFileAccessDenied);
-        fs::permissions(dir / "out", fs::perms(0755));
-    }
-    // A read-only file system refuses even the superuser.
-    fs::create_directory(dir / "ro");
-    std::string why;
-    const auto code = testing::RunOnSmallFileSystem(dir / "ro", 64 * 1024, [&] {
-        if (mount(nullptr, (dir / "ro").c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
-            return std::string("cannot remount");
-        return std::to_string(CodeOf([&] { CheckExportFolder(Path("ro/s.csv")); })) + " " +
-               std::to_string(created(Path("ro/s.csv")));
-    }, &why);
-    if (!code)
-        GTEST_SKIP() << "no read-only file system can be made here: " << why;
-    EXPECT_EQ(*code, "5 5");
-}
-
-TEST_F(OutputFile, SameFileSeesLinks)
-{
-    Put("raindata.txt", "1\r\n");
-    Put("other.csv", "1\r\n");
-    fs::create_hard_link(dir / "raindata.txt", dir / "h.csv");
-    fs::create_symlink(dir / "raindata.txt", dir / "s.csv");
-    EXPECT_TRUE(IsSameFile(Path("h.csv"), Path("raindata.txt")));
-    EXPECT_TRUE(IsSameFile(Path("s.csv"), Path("raindata.txt")));
-    EXPECT_TRUE(IsSameFile(Path("raindata.txt"), (dir / "." / "raindata.txt").string()));
-    EXPECT_FALSE(IsSameFile(Path("other.csv"), Path("raindata.txt")));
-    EXPECT_FALSE(IsSameFile(Path("missing.csv"), Path("missing.csv")));
-}
-
 }  // namespace
 }  // namespace chicago
 
@@ -429,96 +341,6 @@ TEST_F(FileSet, TheNewFilesAreHeldUntilTheSetIsReleased)
         {TFileEvent::Committing, "Total_raindata.txt"}, {TFileEvent::Committed, "Total_raindata.txt"},
     };
     EXPECT_EQ(seen, expected);
-}
-
-TEST_F(FileSet, DeadRunsTemporariesGoAndLiveOnesStay)
-{
-    // A dead run's temporary (no lock), a live run's (locked by another
-    // process), and files that only look like temporaries.
-    const char* dead = ".s.csv.tmp-AbC123";
-    const char* live = ".raindata.txt.tmp-XyZ789";
-    for (const char* name : {dead, live, ".s.csv.tmp-short", "s.csv.tmp-AbC123", ".tmp-AbC123"})
-        Put(name, "x");
-    const testing::LockHolder other(dir / live, TLockKind::Flock);
-    TOutputFile f;
-    f.Create(Path("s.csv"));
-    f.WriteLine("x");
-    f.Commit();
-    EXPECT_EQ(Names(dir), (std::set<std::string>{live, ".s.csv.tmp-short", "s.csv.tmp-AbC123", ".tmp-AbC123",
-                                                 "s.csv"}));
-}
-
-TEST_F(FileSet, OneSweepCompletesADeadRunsSetAndRemovesTheStrays)
-{
-    // A run that died with its record made durable and its temporaries
-    // named, beside a dead run's stray temporary and a live run's: the
-    // next run's lock completes the set and removes the stray, from the
-    // one look it takes at the folder.
-    const std::string data = Path("raindata.txt"), totals = Path("Total_raindata.txt");
-    Put("raindata.txt", "old\r\n");
-    Put("Total_raindata.txt", "old\r\n");
-    const pid_t child = fork();
-    if (child == 0) {
-        TFileSet set;
-        set.LockFolder(data);
-        set.Create(data).WriteLine("new");
-        set.Create(totals).WriteLine("new");
-        set.Prepare();
-        _exit(0);  // dies before its first rename, its record whole
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    ASSERT_EQ(Names(dir).size(), 5u) << "the dead run left its two temporaries and its record";
-    const char* stray = ".s.csv.tmp-AbC123";
-    const char* live = ".p.pdf.tmp-XyZ789";
-    Put(stray, "x");
-    Put(live, "x");
-    const testing::LockHolder other(dir / live, TLockKind::Flock);
-    TFileSet next;
-    next.LockFolder(data);
-    EXPECT_EQ(Names(dir), (std::set<std::string>{"raindata.txt", "Total_raindata.txt", live}));
-    EXPECT_EQ(ReadAll(data), "new\r\n");
-    EXPECT_EQ(ReadAll(totals), "new\r\n");
-    // The run's own files in the folder it swept are made as ever.
-    next.Create(data).WriteLine("next");
-    next.Commit();
-    EXPECT_EQ(ReadAll(data), "next\r\n");
-    EXPECT_EQ(Names(dir), (std::set<std::string>{"raindata.txt", "Total_raindata.txt", live}));
-}
-
-TEST_F(FileSet, AFolderMadeOnARemovedFoldersInodeIsSweptAgain)
-{
-    // A long-lived process (the window) sweeps each folder once; a folder
-    // removed and made again, which the file system may give the same
-    // inode, is another folder, with dead runs' temporaries of its own.
-    const auto inodeOf = [](const fs::path& p) {
-        struct stat st {};
-        return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
-    };
-    const fs::path first = dir / "first";
-    fs::create_directory(first);
-    TOutputFile f;
-    f.Create((first / "s.csv").string());
-    f.WriteLine("x");
-    f.Commit();
-    const ino_t inode = inodeOf(first);
-    fs::remove_all(first);
-    fs::path again;
-    for (int i = 0; i < 20 && again.empty(); ++i) {
-        const fs::path made = dir / ("again-" + std::to_string(i));
-        fs::create_directory(made);
-        if (inodeOf(made) == inode)
-            again = made;
-    }
-    if (again.empty())
-        GTEST_SKIP() << "this file system gave the removed folder's inode to none of 20 new ones";
-    std::ofstream(again / ".s.csv.tmp-AbC123") << "x";
-    TOutputFile g;
-    g.Create((again / "s.csv").string());
-    g.WriteLine("y");
-    g.Commit();
-    EXPECT_EQ(Names(again), std::set<std::string>{"s.csv"});
 }
 
 TEST_F(FileSet, WithNamedTemporariesEveryFailureRemovesThem)

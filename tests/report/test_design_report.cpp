@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "export/report_rows.h"
+#include "report_model/design_report_model.h"
 #include "report/design_report.h"
 #include "storm/running_depth.h"
 #include "storm/series.h"
@@ -31,21 +31,17 @@ protected:
     // show the creation date's day.
     std::string Pdf(std::int64_t creationTime) const
     {
-        TDesignReport report = DesignReportOf(rows, storm, texts, summary, ".", "1.0.0", false);
-        context.AttachTo(report);
-        return DesignReportPdf(report, creationTime);
+        TReportInfo info;
+        info.date = "2026-12-21";
+        const TDesignReportModel model = BuildDesignReport(
+            rows, storm, {.texts = texts, .summary = summary, .decimalSeparator = ".", .version = "1.0.0", .info = info});
+        return DesignReportPdf(model.Report(), creationTime);
     }
 
     const TStormTexts texts{"1000", "10", "1", "0.5", "10", "120", "0.4"};
     const std::string summary = "summary";
     TGeneratedStorm storm;
     TReportRows rows{TExportSettings{}, 5};
-    const TReportContext context{[] {
-                                     TReportInfo info;
-                                     info.date = "2026-12-21";
-                                     return info;
-                                 }(),
-                                 {}, {}};
 };
 
 TEST_F(DesignReport, IsTheSameBytesForTheSameReportButItsDate)

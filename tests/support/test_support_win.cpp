@@ -2,7 +2,7 @@
 // another program" is a second handle, open for writing and sharing only
 // reading, so that the tests can still read what the file holds: to
 // Windows' sharing rules a handle of this process and one of another are
-// alike. (A holder that shares nothing at all: test_file_layer_win.cpp.)
+// alike. (A holder that shares nothing at all: test_output_file_win.cpp.)
 #include "tests/support/test_support.h"
 
 #include <windows.h>

@@ -15,7 +15,7 @@
 #include <QTest>
 
 #include "export/export_settings.h"
-#include "export/report_info.h"
+#include "report_model/report_info.h"
 #include "ui/application.h"
 #include "ui/design_table_dialog.h"
 #include "ui/formula_dialog.h"

@@ -1,5 +1,5 @@
 // Whether a display named in the environment is there, asked before Qt is,
-// which aborts the program on a display it cannot open.
+// which aborts the program on a display it cannot open. Linux only.
 #pragma once
 
 namespace chicago {

@@ -1,6 +1,6 @@
 // The report's sign-off file ([report] of a TOML file) and the date it
 // defaults to.
-#include "export/report_info.h"
+#include "report_model/report_info.h"
 
 #include <gtest/gtest.h>
 

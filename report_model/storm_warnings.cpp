@@ -1,4 +1,4 @@
-#include "export/storm_warnings.h"
+#include "report_model/storm_warnings.h"
 
 #include <charconv>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "export/report_numbers.h"
+#include "report_model/report_numbers.h"
 
 #include <charconv>
 #include <cmath>

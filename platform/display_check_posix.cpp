@@ -1,4 +1,4 @@
-#include "ui/display_check.h"
+#include "platform/display_check.h"
 
 #include <dlfcn.h>
 #include <sys/socket.h>

@@ -1,4 +1,4 @@
-#include "export/report_info.h"
+#include "report_model/report_info.h"
 
 #include <sstream>
 #include <string_view>

@@ -1,7 +1,7 @@
 // The negative rain a storm's warning names: the first negative minute and
 // how many there are, the same whether the series is looked through on one
 // thread or in parts on several.
-#include "export/storm_warnings.h"
+#include "report_model/storm_warnings.h"
 
 #include <vector>
 
