@@ -118,6 +118,24 @@ TEST(SwmmModelEdit, ReplacesTheSeriesWholeAndSetsItsGageKeepingEverythingElse)
     EXPECT_EQ(diff, expectedDiff);
 }
 
+TEST(SwmmModelEdit, TheSeriesLinesAreTheOnesWhoseFirstTokenIsItsName)
+{
+    // Quoted, indented, in another case: the series' own lines. The name
+    // inside a longer name, in a comment, after another name, or at the
+    // end of a line the section holds without a line end: not its lines.
+    const std::string model = "[RAINGAGES]\n[TIMESERIES]\n"
+                              "\"S1\" 0:00 1\n"
+                              " \ts1 0:01 2\n"
+                              "XS1 0:00 3\n"
+                              ";S1 0:00 4\n"
+                              "Other 0:00 5 ;S1\n"
+                              "S10 0:00 6\n"
+                              "S1";
+    const TSwmmModel m("model.inp", model);
+    const std::string edited = m.Join(m.Edit(OneStorm({"S1", "", 1, {25.4}, {}})));  // 1 in/h
+    EXPECT_EQ(edited, "[RAINGAGES]\n[TIMESERIES]\nS1 0:00 1\nXS1 0:00 3\n;S1 0:00 4\nOther 0:00 5 ;S1\nS10 0:00 6\n");
+}
+
 TEST(SwmmModelEdit, NewSeriesAndGageGoAfterTheirSectionsLastLineAndTheMapOnlyWithAPlace)
 {
     TModelStorm storm{"Chicago_P5_T2", "RG9", 5, {12, 24}, {}};
