@@ -88,7 +88,7 @@ int RunStorms(TOptions options, const std::string& decimalSeparator, std::ostrea
         const TExportSettings settings = ReadExportSettings(options, decimalSeparator);
         TReportInfo reportInfo;
         std::deque<TPlannedStorm> plans = PlanCommand(options, settings, reportInfo, decimalSeparator, err);
-        TModelRun model(options, plans, settings);
+        TModelRun model(options, plans, settings, decimalSeparator, err);
         TCommandLineRun frontEnd(options, settings, decimalSeparator, out, err, std::move(reportInfo));
         frontEnd.SetModel(&model);
         TStormRun run(ExportChoiceOf(options), settings, decimalSeparator, frontEnd);

@@ -63,15 +63,17 @@ std::string ModelOptionsProblem(const TOptions& o, std::size_t texts)
         if (!hours || *hours < 0 || *hours > 1e6)
             return "--tail takes hours after the storm, a number from 0 to 1000000, not '" + *o.tailText + "'";
     }
-    if (o.gagePerPeriod && !o.returnPeriods)
-        return "--gage-per-period goes with --return-periods LIST";
+    const bool periods = o.returnPeriods || o.tablePeriods;
+    if (o.gagePerPeriod && !periods)
+        return "--gage-per-period goes with --return-periods or --table-periods LIST";
     if (o.outInpPattern) {
         if (o.backup)
             return "--backup keeps the model --into-inp replaces; with --out-inp the model stays as it is";
         if (o.gagePerPeriod)
             return "--gage-per-period puts every period into one model: not with --out-inp";
-        if (o.returnPeriods && o.outInpPattern->find("{P}") == std::string::npos)
-            return "--out-inp with --return-periods needs {P} in its name, for one model a period";
+        if (periods && o.outInpPattern->find("{P}") == std::string::npos)
+            return "--out-inp with --return-periods or --table-periods needs {P} in its name, for one model a "
+                   "period";
     }
     return {};
 }

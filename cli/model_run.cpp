@@ -3,7 +3,9 @@
 #include <ostream>
 
 #include "cli/cli_messages.h"
+#include "cli/formula_option.h"
 #include "cli/model_options.h"
+#include "cli/return_periods.h"
 #include "export/export_numbers.h"
 #include "platform/usage_error.h"
 
@@ -36,7 +38,8 @@ std::string PText(const TPlannedStorm& plan) { return plan.request.numbers.P.tex
 
 }  // namespace
 
-TModelRun::TModelRun(const TOptions& options, const std::deque<TPlannedStorm>& plans, const TExportSettings& settings)
+TModelRun::TModelRun(const TOptions& options, const std::deque<TPlannedStorm>& plans, const TExportSettings& settings,
+                     const std::string& decimalSeparator, std::ostream& err)
     : options_(options)
 {
     if (!options.intoInpPath)
@@ -45,21 +48,45 @@ TModelRun::TModelRun(const TOptions& options, const std::deque<TPlannedStorm>& p
     for (const TPlannedStorm& plan : plans)
         if (plan.readFailure || plan.failure)
             return;
-    const bool batch = plans.size() > 1;
+    if (options.tablePeriods && !options.returnPeriods) {
+        const TStormRequest request = ReadStormRequest(StormInputOf(options, decimalSeparator), decimalSeparator);
+        TExportChoice exports;
+        exports.model = options.intoInpPath;
+        for (const TTypedNumber& period : TablePeriods(request, request.periods.front())) {
+            TPlannedStorm& storm = tableStorms_.emplace_back();
+            storm.request = CommandLineStorm(request, period, decimalSeparator);
+            PlanStorm(storm, exports, settings, request, decimalSeparator);
+            storm.RaiseReadFailure(err);
+            if (storm.failure)
+                std::rethrow_exception(storm.failure);
+        }
+        Edit(tableStorms_, plans.front(), settings);
+    } else {
+        Edit(plans, plans.front(), settings);
+    }
+}
+
+void TModelRun::Edit(const std::deque<TPlannedStorm>& storms, const TPlannedStorm& runPlan,
+                     const TExportSettings& settings)
+{
+    const TOptions& options = options_;
+    const bool batch = storms.size() > 1;
+    // A storm's own set holds its copy; the one model goes with the first.
+    const bool ownSets = &storms.front() == &runPlan;
     TModelEdit edit;
     edit.forceSeries = options.forceSeries;
     edit.gageX = options.gageX;
     edit.gageY = options.gageY;
     edit.setDates = options.setDates;
     edit.tailMinutes = TailMinutes(options);
-    for (const TPlannedStorm& plan : plans) {
+    for (const TPlannedStorm& plan : storms) {
         const std::string p = PText(plan);
         std::string name = options.swmmName ? *options.swmmName + (batch ? "_P" + p : std::string())
                                             : DefaultSeriesName(settings.pattern, p, plan.request.numbers.T.text);
         std::string gage = *options.gageName;
         if (options.gagePerPeriod)
             gage += "_P" + p;
-        else if (batch && !options.outInpPattern && &plan != &plans.front())
+        else if (batch && !options.outInpPattern && &plan != &storms.front())
             gage.clear();  // one gage, reading the first period's series
         edit.storms.push_back(StormOf(plan, std::move(name), std::move(gage)));
         if (options.outInpPattern) {
@@ -69,12 +96,12 @@ TModelRun::TModelRun(const TOptions& options, const std::deque<TPlannedStorm>& p
             TModelResult result = model_->Edit(edit);
             for (TMessage& change : result.changes)
                 change.where = path + ": ";
-            targets_.push_back({&plan, std::move(path), std::move(result)});
+            targets_.push_back({ownSets ? &plan : &runPlan, std::move(path), std::move(result)});
             edit.storms.clear();
         }
     }
     if (!options.outInpPattern)
-        targets_.push_back({&plans.front(), *options.intoInpPath, model_->Edit(edit)});
+        targets_.push_back({&runPlan, *options.intoInpPath, model_->Edit(edit)});
 }
 
 void TModelRun::Reserve(TFileSet& files, const TPlannedStorm& planned)

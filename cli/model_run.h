@@ -24,7 +24,12 @@ public:
     // the gage reads the first), or with --out-inp a copy for each storm.
     // Raises TUsageError for a model that cannot be read or refuses the
     // edit. A plan that failed leaves the model alone: the run reports it.
-    TModelRun(const TOptions& options, const std::deque<TPlannedStorm>& plans, const TExportSettings& settings);
+    // With --table-periods (and no --return-periods) the series are the
+    // storms of the table's periods, computed here; the model goes into
+    // the set of the run's one storm.
+    // What reading a period's parameters shows goes to err.
+    TModelRun(const TOptions& options, const std::deque<TPlannedStorm>& plans, const TExportSettings& settings,
+              const std::string& decimalSeparator, std::ostream& err);
 
     // Reserves the models (and the backup) that belong to planned in files.
     void Reserve(TFileSet& files, const TPlannedStorm& planned);
@@ -44,7 +49,10 @@ private:
         bool told = false;
     };
 
+    void Edit(const std::deque<TPlannedStorm>& storms, const TPlannedStorm& runPlan, const TExportSettings& settings);
+
     const TOptions& options_;
+    std::deque<TPlannedStorm> tableStorms_;  // the table's periods' storms, with --table-periods
     std::optional<TSwmmModel> model_;
     std::vector<TTarget> targets_;
 };

@@ -154,7 +154,7 @@ std::string CombinationProblem(TOptions& options, const std::optional<std::strin
         return "--form goes with --formula FILE";
     if (options.formName && !FormForName(*options.formName))
         return "--form takes overall, single or banded, not '" + *options.formName + "'";
-    if (options.tablePeriods && !options.tablePath)
+    if (options.tablePeriods && !options.tablePath && !options.intoInpPath)
         return "--table-periods goes with --table FILE.csv";
     if (options.inpSeriesPath)
         return {};

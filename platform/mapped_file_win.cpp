@@ -7,7 +7,7 @@ namespace chicago {
 std::shared_ptr<const TMappedFile> TMappedFile::Open(const std::string& path, TWholeFile& fault)
 {
     std::shared_ptr<TMappedFile> file(new TMappedFile);
-    fault = ReadWholeFile(path);
+    fault = ReadWholeFile(path, TInputKind::Model);
     if (!fault.Complete())
         return nullptr;
     file->read_ = std::move(fault.bytes);

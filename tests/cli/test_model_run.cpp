@@ -95,6 +95,17 @@ TEST_F(ModelRun, ABatchGoesIntoOneModelOrACopyAStorm)
               std::string::npos);
     EXPECT_NE(model.find("RG_P2 10 -20.5\nRG_P5 10 -20.5\n"), std::string::npos);
 
+    // The design table's periods, beside the run's one storm.
+    Put("model.inp", metric_);
+    ASSERT_EQ(Into({"--into-inp", Path("model.inp"), "--gage", "RG1", "--table-periods", "2,5", "--gage-per-period"}),
+              0)
+        << err_;
+    model = ReadAll(dir / "model.inp");
+    EXPECT_NE(model.find("RG1_P2 INTENSITY 0:01 1.0 TIMESERIES Chicago_P2_T120\nRG1_P5 INTENSITY 0:01 1.0 "
+                         "TIMESERIES Chicago_P5_T120\n"),
+              std::string::npos);
+    EXPECT_EQ(model.find("Chicago_P10_T120"), std::string::npos);
+
     Put("model.inp", metric_);
     ASSERT_EQ(Into({"--into-inp", Path("model.inp"), "--gage", "RG1", "--return-periods", "2,5", "--out-inp",
                     Path("model_P{P}.inp")},
@@ -144,6 +155,9 @@ TEST_F(ModelRun, RefusesWhatTheEngineWouldRefuseWithNothingWritten)
         EXPECT_EQ(ReadAll(dir / "model.inp"), c.model);
         EXPECT_EQ(Entries(), std::vector<std::string>{"model.inp"});
     }
+    fs::create_directory(dir / "folder.inp");
+    EXPECT_EQ(Into({"--into-inp", Path("folder.inp"), "--gage", "RG1"}), 2);
+    EXPECT_NE(err_.find(Path("folder.inp") + ": cannot be read (a folder)"), std::string::npos) << err_;
     Renew();
     EXPECT_EQ(Into({"--into-inp", Path("none.inp"), "--gage", "RG1"}), 2);
     EXPECT_NE(err_.find(Path("none.inp") + ": cannot be read ("), std::string::npos) << err_;
@@ -167,12 +181,12 @@ TEST_F(ModelRun, TheModelOptionsGoTogether)
         {{"--into-inp", "m.inp", "--gage", "RG", "--set-dates", "--tail", "-1"},
          "--tail takes hours after the storm, a number from 0 to 1000000, not '-1'"},
         {{"--into-inp", "m.inp", "--gage", "RG", "--gage-per-period"},
-         "--gage-per-period goes with --return-periods LIST"},
+         "--gage-per-period goes with --return-periods or --table-periods LIST"},
         {{"--into-inp", "m.inp", "--gage", "RG", "--out-inp", "c.inp", "--backup"},
          "--backup keeps the model --into-inp replaces; with --out-inp the model stays as it is"},
         {{"--into-inp", "m.inp", "--gage", "RG", "--out-inp", "c.inp", "--return-periods", "2,5", "1000", "10", "1",
           "0.5", "120", "0.4"},
-         "--out-inp with --return-periods needs {P} in its name, for one model a period"},
+         "--out-inp with --return-periods or --table-periods needs {P} in its name, for one model a period"},
         {{"--inp-series", "m.inp", "A", "B"}, "--inp-series MODEL.inp takes the series' NAME as its one parameter "
                                               "text, got 2"},
         {{"--inp-series", "m.inp", "--csv", "x.csv", "A"},
