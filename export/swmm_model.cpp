@@ -986,9 +986,9 @@ TSwmmModel ReadSwmmModel(const std::string& path)
     if (fault.fault == TReadFault::Open)
         throw TUsageError(TMessage("cannot be read (%1)", {fault.systemText}, path + ": "));
     if (fault.fault == TReadFault::NotRegular)
-        throw TUsageError(TMessage("cannot be read (%1)", {fault.problem}, path + ": "));
+        throw TUsageError(TMessage("not a regular file (%1)", {fault.problem}, path + ": "));
     if (fault.fault == TReadFault::TooLarge)
-        throw TUsageError(TMessage("cannot be read (a model is at most %1)", {MostBytesText(TInputKind::Model)}, path + ": "));
+        throw TUsageError(TMessage("a model is at most %1", {MostBytesText(TInputKind::Model)}, path + ": "));
     if (!file)
         throw TUsageError(TMessage("cannot be read (a read failed)", {}, path + ": "));
     return TSwmmModel(path, std::move(file));

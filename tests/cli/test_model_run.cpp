@@ -157,7 +157,7 @@ TEST_F(ModelRun, RefusesWhatTheEngineWouldRefuseWithNothingWritten)
     }
     fs::create_directory(dir / "folder.inp");
     EXPECT_EQ(Into({"--into-inp", Path("folder.inp"), "--gage", "RG1"}), 2);
-    EXPECT_NE(err_.find(Path("folder.inp") + ": cannot be read (a folder)"), std::string::npos) << err_;
+    EXPECT_NE(err_.find(Path("folder.inp") + ": not a regular file (a folder)"), std::string::npos) << err_;
     Renew();
     EXPECT_EQ(Into({"--into-inp", Path("none.inp"), "--gage", "RG1"}), 2);
     EXPECT_NE(err_.find(Path("none.inp") + ": cannot be read ("), std::string::npos) << err_;
