@@ -8,6 +8,7 @@
 #include "fit/frequency.h"
 #include "fit_cli/fit_options.h"
 #include "platform/errors.h"
+#include "platform/last_resort.h"
 #include "platform/output_file.h"
 #include "platform/usage_error.h"
 #include "platform/whole_file.h"
@@ -26,9 +27,15 @@ std::string ReadInput(const std::string& name)
     std::error_code error;
     if (fs::is_directory(path, error))
         throw TUsageError("'" + name + "' is a folder, not a table");
-    TWholeFile file = ReadWholeFile(name);
-    if (!file.Complete())
-        throw TUsageError("'" + name + "': no such file, or it cannot be read");
+    TWholeFile file = ReadWholeFile(name, TInputKind::Table);
+    switch (file.fault) {
+    case TReadFault::None: break;
+    case TReadFault::Open: throw TUsageError("'" + name + "': no such file, or it cannot be read");
+    case TReadFault::NotRegular: throw TUsageError("'" + name + "' is " + file.problem + ", not a table");
+    case TReadFault::TooLarge:
+        throw TUsageError("'" + name + "': a table is at most " + MostBytesText(TInputKind::Table));
+    case TReadFault::Read: RaiseReadError(file, name);
+    }
     return std::move(file.bytes);
 }
 
@@ -100,6 +107,8 @@ TFitInput ReadFitInput(const TFitOptions& options, const std::string& program, s
             input.signOff = ReadReportInfoFile(options.reportInfo);
         } catch (const EReportInfo& e) {
             throw TUsageError("--report-info: " + e.message());
+        } catch (const EInputReadError& e) {
+            throw e.About("--report-info: ");
         }
     }
     if (options.records.given) {
@@ -186,6 +195,7 @@ int RunFit(const std::vector<std::string>& arguments, std::string& out, std::str
     TFitOptions options;
     TFitInput input;
     try {
+        FaultPoint("fit-run");
         options = ParseFitOptions(arguments);
         if (options.help) {
             out = FitUsageText();
@@ -206,7 +216,8 @@ int RunFit(const std::vector<std::string>& arguments, std::string& out, std::str
         err += program + ": " + e.what() + "\n";
         return 1;
     } catch (const EInOutError& e) {
-        // A record the system could not read (a read error of a rain record).
+        // A file the system could not read: an input's (EInputReadError)
+        // or a rain record's.
         err += program + ": " + e.message() + "\n";
         return 1;
     }
