@@ -13,6 +13,7 @@
 
 #include "fit/packed_input.h"
 #include "platform/errors.h"
+#include "storm/number_text.h"
 #include "platform/threads.h"
 #include "platform/usage_error.h"
 
@@ -84,6 +85,25 @@ void SplitFields(const char* b, const char* e, std::vector<std::string_view>& fi
         fields.push_back(Trimmed(b, comma));
         b = comma + 1;
     }
+}
+
+// Digits with at most one point and a digit somewhere ("12", "0.25",
+// ".5", "3."), read into value; false for any other text.
+bool PlainDecimal(std::string_view text, double& value)
+{
+    bool point = false, digit = false;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    if (!digit)
+        return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    return error == std::errc() && end == text.data() + text.size();
 }
 
 std::string Quoted(std::string_view text)
@@ -226,18 +246,21 @@ private:
             ++record_.missing;
             return kMissing;
         }
+        // The programs' one rule for a number (the command line's, with "."
+        // for the separator), as in a fit's table. Plain decimals, nearly
+        // every depth of a record, go the short way: both ways give the
+        // correctly rounded double of the decimal.
         double value = 0;
-        const char* b = text.data();
-        const char* e = b + text.size();
-        const bool negative = *b == '-';
-        const char* digits = negative ? b + 1 : b;
-        const auto [p, ec] = std::from_chars(digits, e, value, std::chars_format::general);
-        if (digits == e || !((*digits >= '0' && *digits <= '9') || *digits == '.') || ec != std::errc() || p != e ||
-            !std::isfinite(value))
-            Fail("the depth " + Quoted(text) + " is not a number");
-        if (negative && value != 0)
+        if (!PlainDecimal(text, value)) {
+            try {
+                value = ParseNumberText(text, ".");
+            } catch (const EException&) {
+                Fail("the depth " + Quoted(text) + " is not a number");
+            }
+        }
+        if (value < 0)
             Fail("the depth " + Quoted(text) + " is negative");
-        return value;
+        return value + 0.0;  // -0 as 0
     }
 
     const std::string& label_;

@@ -6,10 +6,11 @@
 // and a final Z allowed) and its depth in mm (or, with --unit mm/h, its
 // intensity, depth = i·step/60). The step is the difference of the first two
 // times; every later time must follow its predecessor by a whole number of
-// steps. A time that repeats or goes back, a change of step, a negative or
-// non-numeric depth is a TUsageError naming the file and the line. An empty
-// field, NA or NaN is a missing value, and so is every interval of a gap
-// between two times.
+// steps. A time that repeats or goes back, a change of step, a negative
+// depth or one that is no number (by the programs' one rule for a number,
+// storm/number_text.h) is a TUsageError naming the file and the line. An
+// empty field, NA or NaN is a missing value, and so is every interval of a
+// gap between two times.
 #pragma once
 
 #include <cstddef>

@@ -61,6 +61,16 @@ TEST(Record, FindsTheStepAndCountsGapsEmptiesAndNaAsMissing)
     EXPECT_EQ(r.depth[6], 0);
 }
 
+// Depths follow the programs' one rule for a number, as a table's cells do.
+TEST(Record, ReadsItsDepthsByTheOneNumberRule)
+{
+    const TRecord r = ParseRecord("time,depth_mm\n2001-01-01 00:00,1e\n2001-01-01 00:05,+0.5\n"
+                                  "2001-01-01 00:10,-0\n2001-01-01 00:15,2.5E-1\n",
+                                  "r.csv", {});
+    EXPECT_EQ(r.depth, (std::vector<double>{1, 0.5, 0, 0.25}));
+    EXPECT_FALSE(std::signbit(r.depth[2]));
+}
+
 TEST(Record, ChoosesItsColumnsByNameOrTakesTheFirstTwo)
 {
     struct TCase {
