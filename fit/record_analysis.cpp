@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 
 #include "fit/fit_failure.h"
+#include "platform/threads.h"
 #include "platform/usage_error.h"
 
 namespace chicago::fit {
@@ -216,20 +218,45 @@ TRecordAnalysis AnalyseRecord(const TRecordRequest& request, TRecord record)
     const std::vector<double> sums = RunningSums(record);
     const std::vector<TStorm> storms = SplitStorms(record, a.years, request.stormGap);
     a.storms = storms.size();
+    // The windows of the durations and of r's, each a pass over the whole
+    // record, on two threads where there are two CPUs.
+    std::vector<std::size_t> passes = k;
+    for (const std::size_t r : rk)
+        if (std::find(k.begin(), k.end(), r) == k.end())
+            passes.push_back(r);
+    std::vector<std::vector<TSample>> maxima(passes.size()), multiple(k.size());
+    const unsigned threads = std::min(2u, UsableCpuCount());
+    std::vector<std::exception_ptr> faults(threads);
+    RunOnThreads(threads, [&](unsigned t) {
+        try {
+            for (std::size_t d = t; d < passes.size(); d += threads) {
+                maxima[d] = AnnualMaxima(sums, a.years, passes[d]);
+                if (d < k.size())
+                    multiple[d] = AnnualMultiple(sums, storms, a.years, k[d], request.multiple);
+            }
+        } catch (...) {
+            faults[t] = std::current_exception();  // out of memory: raised on the calling thread below
+        }
+    });
+    for (const std::exception_ptr& fault : faults)
+        if (fault)
+            std::rethrow_exception(fault);
     for (std::size_t d = 0; d < k.size(); ++d) {
         TDurationFit fit;
         fit.duration = request.durations[d];
         fit.k = k[d];
-        fit.maxima = AnnualMaxima(sums, a.years, k[d]);
-        fit.multiple = AnnualMultiple(sums, storms, a.years, k[d], request.multiple);
+        fit.maxima = maxima[d];
+        fit.multiple = std::move(multiple[d]);
         Points(fit, request.sampling, a.yearsUsed);
         fit.curve = FitCurve(request.curve, request.estimate, fit.depths, fit.exceedance,
                              DurationName(fit.duration));
         a.durations.push_back(std::move(fit));
     }
     a.table = TableOfCurves(a.durations, request.sampling, request.periods);
-    for (const std::size_t r : rk)
-        a.ratios.push_back(PeakRatio(record, AnnualMaxima(sums, a.years, r), r));
+    for (const std::size_t r : rk) {
+        const std::size_t d = static_cast<std::size_t>(std::find(passes.begin(), passes.end(), r) - passes.begin());
+        a.ratios.push_back(PeakRatio(record, maxima[d], r));
+    }
     a.r = WeightedPeakRatio(a.ratios);
     return a;
 }
