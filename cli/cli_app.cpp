@@ -132,6 +132,7 @@ int RunCommandLine(const std::vector<std::string>& args, const std::string& deci
         break;
     }
 
+    const TCommandLineLanguage language(parsed.options.language);
     if (parsed.options.inpSeriesPath)
         return PrintModelSeries(parsed.options, out, err);
     return RunStorms(parsed.options, decimalSeparator, out, err);

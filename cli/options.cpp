@@ -58,6 +58,7 @@ const TOptionRule kOptions[] = {
     {"--gage-per-period", nullptr, &TOptions::gagePerPeriod},
     {"--out-inp", "PATTERN", nullptr, &TOptions::outInpPattern},
     {"--inp-series", "MODEL.inp", nullptr, &TOptions::inpSeriesPath},
+    {"--lang", "zh|en", nullptr, &TOptions::langText},
 };
 
 const TOptionRule* FindOption(std::string_view name)
@@ -115,6 +116,11 @@ std::string CombinationProblem(TOptions& options, const std::optional<std::strin
     if (options.reportPath)
         return "pictures are not available in this build (--report)";
 #endif
+    if (options.langText) {
+        options.language = LanguageForName(*options.langText);
+        if (!options.language)
+            return "--lang takes zh or en, not '" + *options.langText + "'";
+    }
     if (options.swmmName) {
         const TMessage problem = SwmmNameProblem(*options.swmmName);
         if (!problem.empty())

@@ -20,6 +20,7 @@
 #include "cli/usage_text.h"
 #include "platform/errors.h"
 #include "platform/file_checks.h"
+#include "platform/messages.h"
 #include "storm/parameters.h"
 
 namespace chicago {
@@ -79,6 +80,10 @@ struct TOptions {
     // --inp-series MODEL.inp: the series named by the one parameter text.
     std::optional<std::string> inpSeriesPath;
     std::string inpSeriesName;
+    // --lang zh|en: the language of the messages, whatever the locale says
+    // (the data files are the same bytes in either).
+    std::optional<std::string> langText;
+    std::optional<TLanguage> language;
 
     bool Exports() const { return ShapedExports() || tablePath; }
     // The exports --step, --scale, --start and --pattern shape (not the

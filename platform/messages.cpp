@@ -105,6 +105,20 @@ const TMessageCatalog& ChineseCatalog()
     return catalog;
 }
 
+std::optional<TLanguage> LanguageForName(std::string_view name)
+{
+    if (name == "zh")
+        return TLanguage::Chinese;
+    if (name == "en")
+        return TLanguage::English;
+    return std::nullopt;
+}
+
+std::string MessageIn(TLanguage language, const TMessage& message)
+{
+    return language == TLanguage::Chinese ? Translate(ChineseCatalog(), message) : message.English();
+}
+
 bool UserPrefersChinese()
 {
     const auto chinese = [](const char* name) { return std::strncmp(name, "zh", 2) == 0; };

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -75,5 +76,15 @@ const TMessageCatalog& ChineseCatalog();
 // POSIX locale is English. On Windows, without those, the user's interface
 // language.
 bool UserPrefersChinese();
+
+// The two languages the programs speak.
+enum class TLanguage { Chinese, English };
+
+// --lang's values: "zh" or "en"; nothing for any other text.
+std::optional<TLanguage> LanguageForName(std::string_view name);
+
+// `message` in `language`: as written in English, or from the Chinese
+// catalog.
+std::string MessageIn(TLanguage language, const TMessage& message);
 
 }  // namespace chicago

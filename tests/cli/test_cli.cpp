@@ -173,3 +173,91 @@ TEST_F(Cli, TheRegionalSeparatorIsReadAndWritten)
 }
 
 }  // namespace
+
+// The messages follow the locale's language (LC_ALL, then LC_MESSAGES, then
+// LANG): Chinese under zh_*, English under en_*, C and any other language;
+// --lang zh|en chooses it whatever the locale says, wherever it stands.
+TEST_F(Cli, MessagesFollowTheLocaleAndLangOverridesIt)
+{
+    const std::string english = "chicago-storm-cli: --step: the step must be a whole number of minutes, 1 or more, not 0";
+    const std::string chinese = "chicago-storm-cli: --step: 步长须为不小于 1 的整分钟数，而不是 0";
+    using TEnvironment = std::vector<std::pair<std::string, std::optional<std::string>>>;
+    const auto only = [](std::vector<std::pair<std::string, std::string>> set) {
+        TEnvironment e{{"LC_ALL", std::nullopt}, {"LC_MESSAGES", std::nullopt}, {"LANG", std::nullopt},
+                       {"LANGUAGE", std::nullopt}};
+        for (auto& [name, value] : set)
+            e.emplace_back(name, value);
+        return e;
+    };
+    struct Case {
+        TEnvironment environment;
+        std::vector<std::string> lang;  // the --lang option and its value, if any
+        const std::string* expected;
+    };
+    const Case cases[] = {
+        {only({{"LANG", "zh_CN.UTF-8"}}), {}, &chinese},
+        {only({{"LANG", "en_US.UTF-8"}}), {}, &english},
+        {only({{"LANG", "C"}}), {}, &english},
+        {only({{"LANG", "de_DE.UTF-8"}}), {}, &english},
+        {only({}), {}, &english},
+        {only({{"LC_ALL", "zh_TW.UTF-8"}, {"LANG", "en_US.UTF-8"}}), {}, &chinese},
+        {only({{"LC_MESSAGES", "en_GB.UTF-8"}, {"LANG", "zh_CN.UTF-8"}}), {}, &english},
+        {only({{"LC_MESSAGES", "zh_CN.UTF-8"}, {"LANG", "en_US.UTF-8"}}), {}, &chinese},
+        {only({{"LANG", "zh_CN.UTF-8"}}), {"--lang", "en"}, &english},
+        {only({{"LANG", "en_US.UTF-8"}}), {"--lang", "zh"}, &chinese},
+        {only({{"LANG", "C"}}), {"--lang=zh"}, &chinese},
+        {only({{"LC_ALL", "zh_CN.UTF-8"}}), {"--lang", "zh", "--lang", "en"}, &english},
+    };
+    for (const Case& c : cases) {
+        for (const bool langFirst : {true, false}) {
+            std::vector<std::string> args{"--csv", "s.csv", "--step", "0", "1000", "10", "1", "0.5", "10", "10", "0.4"};
+            args.insert(langFirst ? args.begin() : args.end() - 7, c.lang.begin(), c.lang.end());
+            chicago::testing::TChildOptions options;
+            options.workingDirectory = dir;
+            options.environment = c.environment;
+            const Result r = chicago::testing::RunChild(CHICAGO_CLI_PATH, args, options);
+            std::string context;
+            for (const auto& [name, value] : c.environment)
+                if (value)
+                    context += name + "=" + *value + " ";
+            for (const std::string& a : args)
+                context += a + " ";
+            SCOPED_TRACE(context);
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.err.substr(0, r.err.find('\n')), *c.expected);
+        }
+    }
+
+    const Result wrong = Run({"--lang", "fr", "1000", "10", "1", "0.5", "10", "10", "0.4"});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.err.substr(0, wrong.err.find('\n')), "chicago-storm-cli: --lang takes zh or en, not 'fr'");
+    EXPECT_FALSE(fs::exists(dir / "raindata.txt"));
+}
+
+// The files are data: the same bytes in either language, and the same as
+// without --lang.
+TEST_F(Cli, FilesAreTheSameBytesInEitherLanguage)
+{
+    const std::vector<std::string> files{"raindata.txt", "Total_raindata.txt", "s.csv", "s.dat", "i.csv", "t.csv"};
+    const std::vector<std::string> storm{"--smooth", "--csv", "s.csv", "--swmm", "s.dat", "--idf-table", "i.csv",
+                                         "--table", "t.csv", "--step", "5", "--scale", "1.5",
+                                         "1000", "10", "1", "0.5", "10", "120", "0.4"};
+    std::vector<std::vector<std::string>> written;
+    for (const std::vector<std::string>& lang : std::vector<std::vector<std::string>>{{}, {"--lang", "zh"}, {"--lang", "en"}}) {
+        for (const char* locale : {"C.UTF-8", "zh_CN.UTF-8"}) {
+            for (const std::string& f : files)
+                fs::remove(dir / f);
+            std::vector<std::string> args = lang;
+            args.insert(args.end(), storm.begin(), storm.end());
+            const Result r = Run(args, locale);
+            ASSERT_EQ(r.status, 0) << r.err;
+            std::vector<std::string> bytes;
+            for (const std::string& f : files)
+                bytes.push_back(ReadAll(dir / f));
+            written.push_back(std::move(bytes));
+        }
+    }
+    ASSERT_FALSE(written.front().front().empty());
+    for (const std::vector<std::string>& bytes : written)
+        EXPECT_EQ(bytes, written.front());
+}
