@@ -18,6 +18,7 @@
 #include "ui/main_form.h"
 #include "ui/system_faces.h"
 #include "ui/translations.h"
+#include "ui/window_language.h"
 #include "ui/result_form.h"
 
 // The icon lives in this library's resources, which a static library has to
@@ -111,7 +112,7 @@ void SetUpApplication(QApplication& app)
     QApplication::setStyle(new TFormStyle);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/chicago-storm.png")));
     app.setQuitOnLastWindowClosed(false);
-    InstallTranslations(app);
+    StartWindowLanguage(app, RememberedWindowLanguage());
     // Without the preferred faces, the face chosen in their place (the
     // program's own where the system has no Chinese face) for every text,
     // Qt's menus and dialogs included: the system's would lack Chinese.

@@ -79,14 +79,16 @@ void StretchToWidth(QLabel& label)
 // its right end, trailing spaces included.
 class TStatusPanel : public QFrame {
 public:
-    TStatusPanel(const QString& text, QWidget* parent) : QFrame(parent), text_(text)
+    TStatusPanel(const QString& text, QWidget* parent) : QFrame(parent)
     {
         setFrameStyle(QFrame::Panel | QFrame::Sunken);
         setLineWidth(1);
         setObjectName(QStringLiteral("Panel0"));
         setAccessibleName(text);
     }
-    const QString& Text() const { return text_; }
+    // The text as shown: the accessible name, which the windows' language
+    // translates with the rest.
+    QString Text() const { return accessibleName(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override
@@ -96,11 +98,8 @@ protected:
         painter.setPen(palette().windowText().color());
         painter.drawText(contentsRect().adjusted(2, 0, -2, 0),
                          Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextIncludeTrailingSpaces,
-                         text_);
+                         Text());
     }
-
-private:
-    QString text_;
 };
 
 QLineEdit* MakeField(QWidget& canvas, const char* name, const QRect& geometry)

@@ -15,6 +15,7 @@
 #include "ui/formula_dialog.h"
 #include "ui/record_dialog.h"
 #include "ui/main_form.h"
+#include "ui/window_language.h"
 #include "platform/regional.h"
 
 namespace chicago {
@@ -80,6 +81,8 @@ void TParameterMenu::FillContextMenu(QMenu& menu)
     menu.addAction(OpenFormulaAction);
     menu.addAction(FitFormulaAction);
     menu.addAction(RecordFormulaAction);
+    menu.addSeparator();
+    AddLanguageMenu(menu);
 }
 
 void TParameterMenu::OpenContextMenu(QPoint globalPos)

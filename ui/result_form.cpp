@@ -25,6 +25,7 @@
 #include "ui/parameter_menu.h"
 #include "ui/string_grid.h"
 #include "ui/success_line.h"
+#include "ui/window_language.h"
 
 namespace chicago {
 
@@ -170,6 +171,8 @@ void TResultForm::FillContextMenu(QMenu& menu)
     menu.addAction(ModelAction);
     menu.addSeparator();
     menu.addAction(ReportAction);
+    menu.addSeparator();
+    AddLanguageMenu(menu);
 }
 
 void TResultForm::OpenContextMenu(QPoint globalPos)

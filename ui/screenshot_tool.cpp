@@ -35,6 +35,7 @@
 
 #include "ui/application.h"
 #include "ui/main_form.h"
+#include "ui/window_language.h"
 #include "ui/result_form.h"
 #include "ui/screenshot_support.h"
 
@@ -197,6 +198,9 @@ int main(int argc, char** argv)
     const QTemporaryDir settings;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     chicago::SetUpApplication(app);
+    // CHICAGO_SCREENSHOT_LANGUAGE=en: the windows in English.
+    if (qEnvironmentVariable("CHICAGO_SCREENSHOT_LANGUAGE") == QStringLiteral("en"))
+        chicago::SetWindowLanguage(chicago::TLanguage::English);
     chicago::TApplicationForms forms;
     chicago::TMainForm& main = *chicago::MainForm;
     main.show();

@@ -4,9 +4,18 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <vector>
+
 namespace chicago {
 
 namespace {
+
+// The translators installed now, to be taken out when the language changes.
+std::vector<QTranslator*>& Installed()
+{
+    static std::vector<QTranslator*> installed;
+    return installed;
+}
 
 bool Install(QCoreApplication& app, const QString& file)
 {
@@ -16,13 +25,25 @@ bool Install(QCoreApplication& app, const QString& file)
         return false;
     }
     QCoreApplication::installTranslator(translator);
+    Installed().push_back(translator);
     return true;
 }
 
 }  // namespace
 
-bool InstallTranslations(QCoreApplication& app)
+bool InstallTranslations(QCoreApplication& app, TLanguage language)
 {
+    for (QTranslator* translator : Installed()) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+    Installed().clear();
+    if (language == TLanguage::English) {
+        // Qt's own texts are English as they are.
+        const bool window = Install(app, QStringLiteral(":/translations/chicago-storm-window_en.qm"));
+        const bool shared = Install(app, QStringLiteral(":/translations/chicago-storm_en.qm"));
+        return window && shared;
+    }
     // Qt's own: built in where the program travels alone (Windows), the
     // system's where Qt is the system's.
     if (!Install(app, QStringLiteral(":/translations/qtbase_zh_CN.qm")))

@@ -13,12 +13,13 @@ class QCoreApplication;
 
 namespace chicago {
 
-// Installs the translators; call once, before any window is built.
-// Returns false when one of the program's own catalogs is missing.
-bool InstallTranslations(QCoreApplication& app);
+// Installs the translators of `language` in place of those installed
+// before; first before any window is built. Returns false when one of the
+// program's own catalogs is missing.
+bool InstallTranslations(QCoreApplication& app, TLanguage language = TLanguage::Chinese);
 
-// A shared message as the windows show it: in Chinese where the catalog
-// has it, its arguments and `where` as they are.
+// A shared message as the windows show it: in the windows' language where
+// the catalog has it, its arguments and `where` as they are.
 QString WindowText(const TMessage& message);
 
 }  // namespace chicago
