@@ -18,13 +18,13 @@ int main(int argc, char** argv)
     const QByteArray platform = qgetenv("CHICAGO_TEST_PLATFORM");
     qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
     chicago::TGuardedApplication app(argc, argv);
-    chicago::SetUpApplication(app);
-    // What the dialogs remember goes to a folder of this run's own, never
-    // to the user's settings.
+    // What the dialogs remember (and the windows' language) goes to a
+    // folder of this run's own, never to the user's settings.
     const QTemporaryDir settings;
     if (!settings.isValid())
         return 1;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    chicago::SetUpApplication(app);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
