@@ -84,7 +84,8 @@ TEST_F(ParameterWindowMenu, OpensFromTheRightButtonTheMenuKeyAndShiftF10)
         for (QAction* action : menu->actions())
             texts << action->text();
         EXPECT_EQ(texts, (QStringList{QStringLiteral("打开公式文件(&O)…"), QStringLiteral("拟合公式(&F)…"),
-                                      QStringLiteral("从雨量记录编制公式(&R)…")}))
+                                      QStringLiteral("从雨量记录编制公式(&R)…"), QString(),
+                                      QStringLiteral("语言 / Language")}))
             << way.name;
         EXPECT_EQ(menu->actions()[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
         way.open();
