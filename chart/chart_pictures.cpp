@@ -66,7 +66,7 @@ QByteArray StormChartSvg(const std::vector<QPointF>& points, QSize size, const T
     svg.setSize(size);
     svg.setViewBox(QRect(QPoint(0, 0), size));
     svg.setResolution(96);
-    svg.setTitle(QStringLiteral("芝加哥暴雨曲线"));
+    svg.setTitle(StormChartTexts(blocks.language).title);
     QPainter painter(&svg);
     PaintReportChart(painter, QRectF(QPointF(0, 0), size), points, blocks);
     painter.end();
@@ -96,7 +96,7 @@ QByteArray StormChartPdf(const std::vector<QPointF>& points, QSize size, const T
     pdf.setPageSize(QPageSize(QSizeF(size.width() * 0.75, size.height() * 0.75), QPageSize::Point,
                               QString(), QPageSize::ExactMatch));
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
-    pdf.setTitle(QStringLiteral("芝加哥暴雨曲线"));
+    pdf.setTitle(StormChartTexts(blocks.language).title);
     pdf.setCreator(QStringLiteral("chicago-storm"));
     QPainter painter(&pdf);
     PaintReportChart(painter, QRectF(QPointF(0, 0), size), points, blocks);

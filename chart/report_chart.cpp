@@ -311,14 +311,15 @@ private:
         painter_.setFont(titleFont_);
         painter_.setPen(kTitleColor);
         const double titleHeight = Metrics(titleFont_).height();
+        const TStormChartTexts texts = StormChartTexts(blocks_.language);
         painter_.drawText(QRectF(target_.left(), target_.top() + margin_, target_.width(), titleHeight),
-                          Qt::AlignCenter, QStringLiteral("芝加哥暴雨曲线"));
+                          Qt::AlignCenter, texts.title);
 
         painter_.setPen(Qt::black);
         const QFontMetricsF axis = Metrics(axisTitleFont_);
         const double axisHeight = axis.height();
-        const QString xTitle = QStringLiteral("降雨历时(min)");
-        const QString yTitle = QStringLiteral("降雨强度(mm/min)");
+        const QString& xTitle = texts.xTitle;
+        const QString& yTitle = texts.yTitle;
         const double xTitleTop = plot.bottom() + tick_ + gap_ + labelHeight + gap_ / 2;
         painter_.setFont(FittingFont(xTitle, plot.width() + plot.left() - target_.left()));
         painter_.drawText(QRectF(plot.left(), xTitleTop, plot.width(), axisHeight), Qt::AlignCenter, xTitle);
@@ -358,6 +359,14 @@ private:
 double ReportScale(const QRectF& target)
 {
     return std::min(target.width() / kPictureWidth, target.height() / kPictureHeight);
+}
+
+TStormChartTexts StormChartTexts(TLanguage language)
+{
+    if (language == TLanguage::English)
+        return {QStringLiteral("Chicago design storm"), QStringLiteral("Duration (min)"),
+                QStringLiteral("Intensity (mm/min)")};
+    return {QStringLiteral("芝加哥暴雨曲线"), QStringLiteral("降雨历时(min)"), QStringLiteral("降雨强度(mm/min)")};
 }
 
 void PaintReportChart(QPainter& painter, const QRectF& target, const std::vector<QPointF>& points,

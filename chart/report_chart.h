@@ -8,6 +8,9 @@
 
 #include <QPointF>
 #include <QRectF>
+#include <QString>
+
+#include "platform/messages.h"
 
 class QPainter;
 
@@ -16,9 +19,19 @@ namespace chicago {
 // What the values of a picture are: with step 0, point values (a line
 // through them); with a step above 0, blocks of that many minutes, the value
 // of point k held from k·step to (k + 1)·step, drawn as a stepped line.
+// `language` is that of the picture's texts (its title and axes).
 struct TChartBlocks {
     double step = 0;
+    TLanguage language = TLanguage::Chinese;
 };
+
+// The storm chart's title and axis titles in a language.
+struct TStormChartTexts {
+    QString title;
+    QString xTitle;
+    QString yTitle;
+};
+TStormChartTexts StormChartTexts(TLanguage language);
 
 // The scale of text and lines for a picture of that size: 1 at 800 x 600,
 // in proportion to the smaller side's share.

@@ -30,12 +30,13 @@ void Rendered(int status)
 
 }  // namespace
 
-std::string RenderPlot(TPictureFormat format, std::span<const double> intensities, int width, int height, int step)
+std::string RenderPlot(TPictureFormat format, std::span<const double> intensities, int width, int height, int step,
+                       TLanguage language)
 {
     const ChicagoRenderPlot render = LoadPlotRenderer();
     const int formatCode = format == TPictureFormat::Png ? 0 : format == TPictureFormat::Svg ? 1 : 2;
     const ChicagoPlotRequest request{formatCode, intensities.data(), intensities.size(), width, height,
-                                     std::max(step, 0)};
+                                     std::max(step, 0), language == TLanguage::English ? 1 : 0};
     // Drawn in memory first, so that a file that cannot be written is
     // reported with its own error.
     std::string bytes;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "export/picture_format.h"
+#include "platform/messages.h"
 
 namespace chicago {
 
@@ -24,7 +25,8 @@ void SetPlotModuleFolder(const std::string& folder);
 // intensity in mm/min of the block from minute k·step to (k + 1)·step,
 // drawn as a stepped line. Raises what PreparePlotWriter raises, and
 // EOutOfMemory.
+// The title and axes are in `language`.
 std::string RenderPlot(TPictureFormat format, std::span<const double> intensities, int width, int height,
-                       int step = 0);
+                       int step = 0, TLanguage language = TLanguage::Chinese);
 
 }  // namespace chicago

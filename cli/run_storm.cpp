@@ -42,7 +42,7 @@ std::int64_t TCommandLineRun::ReportStep(const TRequestedStorm& storm)
 std::string TCommandLineRun::Plot(const TExportRows& rows)
 {
     return RenderPlot(options_.plotFormat, rows.Intensity(), options_.plotWidth, options_.plotHeight,
-                      static_cast<int>(settings_.step));
+                      static_cast<int>(settings_.step), options_.language.value_or(TLanguage::Chinese));
 }
 
 std::string TCommandLineRun::Report(const TPlannedStorm& planned, const TReportRows& rows,

@@ -46,6 +46,7 @@ extern "C" CHICAGO_PLOT_EXPORT int chicago_render_plot(const ChicagoPlotRequest*
         chicago::TChartBlocks blocks;
         if (request->step > 0)
             blocks.step = request->step;
+        blocks.language = request->language == 1 ? chicago::TLanguage::English : chicago::TLanguage::Chinese;
         const double spacing = request->step > 0 ? request->step : 1;
         std::vector<QPointF> points;
         points.reserve(request->count);

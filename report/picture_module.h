@@ -20,6 +20,7 @@ struct ChicagoPlotRequest {
     // Above 0: element k is the mean intensity in mm/min of the block of
     // `step` minutes from minute k·step, drawn as a stepped line.
     int step;
+    int language;  // of the title and axes: 0 Chinese, 1 English
 };
 
 // Receives the picture's bytes, in one or more pieces.

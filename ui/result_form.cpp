@@ -207,7 +207,7 @@ void TResultForm::SaveChartPicture(const std::string& path, TPictureFormat forma
     TOutputFile file;
     AsNamedExport(path, [&] {
         file.Create(path);
-        const QByteArray bytes = StormChartFile(format, Chart1->Chart()->Points(), size);
+        const QByteArray bytes = StormChartFile(format, Chart1->Chart()->Points(), size, TChartBlocks{0, WindowLanguage()});
         if (bytes.isEmpty())
             throw EOutOfMemory();
         file.Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));

@@ -339,6 +339,39 @@ TEST_F(Exports, SvgIsAnSvgDocumentOfTheSetSize)
     EXPECT_NE(svg.find("#ff0000"), std::string::npos) << "the red line";
 }
 
+// The picture's title and axes in the language --lang names; Chinese
+// without it, whatever the locale.
+TEST_F(Exports, PictureTextsFollowLang)
+{
+    const auto hasChinese = [](const std::string& bytes) {
+        for (std::size_t i = 0; i + 2 < bytes.size(); ++i) {
+            const auto lead = static_cast<unsigned char>(bytes[i]);
+            if (lead >= 0xe4 && lead <= 0xe9)  // U+4E00 .. U+9FFF in UTF-8
+                return true;
+        }
+        return false;
+    };
+    struct Case {
+        std::vector<std::string> lang;
+        const char* title;
+        bool chinese;
+    };
+    const Case cases[] = {{{}, "<title>芝加哥暴雨曲线</title>", true},
+                          {{"--lang", "zh"}, "<title>芝加哥暴雨曲线</title>", true},
+                          {{"--lang", "en"}, "<title>Chicago design storm</title>", false}};
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"--dir", dir.string(), "--plot", Path("p.svg")};
+        args.insert(args.end(), c.lang.begin(), c.lang.end());
+        for (const char* a : {"1000", "10", "1", "0.5", "10", "120", "0.4"})
+            args.push_back(a);
+        ASSERT_EQ(Run(args), 0) << err_;
+        const std::string svg = ReadAll(Path("p.svg"));
+        EXPECT_NE(svg.find(c.title), std::string::npos) << c.title;
+        EXPECT_EQ(hasChinese(svg), c.chinese) << c.title;
+        EXPECT_EQ(svg.find("Duration (min)") != std::string::npos, !c.chinese) << c.title;
+    }
+}
+
 TEST_F(Exports, ReturnPeriodsDrawOnePicturePerPeriod)
 {
     ASSERT_EQ(Run({"--dir", dir.string(), "--plot", "storm.png", "--plot-size", "320x240", "--return-periods",
