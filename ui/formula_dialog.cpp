@@ -9,6 +9,7 @@
 
 #include "storm/parameters.h"
 #include "ui/dialogs.h"
+#include "ui/window_language.h"
 
 namespace chicago {
 
@@ -20,17 +21,20 @@ QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), stat
 
 QString NumberText(double v) { return QString::number(v, 'g', 15); }
 
+bool English() { return WindowLanguage() == TLanguage::English; }
+
 // What a form covers, as the dialog shows it.
 QString Covers(const TFormulaFile& file, TFormulaForm form)
 {
     switch (form) {
     case TFormulaForm::Overall:
-        return QStringLiteral("任意 P");
+        return WindowString(QStringLiteral("任意 P"));
     case TFormulaForm::Single: {
         QStringList periods;
         for (const TSingleFormula& row : file.single)
             periods << NumberText(row.P);
-        return QStringLiteral("P = ") + periods.join(QStringLiteral("、")) + QStringLiteral(" 年");
+        return QStringLiteral("P = ") + periods.join(English() ? QStringLiteral(", ") : QStringLiteral("、")) +
+               WindowString(QStringLiteral(" 年"));
     }
     case TFormulaForm::Banded: {
         QStringList bands;
@@ -42,7 +46,7 @@ QString Covers(const TFormulaFile& file, TFormulaForm form)
                          QStringLiteral(" (") + (band.log == TBandLog::Ln ? QStringLiteral("ln") : QStringLiteral("lg")) +
                          QStringLiteral(")");
         }
-        return bands.join(QStringLiteral("，"));
+        return bands.join(English() ? QStringLiteral("; ") : QStringLiteral("，"));
     }
     }
     return {};
@@ -61,8 +65,9 @@ TFormulaUnit UnitOf(const TFormulaFile& file, TFormulaForm form)
 
 QString TFormulaDialog::FormLine(const TFormulaFile& file, TFormulaForm form)
 {
-    return Utf8(FormChineseName(form)) + QStringLiteral("（") + Utf8(UnitName(UnitOf(file, form))) +
-           QStringLiteral("）：") + Covers(file, form);
+    return WindowString(Utf8(FormChineseName(form))) + (English() ? QStringLiteral(" (") : QStringLiteral("（")) +
+           Utf8(UnitName(UnitOf(file, form))) + (English() ? QStringLiteral("): ") : QStringLiteral("）：")) +
+           Covers(file, form);
 }
 
 TFormulaDialog::TFormulaDialog(TFormulaFile file, const std::string& pText, std::string decimalSeparator,

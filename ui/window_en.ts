@@ -5,6 +5,18 @@
 <context>
     <name>chicago</name>
     <message>
+        <source>发布机构</source>
+        <translation>Published by</translation>
+    </message>
+    <message>
+        <source>年份</source>
+        <translation>Year</translation>
+    </message>
+    <message>
+        <source>出处</source>
+        <translation>Source</translation>
+    </message>
+    <message>
         <source>按暴雨强度公式报告的雨型表：逐分钟 1…T，雨峰在 r·T，单位 mm/min，保留 3 位小数，末行为各列合计。</source>
         <translation>The design table as formula reports print it: minutes 1…T, the peak at r·T, in mm/min to 3 decimals; the last row holds each column&apos;s total.</translation>
     </message>

@@ -58,14 +58,23 @@ QString Translated(const QString& source)
             text = text.arg(m.captured(i));
         return text;
     }
-    // A message about a field, "表格文件: a table file is needed": the
-    // field's caption translated, the message as it is.
-    const qsizetype colon = source.indexOf(QStringLiteral(": "));
-    if (colon > 0) {
-        const QString caption = source.left(colon);
+    // Lines each on their own.
+    if (source.contains(QLatin1Char('\n'))) {
+        QStringList lines = source.split(QLatin1Char('\n'));
+        for (QString& line : lines)
+            line = Translated(line);
+        return lines.join(QLatin1Char('\n'));
+    }
+    // A caption and what follows it, "表格文件: a table file is needed",
+    // "城市：深圳市": the caption translated, the rest as it is.
+    for (const QString& colon : {QStringLiteral(": "), QStringLiteral("：")}) {
+        const qsizetype at = source.indexOf(colon);
+        if (at <= 0)
+            continue;
+        const QString caption = source.left(at);
         const QString translated = QCoreApplication::translate(kContext, caption.toUtf8().constData());
         if (translated != caption)
-            return translated + source.mid(colon);
+            return translated + QStringLiteral(": ") + source.mid(at + colon.size()).trimmed();
     }
     return source;
 }

@@ -13,6 +13,8 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "tests/ui/ui_test_support.h"
@@ -189,6 +191,23 @@ TEST_F(WindowsLanguage, EveryDialogAndItsMessagesAreEnglish)
     TParameterMenu& menu = *ParameterMenuOf(*MainForm);
     walk(menu.FitFormulaAction, "fit dialog");
     walk(menu.RecordFormulaAction, "record dialog");
+    // The formula file's dialog, and a file that is none.
+    const std::string formula = CHICAGO_UI_SOURCES "/../examples/formulas/shenzhen-2024-west.toml";
+    EXPECT_TRUE(WithDialog<QDialog>([&] { menu.OpenFormulaFile(formula); },
+                                    [&](QDialog& d) {
+                                        // Less what the file itself says of its source.
+                                        QStringList shown = TextsOf(d);
+                                        for (QString& t : shown)
+                                            for (const char* data : {"深圳市暴雨强度公式及查算图表（2024）",
+                                                                     "深圳市气象局", "深圳市", "西部"})
+                                                t.remove(QString::fromUtf8(data));
+                                        ExpectEnglish(shown, "formula dialog");
+                                        EXPECT_TRUE(shown.contains(QStringLiteral("Single periods (L/(s·ha)): P = 2 years")))
+                                            << shown.join(QLatin1Char('|')).toStdString();
+                                        return false;
+                                    }));
+    std::ofstream(FilePath("broken.toml").toStdString()) << "[overall]\nA = \n";
+    menu.OpenFormulaFile(FilePath("broken.toml").toStdString());
 
     // The parameter window's own messages.
     TypeStorm("1.5");
@@ -216,7 +235,7 @@ TEST_F(WindowsLanguage, EveryDialogAndItsMessagesAreEnglish)
     ExpectEnglish(messages, "messages");
     EXPECT_TRUE(messages.contains(QStringLiteral("r is out of range!")));
     EXPECT_TRUE(messages.contains(QStringLiteral("'7x' is not a valid floating point value.")));
-    EXPECT_GE(catcher.Shown().size(), 4u);
+    EXPECT_GE(catcher.Shown().size(), 5u);
 }
 
 }  // namespace
