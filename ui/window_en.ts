@@ -394,7 +394,7 @@
     </message>
     <message>
         <source>审核</source>
-        <translation>Checked by</translation>
+        <translation>Approved by</translation>
     </message>
     <message>
         <source>嵌套时段雨型（各 kΔt 时段雨量均为公式雨量）</source>
@@ -466,7 +466,7 @@
     </message>
     <message>
         <source>校核</source>
-        <translation>Checked</translation>
+        <translation>Checked by</translation>
     </message>
     <message>
         <source>格式由扩展名决定：.png、.svg 或 .pdf</source>
@@ -530,7 +530,7 @@
     </message>
     <message>
         <source>编制</source>
-        <translation>Compile</translation>
+        <translation>Prepared by</translation>
     </message>
     <message>
         <source>编制单位</source>
