@@ -13,6 +13,7 @@
 
 #include "chart/fonts.h"
 #include "platform/display_check.h"
+#include "ui/desktop.h"
 #include "ui/main_form.h"
 #include "ui/system_faces.h"
 #include "ui/translations.h"
@@ -209,6 +210,7 @@ int RunApplication(int argc, char** argv)
     QApplication app(argc, argv);
     SetUpApplication(app);
     TApplicationForms forms;
+    FillFieldsFromCommandLine(*MainForm);  // 新建雨型… starts the program so
     return RunForms(app);
 }
 

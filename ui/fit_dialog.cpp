@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -27,6 +28,7 @@
 #include "platform/regional.h"
 #include "platform/usage_error.h"
 #include "platform/whole_file.h"
+#include "ui/desktop.h"
 #include "ui/dialogs.h"
 #include "ui/main_form.h"
 
@@ -95,6 +97,9 @@ TFitDialog::TFitDialog(std::string decimalSeparator, QWidget* parent)
     });
     connect(FillButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    // A table or a record dropped on the dialog is taken as 浏览… takes it.
+    AcceptFileDrops(*this, {QStringLiteral("csv"), QStringLiteral("txt")},
+                    [this](const QString& path) { TableField->setText(QDir::toNativeSeparators(path)); });
 }
 
 // The table, what it holds, the distribution, the bands and the source; the

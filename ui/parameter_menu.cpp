@@ -3,13 +3,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
+#include <QTimer>
 
 #include "generate/storm_run.h"
 #include "storm/number_text.h"
+#include "ui/desktop.h"
 #include "ui/dialogs.h"
 #include "ui/fit_dialog.h"
 #include "ui/formula_dialog.h"
@@ -29,7 +33,15 @@ TParameterMenu::TParameterMenu(TMainForm& form) : QObject(&form), form_(form)
     form.addAction(OpenFormulaAction);
     FitFormulaAction = new QAction(QStringLiteral("拟合公式(&F)…"), &form);
     FitFormulaAction->setObjectName(QStringLiteral("FitFormulaAction"));
-    connect(FitFormulaAction, &QAction::triggered, this, [this] { OpenFitDialog(form_); });
+    connect(FitFormulaAction, &QAction::triggered, this, [this] {
+        if (form_.Busy() == nullptr)
+            OpenFitDialog(form_);
+    });
+    HelpAction = MakeHelpAction(form);
+    AboutAction = new QAction(QStringLiteral("关于(&A)…"), &form);
+    AboutAction->setObjectName(QStringLiteral("AboutAction"));
+    connect(AboutAction, &QAction::triggered, this, [this] { ShowAbout(form_); });
+    form.setAcceptDrops(true);
 
     // The right button anywhere on the window but in a field (whose own
     // edit menu stays), and the keys wherever the focus is.
@@ -48,6 +60,8 @@ bool TParameterMenu::eventFilter(QObject* watched, QEvent* event)
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget == nullptr)
         return false;
+    if (DragEvent(*event))
+        return true;
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
@@ -71,10 +85,50 @@ bool TParameterMenu::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+bool TParameterMenu::DragEvent(QEvent& event)
+{
+    const QEvent::Type type = event.type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return false;
+    auto& drag = static_cast<QDropEvent&>(event);
+    const std::optional<QString> path = DroppedFile(*drag.mimeData(), {QStringLiteral("toml")});
+    // Not while a storm is computed; anything else is the field's own
+    // (a text dropped into it).
+    if (!path || form_.Busy() != nullptr)
+        return false;
+    drag.acceptProposedAction();
+    if (type == QEvent::Drop)
+        // After the drop: the program the file came from is not kept
+        // waiting while the dialog is open.
+        QTimer::singleShot(0, this, [this, file = *path] { OpenFormulaFile(file.toStdString()); });
+    return true;
+}
+
 void TParameterMenu::FillContextMenu(QMenu& menu)
 {
+    // While a storm is computed the menu opens, but what would start
+    // another command waits.
+    const bool idle = form_.Busy() == nullptr;
     menu.addAction(OpenFormulaAction);
+    QMenu* recent = menu.addMenu(QString::fromUtf8(kRecentTitle));
+    recent->setObjectName(QStringLiteral("RecentFormulaMenu"));
+    const QStringList files = RecentFormulas();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString label = QStringLiteral("&%1 %2").arg(i + 1).arg(QString(files[i]).replace('&', "&&"));
+        QAction* open = recent->addAction(label);
+        connect(open, &QAction::triggered, this, [this, file = files[i]] { OpenFormulaFile(file.toStdString()); });
+    }
+    recent->setEnabled(idle && !files.isEmpty());
     menu.addAction(FitFormulaAction);
+    OpenFormulaAction->setEnabled(idle);
+    FitFormulaAction->setEnabled(idle);
+    connect(&menu, &QMenu::aboutToHide, this, [this] {
+        OpenFormulaAction->setEnabled(true);
+        FitFormulaAction->setEnabled(true);
+    });
+    menu.addSeparator();
+    menu.addAction(HelpAction);
+    menu.addAction(AboutAction);
 }
 
 void TParameterMenu::OpenContextMenu(QPoint globalPos)
@@ -92,6 +146,8 @@ void TParameterMenu::OpenContextMenu(QPoint globalPos)
 
 void TParameterMenu::AskAndOpenFormula()
 {
+    if (form_.Busy() != nullptr)
+        return;
     const QString chosen = QFileDialog::getOpenFileName(&form_, QStringLiteral("打开公式文件"), QString(),
                                                         QStringLiteral("公式文件 (*.toml);;所有文件 (*)"));
     if (!chosen.isEmpty())
@@ -100,10 +156,15 @@ void TParameterMenu::AskAndOpenFormula()
 
 void TParameterMenu::OpenFormulaFile(const std::string& path)
 {
+    if (form_.Busy() != nullptr)
+        return;
     std::optional<TFormulaFile> file;
     RunUserCommand([&] { file = ReadFormulaFile(path); });
-    if (!file)
+    if (!file) {
+        ForgetFormula(QString::fromStdString(path));
         return;
+    }
+    RememberFormula(QString::fromStdString(path));
     const std::string separator = RegionalDecimalSeparator();
     std::string pText = form_.FieldText(TStormField::P);
     if (pText.empty() && file->Forms() == std::vector<TFormulaForm>{TFormulaForm::Single} && file->single.size() == 1)

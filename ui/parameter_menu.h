@@ -39,6 +39,10 @@ public:
     // and P and fills A b c n and P with the values the run would use.
     void OpenFormulaFile(const std::string& path);
 
+    // A formula file (.toml) dropped anywhere on the window opens as
+    // 打开公式文件… opens it, once the drop is over.
+    bool DragEvent(QEvent& event);
+
     // The formula the fields were filled from, as long as A b c n and P
     // hold what it filled; otherwise none (the user typed over them).
     const TFormulaChoice* FormulaOfFields() const;
@@ -51,6 +55,11 @@ public:
 
     QAction* OpenFormulaAction = nullptr;  // 打开公式文件(&O)…, Ctrl+O
     QAction* FitFormulaAction = nullptr;   // 拟合公式(&F)…: the fit dialog
+    QAction* HelpAction = nullptr;         // 帮助(&H), F1: the user guide
+    QAction* AboutAction = nullptr;        // 关于(&A)…
+
+    // 最近打开的公式: the submenu's title.
+    static constexpr const char* kRecentTitle = "最近打开的公式(&R)";
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
