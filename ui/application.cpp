@@ -210,7 +210,7 @@ int RunApplication(int argc, char** argv)
     QApplication app(argc, argv);
     SetUpApplication(app);
     TApplicationForms forms;
-    FillFieldsFromCommandLine(*MainForm);  // 新建雨型… starts the program so
+    FillFieldsFromArguments(*MainForm, QCoreApplication::arguments());  // as 新建雨型… starts it
     return RunForms(app);
 }
 

@@ -72,12 +72,19 @@ void ForgetFormula(const QString& path)
     StoreRecent(list);
 }
 
+QStringList& UserGuideFolders()
+{
+    static QStringList folders = [] {
+        const QString here = QCoreApplication::applicationDirPath();
+        return QStringList{here, here + QStringLiteral("/../share/doc/chicago-storm")};
+    }();
+    return folders;
+}
+
 QString UserGuidePath()
 {
-    const QDir here(QCoreApplication::applicationDirPath());
-    for (const QString& candidate :
-         {here.filePath(QString::fromUtf8(kGuideName)),
-          here.filePath(QStringLiteral("../share/doc/chicago-storm/") + QString::fromUtf8(kGuideName))}) {
+    for (const QString& folder : UserGuideFolders()) {
+        const QString candidate = QDir(folder).filePath(QString::fromUtf8(kGuideName));
         if (QFileInfo(candidate).isFile())
             return QDir::cleanPath(candidate);
     }
@@ -90,7 +97,7 @@ void OpenUserGuide()
     if (path.isEmpty())
         throw EException("用户手册 " + std::string(kGuideName) + " 不在程序旁边（" +
                          QDir::toNativeSeparators(QCoreApplication::applicationDirPath()).toStdString() + "）");
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    if (!UrlOpener()(QUrl::fromLocalFile(path)))
         throw EException("无法打开用户手册 " + QDir::toNativeSeparators(path).toStdString());
 }
 
@@ -130,10 +137,16 @@ void ShowAbout(QWidget& parent)
     box.exec();
 }
 
+TUrlOpener& UrlOpener()
+{
+    static TUrlOpener opener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    return opener;
+}
+
 void OpenContainingFolder(const QString& path)
 {
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+    if (!UrlOpener()(QUrl::fromLocalFile(folder)))
         throw EException("无法打开文件夹 " + QDir::toNativeSeparators(folder).toStdString());
 }
 
@@ -145,9 +158,9 @@ QStringList NewStormArguments(const TStormTexts& texts)
     return arguments;
 }
 
-void FillFieldsFromCommandLine(TMainForm& form)
+void FillFieldsFromArguments(TMainForm& form, const QStringList& arguments)
 {
-    const std::optional<TStormTexts> texts = FieldsFromArguments(QCoreApplication::arguments());
+    const std::optional<TStormTexts> texts = FieldsFromArguments(arguments);
     if (!texts)
         return;
     QLineEdit* fields[] = {form.Value_A, form.Value_b, form.Value_c, form.Value_n,

@@ -16,6 +16,7 @@
 
 class QAction;
 class QMimeData;
+class QUrl;
 class QWidget;
 
 namespace chicago {
@@ -40,6 +41,8 @@ void ForgetFormula(const QString& path);
 // it (the zip, the build), else in the installed documentation folder
 // (share/doc/chicago-storm beside bin/); empty when there is none.
 QString UserGuidePath();
+// The folders UserGuidePath looks in, in order (the tests name their own).
+QStringList& UserGuideFolders();
 // Opens the guide in the system's browser; without one, the error box
 // says where it was looked for.
 void OpenUserGuide();
@@ -51,6 +54,10 @@ void ShowAbout(QWidget& parent);
 
 // Opens the folder holding path in the system's file manager.
 void OpenContainingFolder(const QString& path);
+// For the tests: what opens a file or folder in the system's program for
+// it; true when it did. QDesktopServices::openUrl by default.
+using TUrlOpener = std::function<bool(const QUrl&)>;
+TUrlOpener& UrlOpener();
 
 // --- the next storm in a new instance ---------------------------------------
 
@@ -60,9 +67,9 @@ QStringList NewStormArguments(const TStormTexts& texts);
 // The seven texts given to the program (--fields A b c n P T r); none
 // when it was started without them.
 std::optional<TStormTexts> FieldsFromArguments(const QStringList& arguments);
-// Fills the parameter window's seven fields from the program's own command
-// line, when it carries --fields.
-void FillFieldsFromCommandLine(TMainForm& form);
+// Fills the parameter window's seven fields from the program's command
+// line (QCoreApplication::arguments()), when it carries --fields.
+void FillFieldsFromArguments(TMainForm& form, const QStringList& arguments);
 // Starts the program again, detached, with the texts filled in; a failure
 // to start raises EException. The running instance is left as it is.
 void StartNewStorm(const TStormTexts& texts);
