@@ -147,6 +147,7 @@ void TResultForm::MakeActions()
     ExportSwmmAction = make("导出 SWMM(&W)…", [this] { AskAndSave(TWindowExport::Swmm); });
     ExportIdfAction = make("导出 IDF 校核表(&D)…", [this] { AskAndSave(TWindowExport::IdfTable); });
     DesignTableAction = make("导出设计雨型表(&T)…", [this] { AskAndSaveDesignTable(); });
+    ModelAction = make("写入SWMM模型(&G)…", [this] { AskAndWriteModel(); });
     ReportAction = make("报告(&R)…", [this] { AskAndSave(TWindowExport::Report); });
     ReportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     OpenFolderAction = make("打开所在文件夹(&O)", [this] {
@@ -162,7 +163,8 @@ void TResultForm::FillContextMenu(QMenu& menu)
 {
     const bool haveStorm = storm_.has_value();
     for (QAction* exportAction :
-         {ExportCsvAction, ExportSwmmAction, ExportIdfAction, DesignTableAction, ReportAction, NewStormAction})
+         {ExportCsvAction, ExportSwmmAction, ExportIdfAction, DesignTableAction, ModelAction, ReportAction,
+          NewStormAction})
         exportAction->setEnabled(haveStorm);
     menu.addAction(CopyAction);
     menu.addAction(SelectAllAction);
@@ -175,6 +177,7 @@ void TResultForm::FillContextMenu(QMenu& menu)
     menu.addAction(ExportSwmmAction);
     menu.addAction(ExportIdfAction);
     menu.addAction(DesignTableAction);
+    menu.addAction(ModelAction);
     menu.addSeparator();
     menu.addAction(ReportAction);
     menu.addSeparator();

@@ -90,6 +90,8 @@ public:
     // The design table as the formula reports print it, for every period
     // asked (ui/design_table_export.cpp): the command line's --table bytes.
     void AskAndSaveDesignTable();
+    // 写入SWMM模型…: the storm into a SWMM model (ui/model_dialog.cpp).
+    void AskAndWriteModel();
     void SaveDesignTable(const std::string& path, const std::vector<TTypedNumber>& periods);
 
     QAction* CopyAction = nullptr;         // 复制, Ctrl+C and Ctrl+Insert
@@ -105,6 +107,7 @@ public:
     QAction* OpenFolderAction = nullptr;   // 打开所在文件夹: the folder of raindata.txt
     QAction* NewStormAction = nullptr;     // 新建雨型…, Ctrl+N: a new instance, the seven texts filled in
     QAction* HelpAction = nullptr;         // 帮助, F1
+    QAction* ModelAction = nullptr;        // 写入SWMM模型…
 
     QLabel* AllValue = nullptr;
     TSuccessLine* SuccessLine = nullptr;  // over the bottom edge, for a few seconds
