@@ -263,7 +263,11 @@ TEST_F(Desktop, TheGuideIsTheReadmesUserSectionsWithItsPictures)
     EXPECT_FALSE(html.contains(QStringLiteral("run.sh"))) << "the set-up for developers stays out";
 #ifdef CHICAGO_USER_GUIDE
     // The guide built beside the program.
+#ifdef _WIN32
+    QFile built(QStringLiteral("Z:" CHICAGO_USER_GUIDE));  // the build's Linux path, under Wine
+#else
     QFile built(QStringLiteral(CHICAGO_USER_GUIDE));
+#endif
     ASSERT_TRUE(built.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(built.readAll());
     for (const char* heading : {"Command line", "Formula files", "Fitting a formula", "The windows"})
