@@ -214,8 +214,9 @@ namespace {
 
 class TFileDrops : public QObject {
 public:
-    TFileDrops(QWidget& target, std::vector<QString> suffixes, std::function<void(const QString&)> open)
-        : QObject(&target), suffixes_(std::move(suffixes)), open_(std::move(open))
+    TFileDrops(QWidget& target, std::vector<QString> suffixes, std::function<void(const QString&)> open,
+               std::function<bool()> taking)
+        : QObject(&target), suffixes_(std::move(suffixes)), open_(std::move(open)), taking_(std::move(taking))
     {
     }
 
@@ -227,7 +228,7 @@ protected:
             return QObject::eventFilter(watched, event);
         auto* drop = static_cast<QDropEvent*>(event);
         const std::optional<QString> path = DroppedFile(*drop->mimeData(), suffixes_);
-        if (!path)
+        if (!path || (taking_ && !taking_()))
             return QObject::eventFilter(watched, event);
         drop->acceptProposedAction();
         if (type == QEvent::Drop)
@@ -238,13 +239,15 @@ protected:
 private:
     std::vector<QString> suffixes_;
     std::function<void(const QString&)> open_;
+    std::function<bool()> taking_;
 };
 
 }  // namespace
 
-void AcceptFileDrops(QWidget& target, std::vector<QString> suffixes, std::function<void(const QString&)> open)
+void AcceptFileDrops(QWidget& target, std::vector<QString> suffixes, std::function<void(const QString&)> open,
+                     std::function<bool()> taking)
 {
-    auto* drops = new TFileDrops(target, std::move(suffixes), std::move(open));
+    auto* drops = new TFileDrops(target, std::move(suffixes), std::move(open), std::move(taking));
     target.setAcceptDrops(true);
     target.installEventFilter(drops);
     for (QWidget* child : target.findChildren<QWidget*>())

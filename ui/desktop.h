@@ -86,8 +86,11 @@ TProgramStarter& ProgramStarter();
 std::optional<QString> DroppedFile(const QMimeData& data, const std::vector<QString>& suffixes);
 
 // Makes target (and every widget in it now) take a drop of one local file
-// with one of the suffixes: open runs with its path once the drop is over.
-// Other drops go on as before.
-void AcceptFileDrops(QWidget& target, std::vector<QString> suffixes, std::function<void(const QString&)> open);
+// with one of the suffixes, while taking() says so (always without it):
+// open runs with its path once the drop is over, so that the program the
+// file came from is not kept waiting. Other drops go on as before (a text
+// dropped into a field is the field's).
+void AcceptFileDrops(QWidget& target, std::vector<QString> suffixes, std::function<void(const QString&)> open,
+                     std::function<bool()> taking = {});
 
 }  // namespace chicago

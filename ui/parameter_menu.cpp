@@ -3,13 +3,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDropEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
-#include <QTimer>
 
 #include "generate/storm_run.h"
 #include "storm/number_text.h"
@@ -41,7 +38,11 @@ TParameterMenu::TParameterMenu(TMainForm& form) : QObject(&form), form_(form)
     AboutAction = new QAction(QStringLiteral("关于(&A)…"), &form);
     AboutAction->setObjectName(QStringLiteral("AboutAction"));
     connect(AboutAction, &QAction::triggered, this, [this] { ShowAbout(form_); });
-    form.setAcceptDrops(true);
+    // A formula file dropped on the window opens as 打开公式文件… opens
+    // it; not while a storm is computed.
+    AcceptFileDrops(
+        form, {QStringLiteral("toml")}, [this](const QString& path) { OpenFormulaFile(path.toStdString()); },
+        [this] { return form_.Busy() == nullptr; });
 
     // The right button anywhere on the window but in a field (whose own
     // edit menu stays), and the keys wherever the focus is.
@@ -60,8 +61,6 @@ bool TParameterMenu::eventFilter(QObject* watched, QEvent* event)
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget == nullptr)
         return false;
-    if (DragEvent(*event))
-        return true;
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
@@ -83,25 +82,6 @@ bool TParameterMenu::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return false;
-}
-
-bool TParameterMenu::DragEvent(QEvent& event)
-{
-    const QEvent::Type type = event.type();
-    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
-        return false;
-    auto& drag = static_cast<QDropEvent&>(event);
-    const std::optional<QString> path = DroppedFile(*drag.mimeData(), {QStringLiteral("toml")});
-    // Not while a storm is computed; anything else is the field's own
-    // (a text dropped into it).
-    if (!path || form_.Busy() != nullptr)
-        return false;
-    drag.acceptProposedAction();
-    if (type == QEvent::Drop)
-        // After the drop: the program the file came from is not kept
-        // waiting while the dialog is open.
-        QTimer::singleShot(0, this, [this, file = *path] { OpenFormulaFile(file.toStdString()); });
-    return true;
 }
 
 void TParameterMenu::FillContextMenu(QMenu& menu)

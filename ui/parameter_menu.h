@@ -39,10 +39,6 @@ public:
     // and P and fills A b c n and P with the values the run would use.
     void OpenFormulaFile(const std::string& path);
 
-    // A formula file (.toml) dropped anywhere on the window opens as
-    // 打开公式文件… opens it, once the drop is over.
-    bool DragEvent(QEvent& event);
-
     // The formula the fields were filled from, as long as A b c n and P
     // hold what it filled; otherwise none (the user typed over them).
     const TFormulaChoice* FormulaOfFields() const;

@@ -16,6 +16,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
+#include <QDragEnterEvent>
+#include <QUrl>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -138,7 +141,9 @@ TEST_F(BusyRun, TheBarComesAfterASecondAndTheWindowAnswersTheRightButton)
     ClockSteps(0, 400);
     TParameterMenu* menu = ParameterMenuOf(*MainForm);
     ASSERT_NE(menu, nullptr);
-    bool menuOpened = false, openGreyed = false, helpLive = false;
+    bool menuOpened = false, openGreyed = false, helpLive = false, dropTaken = true;
+    QMimeData formula;
+    formula.setUrls({QUrl::fromLocalFile(FilePath("a.toml"))});
     during_ = [&](TBusyRun& run) {
         if (run.Bar() == nullptr || menuOpened)
             return;
@@ -151,6 +156,10 @@ TEST_F(BusyRun, TheBarComesAfterASecondAndTheWindowAnswersTheRightButton)
         helpLive = menu->HelpAction->isEnabled();
         if (open)
             open->close();
+        // A formula file dropped meanwhile is refused.
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &formula, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(label, &enter);
+        dropTaken = enter.isAccepted();
     };
     TDialogCatcher catcher;
     QTest::mouseClick(MainForm->Button1, Qt::LeftButton);
@@ -166,6 +175,7 @@ TEST_F(BusyRun, TheBarComesAfterASecondAndTheWindowAnswersTheRightButton)
     EXPECT_TRUE(menuOpened);
     EXPECT_TRUE(openGreyed);
     EXPECT_TRUE(helpLive);
+    EXPECT_FALSE(dropTaken);
     EXPECT_TRUE(menu->OpenFormulaAction->isEnabled()) << "live again once the menu is closed";
 
     EXPECT_TRUE(ResultForm->isVisible());
