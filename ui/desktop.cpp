@@ -203,9 +203,9 @@ std::optional<QString> DroppedFile(const QMimeData& data, const std::vector<QStr
     if (urls.size() != 1 || !urls.front().isLocalFile())
         return std::nullopt;
     const QString path = urls.front().toLocalFile();
-    const QString suffix = QFileInfo(path).suffix();
+    const QString name = QFileInfo(path).fileName();
     for (const QString& wanted : suffixes)
-        if (suffix.compare(wanted, Qt::CaseInsensitive) == 0)
+        if (name.endsWith(QLatin1Char('.') + wanted, Qt::CaseInsensitive))
             return path;
     return std::nullopt;
 }

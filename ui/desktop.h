@@ -81,8 +81,8 @@ TProgramStarter& ProgramStarter();
 // --- files dropped -----------------------------------------------------------
 
 // The one local file a drag carries, when its name ends in one of the
-// suffixes (lower case, without the dot; compared without case); none
-// otherwise.
+// suffixes (without the first dot: "toml", "csv.gz"; compared without
+// case); none otherwise.
 std::optional<QString> DroppedFile(const QMimeData& data, const std::vector<QString>& suffixes);
 
 // Makes target (and every widget in it now) take a drop of one local file

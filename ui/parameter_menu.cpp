@@ -14,6 +14,7 @@
 #include "ui/dialogs.h"
 #include "ui/fit_dialog.h"
 #include "ui/formula_dialog.h"
+#include "ui/record_dialog.h"
 #include "ui/main_form.h"
 #include "platform/regional.h"
 
@@ -43,6 +44,12 @@ TParameterMenu::TParameterMenu(TMainForm& form) : QObject(&form), form_(form)
     AcceptFileDrops(
         form, {QStringLiteral("toml")}, [this](const QString& path) { OpenFormulaFile(path.toStdString()); },
         [this] { return form_.Busy() == nullptr; });
+    RecordFormulaAction = new QAction(QStringLiteral("从雨量记录编制公式(&R)…"), &form);
+    RecordFormulaAction->setObjectName(QStringLiteral("RecordFormulaAction"));
+    connect(RecordFormulaAction, &QAction::triggered, this, [this] {
+        if (form_.Busy() == nullptr)
+            OpenRecordDialog(form_);
+    });
 
     // The right button anywhere on the window but in a field (whose own
     // edit menu stays), and the keys wherever the focus is.
@@ -100,11 +107,14 @@ void TParameterMenu::FillContextMenu(QMenu& menu)
     }
     recent->setEnabled(idle && !files.isEmpty());
     menu.addAction(FitFormulaAction);
+    menu.addAction(RecordFormulaAction);
     OpenFormulaAction->setEnabled(idle);
     FitFormulaAction->setEnabled(idle);
+    RecordFormulaAction->setEnabled(idle);
     connect(&menu, &QMenu::aboutToHide, this, [this] {
         OpenFormulaAction->setEnabled(true);
         FitFormulaAction->setEnabled(true);
+        RecordFormulaAction->setEnabled(true);
     });
     menu.addSeparator();
     menu.addAction(HelpAction);

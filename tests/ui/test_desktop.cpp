@@ -26,6 +26,7 @@
 #include "ui/fit_dialog.h"
 #include "ui/formula_dialog.h"
 #include "ui/main_form.h"
+#include "ui/record_dialog.h"
 #include "ui/parameter_menu.h"
 #include "ui/result_form.h"
 #include "ui/window_settings.h"
@@ -133,7 +134,7 @@ TEST_F(Desktop, TheRecentFormulasHoldTheLastEightLatestFirstEachOnce)
     ASSERT_NE(menu, nullptr);
     QMenu* recent = RecentMenu(*menu);
     ASSERT_NE(recent, nullptr);
-    EXPECT_EQ(recent->title(), QStringLiteral("最近打开的公式(&R)"));
+    EXPECT_EQ(recent->title(), QStringLiteral("最近打开的公式(&L)"));
     ASSERT_EQ(recent->actions().size(), kRecentFormulaCount);
     EXPECT_EQ(recent->actions()[0]->text(), QStringLiteral("&1 ") + expected[0]);
     EXPECT_EQ(recent->actions()[7]->text(), QStringLiteral("&8 ") + expected[7]);
@@ -212,6 +213,19 @@ TEST_F(Desktop, ATableDroppedOnTheFitDialogIsTaken)
     EXPECT_EQ(dialog.TableField->text(), QDir::toNativeSeparators(record));
     EXPECT_FALSE(Drop(*dialog.ReportView, {QUrl::fromLocalFile(WriteFormula(QStringLiteral("a.toml")))}));
     EXPECT_EQ(dialog.TableField->text(), QDir::toNativeSeparators(record));
+}
+
+TEST_F(Desktop, ARecordDroppedOnTheRecordDialogIsTaken)
+{
+    TRecordDialog dialog(".", MainForm);
+    dialog.show();
+    for (const char* name : {"gorlitz.csv", "gorlitz.CSV.xz", "gorlitz.csv.gz"}) {
+        const QString record = WriteFormula(QString::fromUtf8(name), "time,depth_mm\n");
+        EXPECT_TRUE(Drop(*dialog.RecordField, {QUrl::fromLocalFile(record)})) << name;
+        QTest::qWait(20);
+        EXPECT_EQ(dialog.RecordField->text(), QDir::toNativeSeparators(record)) << name;
+    }
+    EXPECT_FALSE(Drop(*dialog.RecordField, {QUrl::fromLocalFile(WriteFormula(QStringLiteral("a.gz")))}));
 }
 
 TEST_F(Desktop, F1OpensTheGuideBesideTheProgramOrSaysWhereItLooked)
