@@ -2,7 +2,7 @@
 # Makes the Windows download and its corresponding source, in dist/:
 #   chicago-storm-VERSION-windows-x64.zip   the three programs (stripped), a
 #       README in Chinese and English, the user guide (F1), the examples
-#       (formula files and fit tables), the GPL-3.0 text and the notices
+#       (formula files, fit tables, records, models), the GPL-3.0 text and the notices
 #       of the third-party parts the static build contains
 #   chicago-storm-VERSION-source.tar.xz     the project at the commit built,
 #       the Qt sources and patches the programs were built from, the scripts
@@ -82,7 +82,7 @@ windows_text packaging/windows/README-Windows.txt "$stage/README-Windows.txt"
 # Beside the program, where 帮助 (F1) looks for it.
 cp build-windows/ui/chicago-storm-guide.html "$stage/"
 mkdir -p "$stage/examples"
-cp -r examples/formulas examples/fit "$stage/examples/"
+cp -r examples/. "$stage/examples/"
 windows_text LICENSE "$stage/LICENSE.txt"
 notices >"$work/notices.txt"
 windows_text "$work/notices.txt" "$stage/THIRD-PARTY-NOTICES.txt"
