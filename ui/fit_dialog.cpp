@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -19,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "chart/fit_chart.h"
+#include "chart/fonts.h"
 #include "fit/bands.h"
 #include "fit/fit_failure.h"
 #include "fit/formula_text.h"
@@ -47,6 +49,25 @@ QString Shortest(double v, const std::string& separator)
     return Q(WithDecimalSeparator(std::string(buffer, end), separator));
 }
 
+// The report's face: one whose every character, Chinese ones too, takes
+// the same room, so that its columns line up (Windows' fixed font of the
+// system, without a Chinese one installed, is a serif that does not).
+QFont ReportFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    LoadOwnFont();
+    const QStringList installed = QFontDatabase::families();
+    for (const char* family : {"NSimSun", "新宋体", "Noto Sans Mono CJK SC", "WenQuanYi Zen Hei Mono",
+                               "WenQuanYi Micro Hei Mono"}) {
+        if (installed.contains(QString::fromUtf8(family), Qt::CaseInsensitive)) {
+            font.setFamily(QString::fromUtf8(family));
+            break;
+        }
+    }
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    return font;
+}
 
 }  // namespace
 
@@ -137,7 +158,7 @@ void TFitDialog::AddResults(QVBoxLayout& layout)
     ReportView = new QPlainTextEdit(this);
     ReportView->setReadOnly(true);
     ReportView->setLineWrapMode(QPlainTextEdit::NoWrap);
-    ReportView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    ReportView->setFont(ReportFont());
     ChartView = new TFitChartView(this);
     splitter->addWidget(ReportView);
     splitter->addWidget(ChartView);
@@ -181,10 +202,10 @@ void TFitDialog::Fit()
 {
     const QString path = TableField->text();
     if (path.isEmpty())
-        throw EException("表格文件: a table file is needed");
+        throw EException("表格文件: " + S(QCoreApplication::translate("chicago", "a table file is needed")));
     const TWholeFile file = ReadWholeFile(S(path));
     if (!file.Complete())
-        throw EException("表格文件: '" + S(path) + "' cannot be read");
+        throw EException("表格文件: " + S(QCoreApplication::translate("chicago", "'%1' cannot be read").arg(path)));
     const std::string& text = file.bytes;
     const std::string name = S(QFileInfo(path).fileName());
     auto result = std::make_unique<TFit>();
@@ -202,8 +223,9 @@ void TFitDialog::Fit()
             result->table = fit::TableFromMaxima(maxima, distribution, fit::ParsePeriods(fit::kDefaultPeriods));
             frequency = fit::FrequencyText(maxima, distribution) + "\n";
             if (maxima.years.size() < fit::kRecommendedYears)
-                frequency = "warning: " + std::to_string(maxima.years.size()) +
-                            " years of annual maxima; the guideline asks for at least 20\n" + frequency;
+                frequency = S(QCoreApplication::translate("chicago", "warning: %1 years of annual maxima; the guideline asks for at least 20")
+                                  .arg(maxima.years.size())) +
+                            "\n" + frequency;
         } else {
             const TFormulaUnit unit = KindBox->currentIndex() == 0   ? TFormulaUnit::Millimetres
                                       : KindBox->currentIndex() == 1 ? TFormulaUnit::MillimetresPerMinute
@@ -256,18 +278,19 @@ void TFitDialog::ShowForm()
 void TFitDialog::Save(const QString& path)
 {
     if (!fit_)
-        throw EException("拟合: there is no fit to save");
+        throw EException("拟合: " + S(QCoreApplication::translate("chicago", "there is no fit to save")));
     TFormulaFileSource source;
     source.city = S(CityField->text());
     source.authority = S(AuthorityField->text());
-    source.document = "fitted by chicago-storm-fit from " + fit_->tableName;
+    // The file's own words, the same in every language of the window.
+    source.document = "由芝加哥雨型生成器拟合（" + fit_->tableName + "）";
     source.year = fit::ThisYear();
     const std::string toml = fit::FormulaToml(fit_->forms, source,
-                                              "Fitted by 芝加哥雨型生成器 from " + fit_->tableName + ".", fit_->text);
+                                              "由芝加哥雨型生成器按 " + fit_->tableName + " 拟合。", fit_->text);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(toml.data(), static_cast<qint64>(toml.size())) != static_cast<qint64>(toml.size()) || !file.commit())
-        throw EException("文件: '" + S(path) + "' could not be written: " + S(file.errorString()));
+        throw EException("文件: " + S(QCoreApplication::translate("chicago", "'%1' could not be written: %2").arg(path, file.errorString())));
 }
 
 std::optional<std::array<QString, 5>> TFitDialog::Fields() const

@@ -47,5 +47,37 @@
         <source>The result window is missing</source>
         <translation>结果窗口不存在</translation>
     </message>
+    <message>
+        <source>the table&apos;s name must end in .csv</source>
+        <translation>表格文件名须以 .csv 结尾</translation>
+    </message>
+    <message>
+        <source>a number is needed</source>
+        <translation>请填写数值</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a number</source>
+        <translation>&apos;%1&apos; 不是有效的数值</translation>
+    </message>
+    <message>
+        <source>a table file is needed</source>
+        <translation>请指定表格文件</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; cannot be read</source>
+        <translation>无法读取 &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>warning: %1 years of annual maxima; the guideline asks for at least 20</source>
+        <translation>注意：年最大值仅 %1 年，规范要求至少 20 年</translation>
+    </message>
+    <message>
+        <source>there is no fit to save</source>
+        <translation>尚未拟合，没有可保存的公式</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; could not be written: %2</source>
+        <translation>无法写入 &apos;%1&apos;：%2</translation>
+    </message>
 </context>
 </TS>

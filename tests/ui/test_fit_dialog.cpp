@@ -95,7 +95,8 @@ TEST_F(FitDialog, SavesTheFormulaFileWithTheSource)
     dialog.Fit();
     dialog.Save(FilePath("suzhou.toml"));
     const std::string toml = ReadFile("suzhou.toml");
-    EXPECT_EQ(toml.rfind("# Fitted by 芝加哥雨型生成器 from suzhou.csv.\n\n[source]\ncity = \"苏州市\"\n", 0), 0u) << toml;
+    EXPECT_EQ(toml.rfind("# 由芝加哥雨型生成器按 suzhou.csv 拟合。\n\n[source]\ncity = \"苏州市\"\n", 0), 0u) << toml;
+    EXPECT_NE(toml.find("document = \"由芝加哥雨型生成器拟合（suzhou.csv）\"\n"), std::string::npos) << toml;
     EXPECT_NE(toml.find("[overall]            # q = A(1 + c lg P)/(t + b)^n\nunit = \"L/(s·ha)\"\nA = 2999.225218\n"),
               std::string::npos);
     EXPECT_NE(toml.find("#   banded: mean absolute error"), std::string::npos);

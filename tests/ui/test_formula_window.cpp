@@ -182,7 +182,7 @@ TEST_F(ParameterWindowMenu, MistakesShowTheErrorBoxAndLeaveTheFields)
               QString::fromStdString(good) +
                   QStringLiteral(": P = 5 is held by no [[single]] row (there is no interpolation between them); the "
                                  "file covers single: P = 2."));
-    EXPECT_EQ(catcher.Shown()[1].text, QStringLiteral("重现期 P(年): 'x' is not a valid floating point value."));
+    EXPECT_EQ(catcher.Shown()[1].text, QStringLiteral("重现期 P(年): 'x' 不是有效的数值."));
     EXPECT_EQ(Fields(), before);
 }
 
