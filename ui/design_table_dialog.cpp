@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -13,6 +12,7 @@
 
 #include "platform/errors.h"
 #include "ui/dialogs.h"
+#include "ui/file_dialogs.h"
 #include "ui/translations.h"
 #include "ui/window_settings.h"
 
@@ -104,10 +104,7 @@ void TDesignTableDialog::Remember() const
 
 void TDesignTableDialog::Browse()
 {
-    // Qt's own dialog, in Chinese as the export dialogs' is.
-    const QString chosen = QFileDialog::getSaveFileName(this, Title(), PathField->text(),
-                                                        QStringLiteral("CSV 表格 (*.csv)"), nullptr,
-                                                        QFileDialog::DontUseNativeDialog);
+    const QString chosen = AskFileToSave(this, Title(), PathField->text(), QStringLiteral("CSV 表格 (*.csv)"));
     if (!chosen.isEmpty())
         PathField->setText(chosen);
 }

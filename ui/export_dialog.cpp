@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -26,6 +25,7 @@
 #include "platform/file_checks.h"
 #include "platform/regional.h"
 #include "ui/dialogs.h"
+#include "ui/file_dialogs.h"
 #include "ui/translations.h"
 #include "ui/window_settings.h"
 
@@ -276,19 +276,15 @@ QSize TExportDialog::PictureSize() const
 
 void TExportDialog::Browse()
 {
-    // Qt's own dialog, in Chinese as the rest of the program, on every
-    // system (Windows' own would speak the system's language).
-    const QString chosen = QFileDialog::getSaveFileName(this, Title(kind_), PathField->text(), Filter(kind_),
-                                                        nullptr, QFileDialog::DontUseNativeDialog);
+    const QString chosen = AskFileToSave(this, Title(kind_), PathField->text(), Filter(kind_));
     if (!chosen.isEmpty())
         PathField->setText(chosen);
 }
 
 void TExportDialog::BrowseTemplate()
 {
-    const QString chosen = QFileDialog::getOpenFileName(this, QString::fromUtf8(kTemplateCaption),
-                                                        TemplateField->text(), QStringLiteral("CSV 表格 (*.csv)"),
-                                                        nullptr, QFileDialog::DontUseNativeDialog);
+    const QString chosen = AskFileToOpen(this, QString::fromUtf8(kTemplateCaption), TemplateField->text(),
+                                         QStringLiteral("CSV 表格 (*.csv)"));
     if (!chosen.isEmpty())
         TemplateField->setText(chosen);
 }

@@ -1,19 +1,22 @@
 #include "ui/fit_dialog.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSplitter>
@@ -31,6 +34,7 @@
 #include "platform/usage_error.h"
 #include "platform/whole_file.h"
 #include "ui/dialogs.h"
+#include "ui/file_dialogs.h"
 #include "ui/main_form.h"
 
 namespace chicago {
@@ -109,8 +113,8 @@ TFitDialog::TFitDialog(std::string decimalSeparator, QWidget* parent)
     connect(FormBox, &QComboBox::currentIndexChanged, this, [this] { ShowForm(); });
     connect(SaveButton, &QPushButton::clicked, this, [this] {
         RunUserCommand([this] {
-            const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("保存公式文件"), QString(),
-                                                              QStringLiteral("公式文件 (*.toml)"));
+            const QString path =
+                AskFileToSave(this, QStringLiteral("保存公式文件"), QString(), QStringLiteral("公式文件 (*.toml)"));
             if (!path.isEmpty())
                 Save(path);
         });
@@ -193,8 +197,8 @@ QPushButton* TFitDialog::AddChoice(QVBoxLayout& layout)
 
 void TFitDialog::Browse()
 {
-    const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("表格文件"), TableField->text(),
-                                                        QStringLiteral("CSV (*.csv);;所有文件 (*)"));
+    const QString chosen = AskFileToOpen(this, QStringLiteral("表格文件"), TableField->text(),
+                                         QStringLiteral("CSV (*.csv);;所有文件 (*)"));
     if (!chosen.isEmpty())
         TableField->setText(chosen);
 }
@@ -250,12 +254,31 @@ void TFitDialog::Fit()
     }
     fit_ = std::move(result);
     ReportView->setPlainText(Q(fit_->text));
+    GiveTheReportRoom();
     PeriodBox->clear();
     for (const double P : fit_->table.periods)
         PeriodBox->addItem(Q(fit::ShortNumber(P)));
     SaveButton->setEnabled(true);
     FillButton->setEnabled(true);
     ShowForm();
+}
+
+// The report as wide as its widest line, up to two thirds of the room
+// beside the chart: its lines read whole, without scrolling sideways.
+void TFitDialog::GiveTheReportRoom()
+{
+    auto* splitter = qobject_cast<QSplitter*>(ReportView->parentWidget());
+    if (splitter == nullptr)
+        return;
+    const QFontMetrics metrics(ReportView->font());
+    int widest = 0;
+    for (const QString& line : ReportView->toPlainText().split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const int room = splitter->width() - splitter->handleWidth();
+    const int report = std::min(widest + 2 * ReportView->frameWidth() + ReportView->verticalScrollBar()->sizeHint().width() +
+                                    static_cast<int>(ReportView->document()->documentMargin() * 2) + 4,
+                                room * 2 / 3);
+    splitter->setSizes({report, room - report});
 }
 
 std::function<double(double, double)> TFitDialog::FormFunction() const

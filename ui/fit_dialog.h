@@ -78,6 +78,7 @@ private:
     QPushButton* AddChoice(QVBoxLayout& layout);
     void Browse();
     void ShowForm();
+    void GiveTheReportRoom();
     std::function<double(double, double)> FormFunction() const;
 
     std::string separator_;
