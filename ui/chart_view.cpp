@@ -219,6 +219,8 @@ bool TChartView::viewportEvent(QEvent* event)
         QToolTip::hideText();
     else
         QToolTip::showText(help->globalPos(), hint, this);
+    // Taken: the scene is not asked, and does not hide the hint shown.
+    event->setAccepted(!hint.isEmpty());
     return true;
 }
 

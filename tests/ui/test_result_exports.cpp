@@ -985,6 +985,7 @@ TEST_F(ResultWindowGivesOut, HoveringNearTheLineShowsTheMinuteAndIntensityAsTheT
     // not taken away by the chart's scene.
     QHelpEvent rest(QEvent::ToolTip, onLine, view.viewport()->mapToGlobal(onLine));
     QApplication::sendEvent(view.viewport(), &rest);
+    EXPECT_TRUE(rest.isAccepted()) << "answered with the hint, not by the scene, which has none";
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), QStringLiteral("48 min\n3.7872 mm/min"));
 }
