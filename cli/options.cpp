@@ -2,11 +2,8 @@
 
 #include <string_view>
 
-<<<<<<< HEAD
 #include "cli/cli_messages.h"
-=======
 #include "cli/model_options.h"
->>>>>>> main
 #include "export/swmm_writer.h"
 #include "formula/formula.h"
 #include "platform/option_table.h"

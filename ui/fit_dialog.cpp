@@ -46,17 +46,6 @@ enum { kOverall, kSingle, kBanded };
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 std::string S(const QString& text) { return text.toStdString(); }
 
-// The shortest text that reads back as v, with the regional separator.
-}  // namespace
-
-QString Shortest(double v, const std::string& separator)
-{
-    char buffer[64];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
-    return Q(WithDecimalSeparator(std::string(buffer, end), separator));
-}
-
-<<<<<<< HEAD
 // The report's face: one whose every character, Chinese ones too, takes
 // the same room, so that its columns line up (Windows' fixed font of the
 // system, without a Chinese one installed, is a serif that does not).
@@ -79,8 +68,15 @@ QFont ReportFont()
 
 }  // namespace
 
-=======
->>>>>>> main
+// The shortest text that reads back as v, with the regional separator.
+
+QString Shortest(double v, const std::string& separator)
+{
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
+    return Q(WithDecimalSeparator(std::string(buffer, end), separator));
+}
+
 TFitChartView::TFitChartView(QWidget* parent) : QWidget(parent)
 {
     setMinimumSize(420, 300);
@@ -116,19 +112,6 @@ TFitDialog::TFitDialog(std::string decimalSeparator, QWidget* parent)
     connect(browse, &QPushButton::clicked, this, [this] { Browse(); });
     connect(FitButton, &QPushButton::clicked, this, [this] { RunUserCommand([this] { Fit(); }); });
     connect(FormBox, &QComboBox::currentIndexChanged, this, [this] { ShowForm(); });
-<<<<<<< HEAD
-    connect(SaveButton, &QPushButton::clicked, this, [this] {
-        RunUserCommand([this] {
-            const QString path =
-                AskFileToSave(this, QStringLiteral("保存公式文件"), QString(), QStringLiteral("公式文件 (*.toml)"));
-            if (!path.isEmpty())
-                Save(path);
-        });
-    });
-    connect(FillButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-=======
->>>>>>> main
 }
 
 // The table, what it holds, the distribution, the bands and the source; the
@@ -168,14 +151,7 @@ QPushButton* TFitDialog::AddInputs(QVBoxLayout& layout)
 void TFitDialog::AddResults(QVBoxLayout& layout)
 {
     auto* splitter = new QSplitter(Qt::Horizontal, this);
-<<<<<<< HEAD
-    ReportView = new QPlainTextEdit(this);
-    ReportView->setReadOnly(true);
-    ReportView->setLineWrapMode(QPlainTextEdit::NoWrap);
-    ReportView->setFont(ReportFont());
-=======
     ReportView = NewAccountView(this);
->>>>>>> main
     ChartView = new TFitChartView(this);
     splitter->addWidget(ReportView);
     splitter->addWidget(ChartView);
@@ -215,8 +191,8 @@ TFormButtons AddFormButtons(QDialog& dialog, QVBoxLayout& layout, std::function<
     b.fill->setEnabled(false);
     QObject::connect(b.save, &QPushButton::clicked, &dialog, [&dialog, save] {
         RunUserCommand([&dialog, &save] {
-            const QString path = QFileDialog::getSaveFileName(&dialog, QStringLiteral("保存公式文件"), QString(),
-                                                              QStringLiteral("公式文件 (*.toml)"));
+            const QString path =
+                AskFileToSave(&dialog, QStringLiteral("保存公式文件"), QString(), QStringLiteral("公式文件 (*.toml)"));
             if (!path.isEmpty())
                 save(path);
         });
@@ -231,7 +207,7 @@ QPlainTextEdit* NewAccountView(QWidget* parent)
     auto* view = new QPlainTextEdit(parent);
     view->setReadOnly(true);
     view->setLineWrapMode(QPlainTextEdit::NoWrap);
-    view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    view->setFont(ReportFont());
     return view;
 }
 
@@ -303,29 +279,7 @@ void TFitDialog::Fit()
     ShowForm();
 }
 
-<<<<<<< HEAD
-// The report as wide as its widest line, up to two thirds of the room
-// beside the chart: its lines read whole, without scrolling sideways.
-void TFitDialog::GiveTheReportRoom()
-{
-    auto* splitter = qobject_cast<QSplitter*>(ReportView->parentWidget());
-    if (splitter == nullptr)
-        return;
-    const QFontMetrics metrics(ReportView->font());
-    int widest = 0;
-    for (const QString& line : ReportView->toPlainText().split(QLatin1Char('\n')))
-        widest = std::max(widest, metrics.horizontalAdvance(line));
-    const int room = splitter->width() - splitter->handleWidth();
-    const int report = std::min(widest + 2 * ReportView->frameWidth() + ReportView->verticalScrollBar()->sizeHint().width() +
-                                    static_cast<int>(ReportView->document()->documentMargin() * 2) + 4,
-                                room * 2 / 3);
-    splitter->setSizes({report, room - report});
-}
-
-std::function<double(double, double)> TFitDialog::FormFunction() const
-=======
 std::function<double(double, double)> FormCurve(const fit::TFittedForms& fitted, int form)
->>>>>>> main
 {
     const fit::TFittedForms forms = fitted;
     switch (form) {
@@ -349,6 +303,24 @@ std::function<double(double, double)> TFitDialog::FormFunction() const
     return FormCurve(fit_->forms, FormBox->currentIndex());
 }
 
+// The report as wide as its widest line, up to two thirds of the room
+// beside the chart: its lines read whole, without scrolling sideways.
+void TFitDialog::GiveTheReportRoom()
+{
+    auto* splitter = qobject_cast<QSplitter*>(ReportView->parentWidget());
+    if (splitter == nullptr)
+        return;
+    const QFontMetrics metrics(ReportView->font());
+    int widest = 0;
+    for (const QString& line : ReportView->toPlainText().split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const int room = splitter->width() - splitter->handleWidth();
+    const int report = std::min(widest + 2 * ReportView->frameWidth() + ReportView->verticalScrollBar()->sizeHint().width() +
+                                    static_cast<int>(ReportView->document()->documentMargin() * 2) + 4,
+                                room * 2 / 3);
+    splitter->setSizes({report, room - report});
+}
+
 void TFitDialog::ShowForm()
 {
     if (fit_)
@@ -366,16 +338,12 @@ void TFitDialog::Save(const QString& path)
     source.document = "由芝加哥雨型生成器拟合（" + fit_->tableName + "）";
     source.year = fit::ThisYear();
     const std::string toml = fit::FormulaToml(fit_->forms, source,
-<<<<<<< HEAD
                                               "由芝加哥雨型生成器按 " + fit_->tableName + " 拟合。", fit_->text);
-=======
-                                              "Fitted by 芝加哥雨型生成器 from " + fit_->tableName + ".", fit_->text);
     WriteFormulaText(path, toml);
 }
 
 void WriteFormulaText(const QString& path, const std::string& toml)
 {
->>>>>>> main
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(toml.data(), static_cast<qint64>(toml.size())) != static_cast<qint64>(toml.size()) || !file.commit())

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFormLayout>
@@ -25,6 +24,7 @@
 #include "platform/regional.h"
 #include "platform/usage_error.h"
 #include "ui/dialogs.h"
+#include "ui/file_dialogs.h"
 #include "ui/fit_dialog.h"
 #include "ui/main_form.h"
 
@@ -69,9 +69,8 @@ TRecordDialog::TRecordDialog(std::string decimalSeparator, QWidget* parent)
     resize(1100, 720);
 
     connect(browse, &QPushButton::clicked, this, [this] {
-        const QString chosen = QFileDialog::getOpenFileName(
-            this, QStringLiteral("雨量记录"), RecordField->text(),
-            QStringLiteral("雨量记录 (*.csv *.csv.gz *.csv.xz);;所有文件 (*)"));
+        const QString chosen = AskFileToOpen(this, QStringLiteral("雨量记录"), RecordField->text(),
+                                             QStringLiteral("雨量记录 (*.csv *.csv.gz *.csv.xz);;所有文件 (*)"));
         if (!chosen.isEmpty())
             RecordField->setText(chosen);
     });
