@@ -46,6 +46,13 @@ enum { kOverall, kSingle, kBanded };
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 std::string S(const QString& text) { return text.toStdString(); }
 
+// What the system says a path that is no file is, as the window says it.
+[[maybe_unused]] const char* const kNotFiles[] = {
+    QT_TRANSLATE_NOOP("chicago", "a folder"), QT_TRANSLATE_NOOP("chicago", "a FIFO"),
+    QT_TRANSLATE_NOOP("chicago", "a device"), QT_TRANSLATE_NOOP("chicago", "a socket"),
+    QT_TRANSLATE_NOOP("chicago", "not a regular file"),
+};
+
 // The report's face: one whose every character, Chinese ones too, takes
 // the same room, so that its columns line up (Windows' fixed font of the
 // system, without a Chinese one installed, is a serif that does not).
@@ -227,9 +234,11 @@ void TFitDialog::Fit()
         throw EException("表格文件: " + S(QCoreApplication::translate("chicago", "a table file is needed")));
     const TWholeFile file = ReadWholeFile(S(path), TInputKind::Table);
     if (file.fault == TReadFault::NotRegular)
-        throw EException("表格文件: '" + S(path) + "' is " + file.problem + ", not a table");
+        throw EException("表格文件: " + S(QCoreApplication::translate("chicago", "'%1' is %2, not a table")
+                                              .arg(path, QCoreApplication::translate("chicago", file.problem.c_str()))));
     if (file.fault == TReadFault::TooLarge)
-        throw EException("表格文件: '" + S(path) + "': a table is at most " + MostBytesText(TInputKind::Table));
+        throw EException("表格文件: " + S(QCoreApplication::translate("chicago", "'%1': a table is at most %2")
+                                              .arg(path, Q(MostBytesText(TInputKind::Table)))));
     if (file.fault == TReadFault::Read)
         throw EException("表格文件: '" + S(path) + "': " + file.problem);
     if (!file.Complete())

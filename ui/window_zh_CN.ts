@@ -118,5 +118,33 @@
         <source>Written into the model: %1</source>
         <translation>已写入模型：%1</translation>
     </message>
+    <message>
+        <source>a folder</source>
+        <translation>文件夹</translation>
+    </message>
+    <message>
+        <source>a FIFO</source>
+        <translation>命名管道</translation>
+    </message>
+    <message>
+        <source>a device</source>
+        <translation>设备</translation>
+    </message>
+    <message>
+        <source>a socket</source>
+        <translation>套接字</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>非普通文件</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is %2, not a table</source>
+        <translation>&apos;%1&apos; 是%2，不是表格文件</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;: a table is at most %2</source>
+        <translation>&apos;%1&apos;：表格文件最大为 %2</translation>
+    </message>
 </context>
 </TS>

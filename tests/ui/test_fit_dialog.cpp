@@ -150,6 +150,8 @@ TEST_F(FitDialog, ItsOwnRefusalsAreChineseNamingTheField)
     refused([&] { dialog.Fit(); }, "表格文件: ");
     dialog.TableField->setText(FilePath("missing.csv"));
     refused([&] { dialog.Fit(); }, "表格文件: ");
+    dialog.TableField->setText(FilePath(""));  // the folder itself
+    refused([&] { dialog.Fit(); }, "表格文件: ");
     refused([&] { dialog.Save(FilePath("suzhou.toml")); }, "拟合: ");
     WriteSuzhou("suzhou.csv");
     dialog.TableField->setText(FilePath("suzhou.csv"));
