@@ -146,5 +146,21 @@
         <source>&apos;%1&apos;: a table is at most %2</source>
         <translation>&apos;%1&apos;：表格文件最大为 %2</translation>
     </message>
+    <message>
+        <source>&apos;%1&apos; is not a duration of 1 to 1440 min after the one before</source>
+        <translation>&apos;%1&apos; 不是 1 至 1440 分钟之间、且大于前一项的历时</translation>
+    </message>
+    <message>
+        <source>a fit needs at least 4 durations</source>
+        <translation>拟合至少需要 4 个历时</translation>
+    </message>
+    <message>
+        <source>a record file is needed</source>
+        <translation>请指定雨量记录文件</translation>
+    </message>
+    <message>
+        <source>there is no formula to save</source>
+        <translation>尚未编制，没有可保存的公式</translation>
+    </message>
 </context>
 </TS>
