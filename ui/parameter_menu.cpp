@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -12,6 +11,7 @@
 #include "storm/number_text.h"
 #include "ui/desktop.h"
 #include "ui/dialogs.h"
+#include "ui/file_dialogs.h"
 #include "ui/fit_dialog.h"
 #include "ui/formula_dialog.h"
 #include "ui/record_dialog.h"
@@ -138,8 +138,8 @@ void TParameterMenu::AskAndOpenFormula()
 {
     if (form_.Busy() != nullptr)
         return;
-    const QString chosen = QFileDialog::getOpenFileName(&form_, QStringLiteral("打开公式文件"), QString(),
-                                                        QStringLiteral("公式文件 (*.toml);;所有文件 (*)"));
+    const QString chosen =
+        AskFileToOpen(&form_, QStringLiteral("打开公式文件"), QString(), QStringLiteral("公式文件 (*.toml);;所有文件 (*)"));
     if (!chosen.isEmpty())
         OpenFormulaFile(chosen.toStdString());
 }
