@@ -1,7 +1,8 @@
 #include "ui/main_form.h"
 
+#include <algorithm>
 #include <array>
-
+#include <cmath>
 #include <limits>
 
 #include <QCloseEvent>
@@ -11,11 +12,13 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 
 #include "platform/errors.h"
 #include "platform/regional.h"
 #include "ui/application.h"
+#include "ui/busy_run.h"
 #include "ui/dialogs.h"
 #include "chart/fonts.h"
 #include "ui/form_canvas.h"
@@ -62,6 +65,8 @@ constexpr TLabelRow kLabels[21] = {
     {448, 56, 72, 21, "mm/min", 21},
 };
 constexpr int kNoteLabel = 15;
+constexpr int kDenominator = 2;
+constexpr int kExponent = 4;
 constexpr int kFractionBar = 3;
 constexpr int kLeftFractionBar = 16;
 
@@ -73,6 +78,18 @@ void StretchToWidth(QLabel& label)
     if (text.size() > 0 && natural > 0)
         font.setLetterSpacing(QFont::AbsoluteSpacing, (label.width() - natural) / text.size());
     label.setFont(font);
+}
+
+// The exponent clear of the denominator's ")" in any face: one wider than
+// the layout's pushes it to the right, never onto the bracket.
+void PlaceExponent(const QLabel& base, QLabel& exponent)
+{
+    constexpr int kGap = 2;
+    const QFontMetricsF metrics(base.font());
+    const qreal ink = std::max(metrics.horizontalAdvance(base.text()), metrics.tightBoundingRect(base.text()).right());
+    const int clear = base.x() + static_cast<int>(std::ceil(ink)) + kGap;
+    if (exponent.x() < clear)
+        exponent.move(clear, exponent.y());
 }
 
 // The status bar's one panel: a lowered bevel across the bar, the text at
@@ -137,6 +154,7 @@ TMainForm::TMainForm(TResultView* results, QWidget* parent)
         StretchToWidth(*Label[bar]);
     for (int i = 1; i <= 20; ++i)
         FitLabelToText(*Label[i]);
+    PlaceExponent(*Label[kDenominator], *Label[kExponent]);
 
     // Created in tab order.
     Value_P = MakeField(*canvas, "Value_P", QRect(176, 176, 65, 21));
@@ -217,12 +235,17 @@ std::string TMainForm::FieldText(TStormField field) const
 
 void TMainForm::HideParameterForm() { hide(); }
 
-TCommandEnvironment TMainForm::Environment()
+TResultView& TMainForm::Results() const
 {
     TResultView* view = results_ ? results_ : ResultForm;
     if (!view)
         throw EException(QCoreApplication::translate("chicago", "The result window is missing").toStdString());
-    TCommandEnvironment env{*this, *view, [](const std::string& text) { ShowMessageDialog(text); },
+    return *view;
+}
+
+TCommandEnvironment TMainForm::Environment(TResultView& view)
+{
+    TCommandEnvironment env{*this, view, [](const std::string& text) { ShowMessageDialog(text); },
                             decimalSeparator_, std::string()};
     env.formulaOf = [this](const TStormTexts& texts) {
         const TParameterMenu* menu = ParameterMenuOf(*this);
@@ -243,7 +266,11 @@ void TMainForm::Generate(bool smoothed)
     if (keeper)
         keeper->DropStorm();
     RunUserCommand([this, smoothed, keeper] {
-        TWindowStorm made = GenerateStorm(Environment(), smoothed);
+        // The busy cursor, and the bar with 取消 for a long storm.
+        TBusyRun busy(*this, Results());
+        busy_ = &busy;
+        const auto done = qScopeGuard([this] { busy_ = nullptr; });
+        TWindowStorm made = GenerateStorm(Environment(busy), smoothed);
         if (keeper)
             keeper->KeepStorm(std::move(made));
     });
@@ -251,7 +278,10 @@ void TMainForm::Generate(bool smoothed)
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
-    // Closing the main window ends the application.
+    // Closing the main window ends the application; a storm being
+    // computed ends first, its files as they were.
+    if (busy_ != nullptr)
+        busy_->Cancel();
     event->accept();
     QCoreApplication::exit(0);
 }

@@ -37,6 +37,13 @@ struct TTextPattern {
 };
 const TTextPattern kPatterns[] = {
     {"重现期%1年，降雨历时%2分钟，累计雨量为%3毫米.", "^重现期(.*)年，降雨历时(.*)分钟，累计雨量为(.*)毫米\\.$"},
+    {"用户手册 %1 不在程序旁边（%2）", "^用户手册 (.*) 不在程序旁边（(.*)）$"},
+    {"无法打开用户手册 %1", "^无法打开用户手册 (.*)$"},
+    {"无法打开文件夹 %1", "^无法打开文件夹 (.*)$"},
+    {"无法启动 %1", "^无法启动 (.*)$"},
+    // The about box, its version twice.
+    {"<p><b>芝加哥雨型生成器</b> %1</p><p>按芝加哥雨型生成设计暴雨过程线, 导出 CSV、SWMM、IDF 校核表、图片与设计报告; 拟合暴雨强度公式。</p><p>许可证: GPL-3.0 (程序随附 LICENSE)。本程序链接 Qt (GPL-3.0 / LGPL-3.0), 其余第三方部分的许可见 THIRD-PARTY-NOTICES。</p><p>源代码: 与本程序同一发布页面的 chicago-storm-%1-source.tar.xz (本项目、所用 Qt 源代码与补丁、构建脚本)。</p><p>Olmaren 设计编写</p>",
+     "^<p><b>芝加哥雨型生成器</b>\\ (.*?)</p><p>按芝加哥雨型生成设计暴雨过程线,\\ 导出\\ CSV、SWMM、IDF\\ 校核表、图片与设计报告;\\ 拟合暴雨强度公式。</p><p>许可证:\\ GPL\\-3\\.0\\ \\(程序随附\\ LICENSE\\)。本程序链接\\ Qt\\ \\(GPL\\-3\\.0\\ /\\ LGPL\\-3\\.0\\),\\ 其余第三方部分的许可见\\ THIRD\\-PARTY\\-NOTICES。</p><p>源代码:\\ 与本程序同一发布页面的\\ chicago\\-storm\\-\\1\\-source\\.tar\\.xz\\ \\(本项目、所用\\ Qt\\ 源代码与补丁、构建脚本\\)。</p><p>Olmaren\\ 设计编写</p>$"},
 };
 
 // A text of the windows in `language`: a fixed text by the catalog, one

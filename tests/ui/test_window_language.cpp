@@ -209,6 +209,9 @@ TEST_F(WindowsLanguage, EveryDialogAndItsMessagesAreEnglish)
     std::ofstream(FilePath("broken.toml").toStdString()) << "[overall]\nA = \n";
     menu.OpenFormulaFile(FilePath("broken.toml").toStdString());
 
+    // The about box.
+    menu.AboutAction->trigger();
+
     // The parameter window's own messages.
     TypeStorm("1.5");
     QTest::mouseClick(MainForm->Button1, Qt::LeftButton);
@@ -235,7 +238,7 @@ TEST_F(WindowsLanguage, EveryDialogAndItsMessagesAreEnglish)
     ExpectEnglish(messages, "messages");
     EXPECT_TRUE(messages.contains(QStringLiteral("r is out of range!")));
     EXPECT_TRUE(messages.contains(QStringLiteral("'7x' is not a valid floating point value.")));
-    EXPECT_GE(catcher.Shown().size(), 5u);
+    EXPECT_GE(catcher.Shown().size(), 6u);
 }
 
 }  // namespace
