@@ -6,7 +6,8 @@
 # dialog, and a chart saved from it as PNG and PDF (the PDF's page as a
 # PNG too); then the whole of a 1366 x 768 screen at a scale factor of 1.25
 # with the result window open; and the formula files' menu and dialogs
-# (ui/formula_screenshots.cpp). Needs xvfb, openbox and poppler-utils
+# (ui/formula_screenshots.cpp); the windows and dialogs once more in
+# English, in docs/en/. Needs xvfb, openbox and poppler-utils
 # (installs them when missing, as root or through sudo).
 #
 #   scripts/screenshots.sh [BUILD_DIR]     (default: build)
@@ -54,4 +55,16 @@ xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" bash -c '
 ' "$formula_tool" "$out" "$formula"
 pdftoppm -png -r 96 -singlefile "$out/saved-chart.pdf" "$out/saved-chart-pdf"
 shoot 1366x768 1.25 1366x768-at-1.25
+# The same windows and dialogs in English (语言 / Language), in docs/en/.
+mkdir -p "$out/en"
+xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" bash -c '
+  openbox >/dev/null 2>&1 &
+  wm=$!
+  sleep 1
+  CHICAGO_SCREENSHOT_LANGUAGE=en QT_QPA_PLATFORM=xcb "$0" "$1"
+  status=$?
+  kill $wm 2>/dev/null || true
+  exit $status
+' "$tool" "$out/en"
+rm -f "$out/en/raindata.txt" "$out/en/saved-chart.pdf"
 echo "Saved the pictures in $out"
