@@ -5,6 +5,10 @@
 <context>
     <name>chicago</name>
     <message>
+        <source>编制：</source>
+        <translation>Compiling:</translation>
+    </message>
+    <message>
         <source>&lt;p&gt;&lt;b&gt;芝加哥雨型生成器&lt;/b&gt; %1&lt;/p&gt;&lt;p&gt;按芝加哥雨型生成设计暴雨过程线, 导出 CSV、SWMM、IDF 校核表、图片与设计报告; 拟合暴雨强度公式。&lt;/p&gt;&lt;p&gt;许可证: GPL-3.0 (程序随附 LICENSE)。本程序链接 Qt (GPL-3.0 / LGPL-3.0), 其余第三方部分的许可见 THIRD-PARTY-NOTICES。&lt;/p&gt;&lt;p&gt;源代码: 与本程序同一发布页面的 chicago-storm-%1-source.tar.xz (本项目、所用 Qt 源代码与补丁、构建脚本)。&lt;/p&gt;&lt;p&gt;Olmaren 设计编写&lt;/p&gt;</source>
         <translation>&lt;p&gt;&lt;b&gt;Chicago storm generator&lt;/b&gt; %1&lt;/p&gt;&lt;p&gt;Makes Chicago design storms and gives them out as CSV, SWMM, the IDF check, pictures and design reports; fits rain intensity formulas.&lt;/p&gt;&lt;p&gt;Licence: GPL-3.0 (LICENSE comes with the program). The program links Qt (GPL-3.0 / LGPL-3.0); the other third-party parts&apos; licences are in THIRD-PARTY-NOTICES.&lt;/p&gt;&lt;p&gt;Source: chicago-storm-%1-source.tar.xz on the same release page as the program (this project, the Qt sources and patches it uses, the build scripts).&lt;/p&gt;&lt;p&gt;Written by Olmaren&lt;/p&gt;</translation>
     </message>

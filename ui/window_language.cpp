@@ -46,12 +46,14 @@ const TTextPattern kPatterns[] = {
      "^<p><b>芝加哥雨型生成器</b>\\ (.*?)</p><p>按芝加哥雨型生成设计暴雨过程线,\\ 导出\\ CSV、SWMM、IDF\\ 校核表、图片与设计报告;\\ 拟合暴雨强度公式。</p><p>许可证:\\ GPL\\-3\\.0\\ \\(程序随附\\ LICENSE\\)。本程序链接\\ Qt\\ \\(GPL\\-3\\.0\\ /\\ LGPL\\-3\\.0\\),\\ 其余第三方部分的许可见\\ THIRD\\-PARTY\\-NOTICES。</p><p>源代码:\\ 与本程序同一发布页面的\\ chicago\\-storm\\-\\1\\-source\\.tar\\.xz\\ \\(本项目、所用\\ Qt\\ 源代码与补丁、构建脚本\\)。</p><p>Olmaren\\ 设计编写</p>$"},
 };
 
-// A text of the windows in `language`: a fixed text by the catalog, one
+// A text of the windows in the windows' language: a fixed text by the catalog, one
 // built from a pattern by the pattern's translation with its pieces as
 // they are; any other text as it is.
 QString Translated(const QString& source)
 {
-    if (source.isEmpty())
+    // The fixed texts are written in Chinese: in Chinese each stays as the
+    // program set it.
+    if (source.isEmpty() || current == TLanguage::Chinese)
         return source;
     const QString whole = QCoreApplication::translate(kContext, source.toUtf8().constData());
     if (whole != source)
@@ -73,15 +75,22 @@ QString Translated(const QString& source)
         return lines.join(QLatin1Char('\n'));
     }
     // A caption and what follows it, "表格文件: a table file is needed",
-    // "城市：深圳市": the caption translated, the rest as it is.
+    // "城市：深圳市": the caption translated, the rest as it is. The
+    // caption with its colon ("编制：") first, where a field's label and a
+    // step's name are the same word.
     for (const QString& colon : {QStringLiteral(": "), QStringLiteral("：")}) {
         const qsizetype at = source.indexOf(colon);
         if (at <= 0)
             continue;
+        const QString rest = source.mid(at + colon.size()).trimmed();
+        const QString withColon = source.left(at) + QStringLiteral("：");
+        const QString step = QCoreApplication::translate(kContext, withColon.toUtf8().constData());
+        if (step != withColon)
+            return step + QLatin1Char(' ') + rest;
         const QString caption = source.left(at);
         const QString translated = QCoreApplication::translate(kContext, caption.toUtf8().constData());
         if (translated != caption)
-            return translated + QStringLiteral(": ") + source.mid(at + colon.size()).trimmed();
+            return translated + QStringLiteral(": ") + rest;
     }
     return source;
 }
