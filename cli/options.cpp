@@ -107,6 +107,15 @@ bool ParsePlotSize(const std::string& text, int& width, int& height)
     return side(all.substr(0, x), width) && side(all.substr(x + 1), height);
 }
 
+// --lang's language; what is wrong with its value, or empty.
+std::string ReadLanguage(TOptions& options)
+{
+    if (!options.langText)
+        return {};
+    options.language = LanguageForName(*options.langText);
+    return options.language ? std::string() : "--lang takes zh or en, not '" + *options.langText + "'";
+}
+
 // What is wrong with options that each parsed on their own; empty when
 // nothing is.
 std::string CombinationProblem(TOptions& options, const std::optional<std::string>& plotSize, std::size_t texts)
@@ -117,11 +126,6 @@ std::string CombinationProblem(TOptions& options, const std::optional<std::strin
     if (options.reportPath)
         return "pictures are not available in this build (--report)";
 #endif
-    if (options.langText) {
-        options.language = LanguageForName(*options.langText);
-        if (!options.language)
-            return "--lang takes zh or en, not '" + *options.langText + "'";
-    }
     if (options.swmmName) {
         const TMessage problem = SwmmNameProblem(*options.swmmName);
         if (!problem.empty())
@@ -242,7 +246,9 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
         else
             plotSize = std::move(a->value);
     }
-    parsed.problem = CombinationProblem(o, plotSize, texts.size());
+    parsed.problem = ReadLanguage(o);
+    if (parsed.problem.empty())
+        parsed.problem = CombinationProblem(o, plotSize, texts.size());
     if (!parsed.problem.empty())
         return usage(std::move(parsed.problem));
     if (o.inpSeriesPath)
