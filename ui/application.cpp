@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include <QApplication>
@@ -10,13 +11,16 @@
 #include <QIcon>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QTimer>
 
 #include "chart/fonts.h"
 #include "platform/display_check.h"
 #include "ui/main_form.h"
+#include "ui/parameter_menu.h"
 #include "ui/system_faces.h"
 #include "ui/translations.h"
 #include "ui/result_form.h"
+#include "ui/window_arguments.h"
 
 // The icon lives in this library's resources, which a static library has to
 // register itself.
@@ -191,6 +195,10 @@ bool NamesPlatform(int argc, char** argv)
 
 int RunApplication(int argc, char** argv)
 {
+    if (const std::optional<std::string> answer = InformationAnswer(argc, argv)) {
+        std::fputs(answer->c_str(), stdout);
+        return 0;
+    }
     if (!NamesPlatform(argc, argv)) {
         if (const std::string problem = NoDisplayProblem(); !problem.empty()) {
             std::fprintf(stderr, "%s\n", problem.c_str());
@@ -209,6 +217,10 @@ int RunApplication(int argc, char** argv)
     QApplication app(argc, argv);
     SetUpApplication(app);
     TApplicationForms forms;
+    // A formula file given (as "Open with" gives it) is opened once the
+    // window shows, as 打开公式文件… opens it.
+    if (const QString file = FormulaFileArgument(QCoreApplication::arguments()); !file.isEmpty())
+        QTimer::singleShot(0, MainForm, [file] { ParameterMenuOf(*MainForm)->OpenFormulaFile(file.toStdString()); });
     return RunForms(app);
 }
 
