@@ -52,7 +52,7 @@ for program in chicago-storm chicago-storm-cli chicago-storm-fit; do
 done
 mkdir /tmp/run && cd /tmp/run
 chicago-storm-cli 1000 10 1 0.5 10 10 0.4
-[[ $(wc -l <raindata.txt) -eq 10 ]] || { echo "FAIL: no raindata.txt from the installed program"; exit 1; }
+[[ $(wc -l <raindata.txt) -eq 11 ]] || { echo "FAIL: no raindata.txt from the installed program"; exit 1; }
 QT_QPA_PLATFORM=offscreen chicago-storm-cli --plot storm.png 1000 10 1 0.5 10 10 0.4 >/dev/null
 [[ -s storm.png ]] || { echo "FAIL: no picture from the installed program"; exit 1; }
 page=$(MANWIDTH=200 man -P cat chicago-storm-cli 2>/dev/null)

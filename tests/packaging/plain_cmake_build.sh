@@ -20,5 +20,5 @@ done
 got=$("$work/build/cli/chicago-storm-cli" --version)
 [[ $got == "chicago-storm-cli $version" ]] || { echo "FAIL: --version gave '$got'"; exit 1; }
 (cd "$work" && build/cli/chicago-storm-cli 1000 10 1 0.5 10 10 0.4 >/dev/null)
-[[ $(wc -l <"$work/raindata.txt") -eq 10 ]] || { echo "FAIL: raindata.txt is not 10 lines"; exit 1; }
+[[ $(wc -l <"$work/raindata.txt") -eq 11 ]] || { echo "FAIL: raindata.txt is not minutes 0 to 10"; exit 1; }
 echo PASS
