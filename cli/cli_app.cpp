@@ -7,6 +7,7 @@
 
 #include "cli/cli_messages.h"
 #include "cli/formula_option.h"
+#include "cli/model_run.h"
 #include "cli/option_paths.h"
 #include "cli/options.h"
 #include "cli/return_periods.h"
@@ -14,6 +15,8 @@
 #include "cli/warnings.h"
 #include "report_model/report_info.h"
 #include "platform/errors.h"
+#include "platform/last_resort.h"
+#include "platform/whole_file.h"
 
 namespace chicago {
 
@@ -29,6 +32,8 @@ TReportInfo ReportInfoOption(const TOptions& options)
         return ReadReportInfoFile(*options.reportInfoPath);
     } catch (const EReportInfo& e) {
         throw TUsageError("--report-info: " + e.message());
+    } catch (const EInputReadError& e) {
+        throw e.About("--report-info: ");
     }
 }
 
@@ -75,6 +80,7 @@ std::deque<TPlannedStorm> PlanCommand(const TOptions& options, const TExportSett
 int RunStorms(TOptions options, const std::string& decimalSeparator, std::ostream& out, std::ostream& err)
 {
     try {
+        FaultPoint("cli-run");
         // The formula file first: the storms' A b c n come from it.
         if (options.formulaPath)
             options.formula = std::make_shared<const TFormulaChoice>(
@@ -82,7 +88,9 @@ int RunStorms(TOptions options, const std::string& decimalSeparator, std::ostrea
         const TExportSettings settings = ReadExportSettings(options, decimalSeparator);
         TReportInfo reportInfo;
         std::deque<TPlannedStorm> plans = PlanCommand(options, settings, reportInfo, decimalSeparator, err);
+        TModelRun model(options, plans, settings, decimalSeparator, err);
         TCommandLineRun frontEnd(options, settings, decimalSeparator, out, err, std::move(reportInfo));
+        frontEnd.SetModel(&model);
         TStormRun run(ExportChoiceOf(options), settings, decimalSeparator, frontEnd);
         if (options.returnPeriods)
             RunReturnPeriods(plans, run, frontEnd);
@@ -124,6 +132,8 @@ int RunCommandLine(const std::vector<std::string>& args, const std::string& deci
         break;
     }
 
+    if (parsed.options.inpSeriesPath)
+        return PrintModelSeries(parsed.options, out, err);
     return RunStorms(parsed.options, decimalSeparator, out, err);
 }
 

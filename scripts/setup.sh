@@ -20,6 +20,7 @@ packages=(
   libtomlplusplus-dev  # the formula files (header-only, so the Windows build uses the same headers)
   libdragonbox-dev     # the shortest digits of the exported numbers (header-only, as toml++)
   strace          # the commit tests kill the program at each of its system calls
+  clang libclang-rt-dev  # the readers' fuzz targets (libFuzzer), which scripts/sanitize.sh runs
   # the Debian package and its checks (scripts/package-deb.sh, tests/packaging)
   debhelper dpkg-dev fakeroot lintian help2man desktop-file-utils appstream bash-completion
   man-db debootstrap

@@ -15,6 +15,8 @@
 
 #include "chart/fonts.h"
 #include "platform/display_check.h"
+#include "platform/last_resort.h"
+#include "ui/guarded_application.h"
 #include "ui/main_form.h"
 #include "ui/parameter_menu.h"
 #include "ui/system_faces.h"
@@ -195,6 +197,7 @@ bool NamesPlatform(int argc, char** argv)
 
 int RunApplication(int argc, char** argv)
 {
+    FaultPoint("window-start");
     if (const std::optional<std::string> answer = InformationAnswer(argc, argv)) {
         std::fputs(answer->c_str(), stdout);
         return 0;
@@ -214,7 +217,7 @@ int RunApplication(int argc, char** argv)
     // The same report or picture, the same bytes: Qt orders a PDF's faces by
     // a hash table, whose seed is otherwise random in each process.
     QHashSeed::setDeterministicGlobalSeed();
-    QApplication app(argc, argv);
+    TGuardedApplication app(argc, argv);
     SetUpApplication(app);
     TApplicationForms forms;
     // A formula file given (as "Open with" gives it) is opened once the
