@@ -22,7 +22,7 @@ check() {  # expected-completions -- words...
   [[ $got == "$expected" ]] || { echo "FAIL: '$*' completes to '$got', not '$expected'"; status=1; }
 }
 check "--pattern" chicago-storm-cli --pat
-check "--form --formula" chicago-storm-cli --for
+check "--form --formula" chicago-storm-cli --form
 check "banded" chicago-storm-cli --form b
 check "same-frequency" chicago-storm-cli --pattern s
 check "--report --report-all-blocks --report-info" chicago-storm-cli --rep
@@ -32,9 +32,10 @@ check "--help" chicago-storm --he
 # A file argument: the formula files of the folder.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-touch "$work/suzhou.toml" "$work/notes.txt"
+touch "$work/suzhou.toml" "$work/notes.txt" "$work/city.inp"
 cd "$work"
 check "suzhou.toml" chicago-storm-cli --formula s
 check "suzhou.toml" chicago-storm-cli --formula ""
+check "city.inp" chicago-storm-cli --into-inp ""
 [[ $status -eq 0 ]] && echo PASS
 exit $status
