@@ -21,6 +21,7 @@ packages=(
   libdragonbox-dev     # the shortest digits of the exported numbers (header-only, as toml++)
   strace          # the commit tests kill the program at each of its system calls
   clang libclang-rt-dev  # the readers' fuzz targets (libFuzzer), which scripts/sanitize.sh runs
+  liblzma-dev zlib1g-dev  # rain records packed as .csv.xz and .csv.gz
   # the Debian package and its checks (scripts/package-deb.sh, tests/packaging)
   debhelper dpkg-dev fakeroot lintian help2man desktop-file-utils appstream bash-completion
   man-db debootstrap
