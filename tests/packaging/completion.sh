@@ -27,7 +27,8 @@ check "banded" chicago-storm-cli --form b
 check "same-frequency" chicago-storm-cli --pattern s
 check "--report --report-all-blocks --report-info" chicago-storm-cli --rep
 check "--distribution" chicago-storm-fit --dis
-check "gumbel" chicago-storm-fit --distribution g
+check "annual-maxima annual-multiple" chicago-storm-fit --sampling ""
+check "gumbel" chicago-storm-fit --distribution gu
 check "--help" chicago-storm --he
 # A file argument: the formula files of the folder.
 work=$(mktemp -d)
