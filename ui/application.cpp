@@ -195,6 +195,12 @@ bool NamesPlatform(int argc, char** argv)
 
 }  // namespace
 
+void OpenFormulaFileOfArguments(const QStringList& arguments)
+{
+    if (const QString file = FormulaFileArgument(arguments); !file.isEmpty())
+        ParameterMenuOf(*MainForm)->OpenFormulaFile(file.toStdString());
+}
+
 int RunApplication(int argc, char** argv)
 {
     FaultPoint("window-start");
@@ -222,8 +228,7 @@ int RunApplication(int argc, char** argv)
     TApplicationForms forms;
     // A formula file given (as "Open with" gives it) is opened once the
     // window shows, as 打开公式文件… opens it.
-    if (const QString file = FormulaFileArgument(QCoreApplication::arguments()); !file.isEmpty())
-        QTimer::singleShot(0, MainForm, [file] { ParameterMenuOf(*MainForm)->OpenFormulaFile(file.toStdString()); });
+    QTimer::singleShot(0, MainForm, [] { OpenFormulaFileOfArguments(QCoreApplication::arguments()); });
     return RunForms(app);
 }
 
