@@ -47,10 +47,13 @@ query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\chicago-storm' /
   grep -q "$("$linux_cli" --version | sed 's/.* //')" || fail "no uninstall entry with the version"
 
 mkdir "$work/linux" "$home/storm"
-(cd "$work/linux" && "$linux_cli" 1000 10 1 0.5 10 10 0.4 >/dev/null)
-(cd "$home/storm" && wine "$install/chicago-storm-cli.exe" 1000 10 1 0.5 10 10 0.4 </dev/null >/dev/null 2>&1)
-cmp -s "$work/linux/raindata.txt" "$home/storm/raindata.txt" ||
-  fail "the installed chicago-storm-cli.exe does not write the Linux program's raindata.txt"
+# The README's first storm.
+(cd "$work/linux" && "$linux_cli" --smooth 1000 10 1 0.5 10 10 0.4 >/dev/null)
+(cd "$home/storm" && wine "$install/chicago-storm-cli.exe" --smooth 1000 10 1 0.5 10 10 0.4 </dev/null >/dev/null 2>&1)
+for f in raindata.txt Total_raindata.txt; do
+  cmp -s "$work/linux/$f" "$home/storm/$f" ||
+    fail "the installed chicago-storm-cli.exe does not write the Linux program's $f"
+done
 rm -rf "$home/storm"
 
 wine "$install/uninstall.exe" /S </dev/null >/dev/null 2>&1
