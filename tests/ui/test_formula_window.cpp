@@ -157,6 +157,24 @@ TEST_F(ParameterWindowMenu, AFormulaFileFillsAbcnAndPWithTheRunsValues)
     EXPECT_EQ(menu_->FormulaOfFields(), nullptr);
 }
 
+// As "Open with" starts the program: the file among Qt's options opens the
+// same dialog and fills the same fields.
+TEST_F(ParameterWindowMenu, AFormulaFileOnTheCommandLineOpensAsTheMenuOpensIt)
+{
+    const std::string path = WriteFormula(
+        "open-with.toml", "[overall]\nunit = \"mm/min\"\nA = 17.969\nb = 18.415\nc = 1.24\nn = 0.785\n");
+    MainForm->Value_P->setText(QStringLiteral("5"));
+    const QStringList arguments{"chicago-storm", "-platform", "offscreen", QString::fromStdString(path)};
+    ASSERT_TRUE(WithDialog<TFormulaDialog>([&] { OpenFormulaFileOfArguments(arguments); },
+                                           [&](TFormulaDialog& d) {
+                                               EXPECT_EQ(d.FormBox->count(), 1);
+                                               return true;
+                                           }));
+    EXPECT_EQ(Fields().mid(0, 5), (QStringList{"3000.8230000000003", "18.415", "1.24", "0.785", "5"}));
+    EXPECT_FALSE(WithDialog<TFormulaDialog>([&] { OpenFormulaFileOfArguments({"chicago-storm", "-platform", "offscreen"}); },
+                                            [&](TFormulaDialog&) { return true; }));
+}
+
 TEST_F(ParameterWindowMenu, MistakesShowTheErrorBoxAndLeaveTheFields)
 {
     MainForm->Value_A->setText(QStringLiteral("1000"));
