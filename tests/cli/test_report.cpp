@@ -717,23 +717,30 @@ TEST_F(ReportText, NamesTheFormulaFileItsStormComesFrom)
         const char* file;
         std::vector<std::string> args;  // P T r
         const char* line;               // squeezed
+        const char* A;                  // as the formula and the parameter table show it
     } cases[] = {
         {"[source]\ncity = \"苏州市\"\nauthority = \"苏州市气象局\"\ndocument = \"苏州市暴雨强度公式（2025）\"\n"
          "year = 2025\n\n[overall]\nunit = \"mm/min\"\nA = 17.969\nb = 18.415\nc = 1.24\nn = 0.785\n",
          {"10", "1440", "0.77"},
-         "暴雨强度公式：苏州市，苏州市气象局《苏州市暴雨强度公式（2025）》，2025年；形式：总公式（mm/min）。"},
+         "暴雨强度公式：苏州市，苏州市气象局《苏州市暴雨强度公式（2025）》，2025年；形式：总公式（mm/min）。",
+         "3000.823"},
         {"[source]\ncity = \"深圳市\"\nzone = \"西部\"\nauthority = \"深圳市气象局\"\n"
          "document = \"《深圳市暴雨强度公式及查算图表（2024）》\"\nyear = 2024\n\n"
          "[[single]]\nP = 2\nunit = \"L/(s·ha)\"\nA = 10533.525\nb = 30.983\nn = 0.926\n",
          {"2", "180", "0.4"},
          "暴雨强度公式：深圳市西部，深圳市气象局《深圳市暴雨强度公式及查算图表（2024）》，2024年；"
-         "形式：单一重现期P=2（L/(s·ha)）。"},
+         "形式：单一重现期P=2（L/(s·ha)）。",
+         "10533.525"},
     };
     for (const auto& c : cases) {
         { std::ofstream(Path("formula.toml"), std::ios::binary) << c.file; }
         const std::string page = Squeezed(Pages({"--formula", Path("formula.toml")}, c.args).at(0));
         EXPECT_NE(page.find(c.line), std::string::npos) << page;
         EXPECT_EQ(page.find("按输入的A、b、c、n"), std::string::npos);
+        // A as the file gives it (167 × 17.969 = 3000.823), never the
+        // double's 3000.8230000000003, in the formula and the table.
+        EXPECT_NE(page.find(std::string("A") + c.A + "L/(s·ha)"), std::string::npos) << page;
+        EXPECT_EQ(page.find(std::string(c.A) + "000"), std::string::npos) << page;
     }
 }
 
