@@ -32,7 +32,10 @@ std::string FitUsageText()
            "  --periods LIST         the table's return periods (default 2,3,5,10,20,30,50,100)\n"
            "  --table-out FILE.csv   also write the table made from the annual maxima\n"
            "  --city, --zone, --authority, --document, --address TEXT, --year N\n"
-           "                         the [source] of the formula file\n"
+           "                         the [source] of the formula file; --city and\n"
+           "                         --authority are required (--document defaults to\n"
+           "                         \"fitted by chicago-storm-fit from TABLE\", --year to\n"
+           "                         this year)\n"
            "  --help, --version\n"
            "\n"
            "With --out, the precision report goes to standard output; without, the formula\n"
@@ -187,6 +190,12 @@ TFitOptions ParseFitOptions(const std::vector<std::string>& arguments)
     }
     if (bands)
         options.bands = ParseBands(*bands);
+    // The formula file names who published its formula, as the main
+    // program's reading of it asks.
+    if (options.source.city.find_first_not_of(" \t") == std::string::npos ||
+        options.source.authority.find_first_not_of(" \t") == std::string::npos)
+        throw TUsageError("--city and --authority are required: the formula file's [source] names who "
+                          "published the table");
     if (options.source.document.empty())
         options.source.document = "fitted by chicago-storm-fit from " + options.input;
     return options;

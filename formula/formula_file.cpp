@@ -156,13 +156,23 @@ void CheckB(double b, const std::string& at, const TPlace& place)
     place.Fail("b", MessageNumber(b) + at + reach + ": b must be above 0");
 }
 
+// A source's city, authority and document name who published the formula:
+// none of them may be empty (or white space alone).
+std::string Named(TTableReader& reader, std::string_view key)
+{
+    std::string text = reader.String(key);
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos)
+        reader.place().Fail(key, "is empty: a formula file names who published its formula");
+    return text;
+}
+
 TFormulaFileSource ReadSource(TTableReader reader)
 {
     TFormulaFileSource source;
-    source.city = reader.String("city");
+    source.city = Named(reader, "city");
     source.zone = reader.OptionalString("zone");
-    source.authority = reader.String("authority");
-    source.document = reader.String("document");
+    source.authority = Named(reader, "authority");
+    source.document = Named(reader, "document");
     const toml::node& year = reader.Required("year");
     const auto* y = year.as_integer();
     if (!y)
