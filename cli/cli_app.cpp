@@ -14,6 +14,8 @@
 #include "cli/warnings.h"
 #include "report_model/report_info.h"
 #include "platform/errors.h"
+#include "platform/last_resort.h"
+#include "platform/whole_file.h"
 
 namespace chicago {
 
@@ -29,6 +31,8 @@ TReportInfo ReportInfoOption(const TOptions& options)
         return ReadReportInfoFile(*options.reportInfoPath);
     } catch (const EReportInfo& e) {
         throw TUsageError("--report-info: " + e.message());
+    } catch (const EInputReadError& e) {
+        throw e.About("--report-info: ");
     }
 }
 
@@ -75,6 +79,7 @@ std::deque<TPlannedStorm> PlanCommand(const TOptions& options, const TExportSett
 int RunStorms(TOptions options, const std::string& decimalSeparator, std::ostream& out, std::ostream& err)
 {
     try {
+        FaultPoint("cli-run");
         // The formula file first: the storms' A b c n come from it.
         if (options.formulaPath)
             options.formula = std::make_shared<const TFormulaChoice>(

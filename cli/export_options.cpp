@@ -9,6 +9,7 @@
 #include "export/export_settings.h"
 #include "generate/storm_run.h"
 #include "export/export_numbers.h"
+#include "platform/whole_file.h"
 
 namespace chicago {
 
@@ -54,6 +55,8 @@ TExportSettings ReadExportSettings(const TOptions& options, const std::string& d
         } catch (const EExportSetting& e) {
             throw TUsageError(std::string(e.setting() == TExportSetting::Pattern ? "--pattern" : "--template") +
                               ": " + e.message());
+        } catch (const EInputReadError& e) {
+            throw e.About("--template: ");
         }
     }
     return settings;

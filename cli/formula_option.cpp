@@ -3,6 +3,7 @@
 #include "cli/export_options.h"
 #include "cli/options.h"
 #include "cli/return_periods.h"
+#include "platform/whole_file.h"
 #include "storm/parameters.h"
 
 namespace chicago {
@@ -19,6 +20,8 @@ TFormulaChoice LoadFormulaOption(const std::string& path, const std::string& for
         return choice;
     } catch (const TFormulaError& e) {
         throw TUsageError("--formula " + e.message());
+    } catch (const EInputReadError& e) {
+        throw e.About("--formula ");
     }
 }
 

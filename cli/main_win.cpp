@@ -6,6 +6,7 @@
 
 #include "cli/cli_app.h"
 #include "platform/console_win.h"
+#include "platform/last_resort.h"
 #include "platform/regional.h"
 #include "platform/standard_stream_win.h"
 #include "platform/temporary_cleanup.h"
@@ -23,9 +24,7 @@ void UseFullExtendedPrecision()
     __asm__ __volatile__("fldcw %0" : : "m"(control));
 }
 
-}  // namespace
-
-int wmain(int argc, wchar_t** argv)
+int Run(int argc, wchar_t** argv)
 {
     UseFullExtendedPrecision();
     chicago::InstallTemporaryCleanup();
@@ -60,4 +59,16 @@ int wmain(int argc, wchar_t** argv)
     out.flush();
     err.flush();
     return status;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    return chicago::RunWithLastResort([&] { return Run(argc, argv); }, [](const std::string& line) {
+        chicago::TStandardStreamBuf errBuffer(chicago::TStandardStream::Error);
+        std::ostream err(&errBuffer);
+        err << "chicago-storm-cli: " << line << "\n";
+        err.flush();
+    });
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "export/storm_time.h"
+#include "platform/whole_file.h"
 #include "storm/block_storm.h"
 #include "storm/number_text.h"
 #include "storm/same_frequency.h"
@@ -83,6 +84,8 @@ TExportSettings ParseExportSettings(const TExportSettingTexts& texts, const std:
         try {
             settings.stormTemplate = std::make_shared<const TStormTemplate>(ReadStormTemplateFile(*texts.templatePath));
         } catch (const EOutOfMemory&) {
+            throw;
+        } catch (const EInputReadError&) {
             throw;
         } catch (const EException& e) {
             throw EExportSetting(TExportSetting::Template, e.text());

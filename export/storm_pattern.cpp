@@ -58,14 +58,21 @@ TStormTemplate ReadStormTemplateFile(const std::string& path)
         throw EException(TMessage("cannot be read (a template is at most 64 MiB)", {}, path + ": "));
     TWholeFile file;
     try {
-        file = ReadWholeFile(path);
+        file = ReadWholeFile(path, TInputKind::Template);
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory();
     }
-    if (file.fault == TReadFault::Open)
-        throw EException(TMessage("cannot be read (%1)", {file.systemText}, path + ": "));
-    if (!file.Complete())
-        throw EException(TMessage("cannot be read (a read failed)", {}, path + ": "));
+    switch (file.fault) {
+    case TReadFault::None: break;
+    case TReadFault::Open: throw EException(TMessage("cannot be read (%1)", {file.systemText}, path + ": "));
+    case TReadFault::NotRegular:
+        if (file.problem == "a folder")
+            throw EException(TMessage("cannot be read (a folder)", {}, path + ": "));
+        throw EException(TMessage("cannot be read (%1)", {file.problem}, path + ": "));
+    case TReadFault::TooLarge:
+        throw EException(TMessage("cannot be read (a template is at most 64 MiB)", {}, path + ": "));
+    case TReadFault::Read: RaiseReadError(file, path);
+    }
     return ParseStormTemplate(file.bytes, path);
 }
 

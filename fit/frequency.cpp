@@ -10,6 +10,7 @@
 #include <boost/math/distributions/normal.hpp>
 
 #include "fit/fit_failure.h"
+#include "platform/one_line_text.h"
 #include "platform/usage_error.h"
 
 namespace chicago::fit {
@@ -46,13 +47,13 @@ TAnnualMaxima ParseAnnualMaxima(std::string_view text, const std::string& name)
     const std::vector<std::string> header = SplitCsvLine(lines[0]);
     if (header[0] != "year")
         Fail(name, 1, 1, "",
-             "the header begins with '" + header[0] + "': annual maxima begin with year (year,d5,d10,...)");
+             "the header begins with " + QuotedCell(header[0]) + ": annual maxima begin with year (year,d5,d10,...)");
     TAnnualMaxima maxima;
     for (std::size_t c = 1; c < header.size(); ++c) {
         const std::string& h = header[c];
         const std::optional<double> t = Prefixed(h, 'd');
         if (!t)
-            Fail(name, 1, c + 1, h, "a duration header is d and its minutes (d5), not '" + h + "'");
+            Fail(name, 1, c + 1, h, "a duration header is d and its minutes (d5), not " + QuotedCell(h));
         if (*t <= 0)
             Fail(name, 1, c + 1, h, "the duration must be positive");
         if (!maxima.durations.empty() && *t <= maxima.durations.back())
@@ -74,7 +75,7 @@ TAnnualMaxima ParseAnnualMaxima(std::string_view text, const std::string& name)
                  "the row has " + std::to_string(cells.size()) + " cells, the header " + std::to_string(header.size()));
         const std::optional<double> year = ParseCell(cells[0]);
         if (!year || *year != std::floor(*year) || std::fabs(*year) > 1e9)
-            Fail(name, row, 1, "year", "'" + cells[0] + "' is not a year");
+            Fail(name, row, 1, "year", QuotedCell(cells[0]) + " is not a year");
         const long long y = static_cast<long long>(*year);
         if (!maxima.years.empty() && y <= maxima.years.back())
             Fail(name, row, 1, "year", "the years must increase: " + std::to_string(y) + " after " +
@@ -83,9 +84,9 @@ TAnnualMaxima ParseAnnualMaxima(std::string_view text, const std::string& name)
         for (std::size_t c = 1; c < cells.size(); ++c) {
             const std::optional<double> value = ParseCell(cells[c]);
             if (!value)
-                Fail(name, row, c + 1, header[c], "'" + cells[c] + "' is not a number");
+                Fail(name, row, c + 1, header[c], QuotedCell(cells[c]) + " is not a number");
             if (*value <= 0)
-                Fail(name, row, c + 1, header[c], "'" + cells[c] + "' is not positive");
+                Fail(name, row, c + 1, header[c], QuotedCell(cells[c]) + " is not positive");
             maxima.depth[c - 1].push_back(*value);
         }
     }
@@ -132,10 +133,20 @@ double TFittedDistribution::Quantile(double F) const
         // X = mean ± s·(G − α)/√α with G gamma of shape α = 4/Cs²; a
         // negative skew mirrors it.
         const double alpha = 4 / (skew * skew);
-        const boost::math::gamma_distribution<double> gamma(alpha, 1);
-        if (skew > 0)
-            return mean + s * (boost::math::quantile(gamma, F) - alpha) / std::sqrt(alpha);
-        return mean - s * (boost::math::quantile(gamma, 1 - F) - alpha) / std::sqrt(alpha);
+        try {
+            const boost::math::gamma_distribution<double> gamma(alpha, 1);
+            if (skew > 0)
+                return mean + s * (boost::math::quantile(gamma, F) - alpha) / std::sqrt(alpha);
+            return mean - s * (boost::math::quantile(gamma, 1 - F) - alpha) / std::sqrt(alpha);
+        } catch (const boost::math::evaluation_error&) {
+            // A skew so slight (below about 1e-5) that the gamma's shape
+            // passes 10^11, where Boost's incomplete gamma gives up: the
+            // Wilson-Hilferty frequency factor, exact there to far below
+            // a double's last digit.
+            const double z = boost::math::quantile(boost::math::normal_distribution<double>(), F);
+            const double k = 2 / skew * (std::pow(1 + skew * z / 6 - skew * skew / 36, 3) - 1);
+            return mean + s * k;
+        }
     }
     case TDistribution::Gumbel: {
         // scale = s·√6/π, location = mean − γ·scale
@@ -170,6 +181,23 @@ std::vector<double> ParsePeriods(std::string_view text)
     return periods;
 }
 
+namespace {
+
+// The distributions are fitted by their moments: those of one duration must
+// be finite numbers (a depth near the largest double makes them overflow),
+// and Gumbel's and the exponential's scale, the deviation, above 0.
+void CheckMoments(const TMoments& moments, TDistribution distribution, double duration)
+{
+    const std::string maxima = "the d" + ShortNumber(duration) + " maxima";
+    if (!std::isfinite(moments.mean) || !std::isfinite(moments.deviation) || !std::isfinite(moments.skewness))
+        throw TFitFailure(maxima + " are too large for their mean, deviation and skew to be computed");
+    if (moments.deviation == 0 && distribution != TDistribution::PearsonIII)
+        throw TFitFailure(maxima + " are all the same: the " + std::string(DistributionName(distribution)) +
+                          " distribution needs a deviation above 0");
+}
+
+}  // namespace
+
 TTable TableFromMaxima(const TAnnualMaxima& maxima, TDistribution distribution, const std::vector<double>& periods)
 {
     TTable table;
@@ -177,10 +205,12 @@ TTable TableFromMaxima(const TAnnualMaxima& maxima, TDistribution distribution, 
     table.periods = periods;
     table.intensity.assign(periods.size(), std::vector<double>(maxima.durations.size()));
     for (std::size_t d = 0; d < maxima.durations.size(); ++d) {
-        const TFittedDistribution fitted(distribution, Moments(maxima.depth[d]));
+        const TMoments moments = Moments(maxima.depth[d]);
+        CheckMoments(moments, distribution, maxima.durations[d]);
+        const TFittedDistribution fitted(distribution, moments);
         for (std::size_t p = 0; p < periods.size(); ++p) {
             const double depth = fitted.ForReturnPeriod(periods[p]);
-            if (!(depth > 0))
+            if (!(depth > 0) || !std::isfinite(depth))
                 throw TFitFailure("the " + std::string(DistributionName(distribution)) +
                                   " distribution of the d" + ShortNumber(maxima.durations[d]) +
                                   " maxima gives a depth of " + ShortNumber(depth) + " mm at T = " +

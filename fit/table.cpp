@@ -1,10 +1,11 @@
 #include "fit/table.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
+#include "platform/one_line_text.h"
 #include "platform/usage_error.h"
+#include "storm/number_text.h"
 
 namespace chicago::fit {
 
@@ -33,6 +34,14 @@ bool EqualsNoCase(std::string_view a, std::string_view b)
 
 }  // namespace
 
+std::string QuotedCell(std::string_view cell)
+{
+    std::string quoted = "'";
+    quoted += OneLineText(cell);
+    quoted += '\'';
+    return quoted;
+}
+
 std::optional<double> Prefixed(std::string_view cell, char prefix)
 {
     if (cell.size() < 2 || (cell[0] != prefix && cell[0] != prefix - 'a' + 'A'))
@@ -47,7 +56,7 @@ void Fail(const std::string& name, std::size_t row, std::size_t column, std::str
     if (column > 0) {
         message += ", column " + std::to_string(column);
         if (!header.empty())
-            message += " (" + std::string(header) + ")";
+            message += " (" + OneLineText(header) + ")";
     }
     throw TUsageError(message + ": " + what);
 }
@@ -90,16 +99,11 @@ std::vector<std::string> SplitCsvLine(std::string_view line)
 
 std::optional<double> ParseCell(std::string_view text)
 {
-    text = Trim(text);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    if (text.empty() || (text.front() == '-' && text.size() == 1))
+    try {
+        return ParseNumberText(Trim(text), ".");
+    } catch (const EException&) {
         return std::nullopt;
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    }
 }
 
 std::string ShortNumber(double value)
@@ -119,8 +123,8 @@ bool RowsArePeriods(const std::vector<std::string>& header, const std::string& n
         return true;
     if (!EqualsNoCase(header[0], "duration_min"))
         Fail(name, 1, 1, {},
-             "the header begins with '" + header[0] +
-                 "': a table begins with P (rows of return periods: P,d5,d10,...) or with duration_min "
+             "the header begins with " + QuotedCell(header[0]) +
+                 ": a table begins with P (rows of return periods: P,d5,d10,...) or with duration_min "
                  "(rows of durations: duration_min,P2,P3,...)");
     return false;
 }
@@ -136,7 +140,7 @@ std::vector<double> ColumnKeys(const std::vector<std::string>& header, bool rows
         if (!key)
             Fail(name, 1, c + 1, header[c],
                  std::string("a ") + what + " header is " + (rowsArePeriods ? "d" : "P") +
-                     " and its number (" + (rowsArePeriods ? "d5" : "P2") + "), not '" + header[c] + "'");
+                     " and its number (" + (rowsArePeriods ? "d5" : "P2") + "), not " + QuotedCell(header[c]));
         if (*key <= 0)
             Fail(name, 1, c + 1, header[c], std::string("the ") + what + " must be positive");
         if (!columnKeys.empty() && *key <= columnKeys.back())
@@ -176,9 +180,9 @@ TRows ReadRows(const std::vector<std::string_view>& lines, const std::vector<std
             const std::string& columnName = header[c];
             const std::optional<double> value = ParseCell(cells[c]);
             if (!value)
-                Fail(name, row, c + 1, columnName, "'" + cells[c] + "' is not a number");
+                Fail(name, row, c + 1, columnName, QuotedCell(cells[c]) + " is not a number");
             if (*value <= 0)
-                Fail(name, row, c + 1, columnName, "'" + cells[c] + "' is not positive");
+                Fail(name, row, c + 1, columnName, QuotedCell(cells[c]) + " is not positive");
             if (c == 0) {
                 if (!rows.keys.empty() && *value <= rows.keys.back())
                     Fail(name, row, c + 1, columnName,

@@ -38,8 +38,15 @@ std::vector<std::string> SplitCsvLine(std::string_view line);
 // byte-order mark; trailing empty lines dropped.
 std::vector<std::string_view> TextLines(std::string_view text);
 
-// A number text as a CSV cell holds it ("12.5", "1e3"), or nothing.
+// A number text as a CSV cell holds it ("12.5", "1e3"), or nothing: the
+// command line's rule for a number (storm/number_text.h, with "." for the
+// separator) after the spaces and tabs around it, so "1e" is 1 here as in
+// a template and on the command line.
 std::optional<double> ParseCell(std::string_view text);
+
+// A cell as a message quotes it: in single quotes, on one line
+// (platform/one_line_text.h).
+std::string QuotedCell(std::string_view cell);
 
 // The number after a one-letter prefix (either case) of a header cell:
 // "d5" -> 5, "P2" -> 2; nothing for another prefix or no number.

@@ -190,12 +190,6 @@ TFitOptions ParseFitOptions(const std::vector<std::string>& arguments)
     }
     if (bands)
         options.bands = ParseBands(*bands);
-    // The formula file names who published its formula, as the main
-    // program's reading of it asks.
-    if (options.source.city.find_first_not_of(" \t") == std::string::npos ||
-        options.source.authority.find_first_not_of(" \t") == std::string::npos)
-        throw TUsageError("--city and --authority are required: the formula file's [source] names who "
-                          "published the table");
     if (options.source.document.empty())
         options.source.document = "fitted by chicago-storm-fit from " + options.input;
     return options;

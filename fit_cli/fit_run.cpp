@@ -7,6 +7,7 @@
 #include "fit/frequency.h"
 #include "fit_cli/fit_options.h"
 #include "platform/errors.h"
+#include "platform/last_resort.h"
 #include "platform/output_file.h"
 #include "platform/usage_error.h"
 #include "platform/whole_file.h"
@@ -25,9 +26,15 @@ std::string ReadInput(const std::string& name)
     std::error_code error;
     if (fs::is_directory(path, error))
         throw TUsageError("'" + name + "' is a folder, not a table");
-    TWholeFile file = ReadWholeFile(name);
-    if (!file.Complete())
-        throw TUsageError("'" + name + "': no such file, or it cannot be read");
+    TWholeFile file = ReadWholeFile(name, TInputKind::Table);
+    switch (file.fault) {
+    case TReadFault::None: break;
+    case TReadFault::Open: throw TUsageError("'" + name + "': no such file, or it cannot be read");
+    case TReadFault::NotRegular: throw TUsageError("'" + name + "' is " + file.problem + ", not a table");
+    case TReadFault::TooLarge:
+        throw TUsageError("'" + name + "': a table is at most " + MostBytesText(TInputKind::Table));
+    case TReadFault::Read: RaiseReadError(file, name);
+    }
     return std::move(file.bytes);
 }
 
@@ -82,6 +89,8 @@ TFitInput ReadFitInput(const TFitOptions& options, const std::string& program, s
             input.signOff = ReadReportInfoFile(options.reportInfo);
         } catch (const EReportInfo& e) {
             throw TUsageError("--report-info: " + e.message());
+        } catch (const EInputReadError& e) {
+            throw e.About("--report-info: ");
         }
     }
     const std::string text = ReadInput(options.input);
@@ -98,6 +107,16 @@ TFitInput ReadFitInput(const TFitOptions& options, const std::string& program, s
         input.unitText = UnitName(*options.unit);
     }
     return input;
+}
+
+// The formula file names who published its formula, as the main program's
+// reading of it asks: a usage error, after the table's own, before the fit.
+void CheckSourceNamed(const TFormulaFileSource& source)
+{
+    if (source.city.find_first_not_of(" \t") == std::string::npos ||
+        source.authority.find_first_not_of(" \t") == std::string::npos)
+        throw TUsageError("--city and --authority are required: the formula file's [source] names who "
+                          "published the table");
 }
 
 // Fits the forms and writes the run's files; out is what goes to standard
@@ -155,6 +174,7 @@ int RunFit(const std::vector<std::string>& arguments, std::string& out, std::str
     TFitOptions options;
     TFitInput input;
     try {
+        FaultPoint("fit-run");
         options = ParseFitOptions(arguments);
         if (options.help) {
             out = FitUsageText();
@@ -168,11 +188,15 @@ int RunFit(const std::vector<std::string>& arguments, std::string& out, std::str
             throw TUsageError("--report: this build has no Qt and makes no report pages");
         CheckOutputs(options);
         input = ReadFitInput(options, program, err);
+        CheckSourceNamed(options.source);
     } catch (const TUsageError& e) {
         err += program + ": " + e.what() + tryHelp;
         return 2;
     } catch (const TFitFailure& e) {
         err += program + ": " + e.what() + "\n";
+        return 1;
+    } catch (const EInputReadError& e) {
+        err += program + ": " + e.message() + "\n";
         return 1;
     }
 

@@ -6,15 +6,20 @@
 #include "fit_cli/fit_run.h"
 #include "fit_cli/report_renderer.h"
 #include "platform/console_win.h"
+#include "platform/last_resort.h"
 #include "platform/wide_text_win.h"
 
 int wmain(int argc, wchar_t** argv)
 {
-    std::vector<std::string> arguments;
-    for (int k = 1; k < argc; ++k)
-        arguments.push_back(chicago::Utf8FromWideReplacing(argv[k]));
-    std::string out, err;
-    const int status = chicago::fit::RunFit(arguments, out, err, chicago::fit::ReportRenderer());
-    chicago::WriteUtf8Output(out, err);
-    return status;
+    return chicago::RunWithLastResort(
+        [&] {
+            std::vector<std::string> arguments;
+            for (int k = 1; k < argc; ++k)
+                arguments.push_back(chicago::Utf8FromWideReplacing(argv[k]));
+            std::string out, err;
+            const int status = chicago::fit::RunFit(arguments, out, err, chicago::fit::ReportRenderer());
+            chicago::WriteUtf8Output(out, err);
+            return status;
+        },
+        [](const std::string& line) { chicago::WriteUtf8Output({}, "chicago-storm-fit: " + line + "\n"); });
 }

@@ -9,6 +9,7 @@
 
 #include "formula/formula.h"
 #include "formula/toml_reading.h"
+#include "platform/one_line_text.h"
 #include "platform/whole_file.h"
 
 namespace chicago {
@@ -100,7 +101,7 @@ public:
             return TFormulaUnit::LitresPerSecondHectare;
         if (unit == "mm/min")
             return TFormulaUnit::MillimetresPerMinute;
-        place_.Fail("unit", "'" + unit + "' is neither \"L/(s·ha)\" nor \"mm/min\"");
+        place_.Fail("unit", "'" + OneLineText(unit) + "' is neither \"L/(s·ha)\" nor \"mm/min\"");
     }
 
     TBandCoefficients Coefficients(std::string_view key)
@@ -123,11 +124,34 @@ public:
                 place_.Fail(key.str(), "is no key of this table");
     }
 
+    // The value as the file would write it, on one line. Arrays and tables
+    // are written here, element by element: toml++'s formatter weighs a
+    // number by its logarithm to choose a layout, which fails for numbers
+    // below 1 in size.
     static std::string TextOf(const toml::node& node)
     {
+        if (const toml::array* array = node.as_array()) {
+            if (array->empty())
+                return "[]";
+            std::string text = "[ ";
+            for (std::size_t i = 0; i < array->size(); ++i)
+                text += (i > 0 ? ", " : "") + TextOf(*array->get(i));
+            return text + " ]";
+        }
+        if (const toml::table* table = node.as_table()) {
+            if (table->empty())
+                return "{}";
+            std::string text = "{ ";
+            bool first = true;
+            for (auto&& [key, value] : *table) {
+                text += (first ? "" : ", ") + OneLineText(key.str()) + " = " + TextOf(value);
+                first = false;
+            }
+            return text + " }";
+        }
         std::ostringstream out;
         node.visit([&](auto&& value) { out << value; });
-        return out.str();
+        return OneLineText(out.str());
     }
 
 private:
@@ -237,7 +261,8 @@ TBandFormula ReadBand(TTableReader reader)
     else if (log == "lg" || log == "log10")
         f.log = TBandLog::Lg;
     else
-        reader.place().Fail("log", "'" + reader.String("log") + "' is neither \"ln\" nor \"lg\" (nor \"log10\")");
+        reader.place().Fail("log", "'" + OneLineText(reader.String("log")) +
+                                       "' is neither \"ln\" nor \"lg\" (nor \"log10\")");
     f.unit = reader.Unit();
     f.A = reader.Coefficients("A");
     f.b = reader.Coefficients("b");
@@ -303,7 +328,7 @@ void ReadTables(const toml::table& document, const std::string& path, TFormulaFi
             if (known)
                 throw TFormulaError(path + ": " + std::string(name) + ": write it as the table " + layout +
                                     std::string(name) + close);
-            throw TFormulaError(path + ": '" + std::string(name) +
+            throw TFormulaError(path + ": '" + OneLineText(name) +
                                 "' is no table of a formula file ([source], [overall], [[single]], [[banded]])");
         }
     }
@@ -376,9 +401,15 @@ TFormulaFile ParseFormulaText(std::string_view text, const std::string& path)
 
 TFormulaFile ReadFormulaFile(const std::string& path)
 {
-    const TWholeFile file = ReadWholeFile(path);
-    if (!file.Complete())
-        throw TFormulaError(path + ": " + file.problem);
+    const TWholeFile file = ReadWholeFile(path, TInputKind::Formula);
+    switch (file.fault) {
+    case TReadFault::None: break;
+    case TReadFault::Open: throw TFormulaError(path + ": " + file.problem);
+    case TReadFault::NotRegular: throw TFormulaError(path + ": not a regular file (" + file.problem + ")");
+    case TReadFault::TooLarge:
+        throw TFormulaError(path + ": a formula file is at most " + MostBytesText(TInputKind::Formula));
+    case TReadFault::Read: RaiseReadError(file, path);
+    }
     return ParseFormulaText(file.bytes, path);
 }
 

@@ -27,11 +27,14 @@ public:
 };
 
 // The document of a TOML text; name is what the messages call it.
-// ETomlSyntax for a text that is no TOML.
+// ETomlSyntax for a text that is no TOML, or that the scan before parsing
+// refuses (platform/toml_scan.h: nested deeper than kMostTomlNesting, a
+// character the parser cannot take); its description is on one line.
 toml::table ParseToml(std::string_view text, const std::string& name);
 
 // "FILE: [table]", with " N" for the Nth of an array of tables (index > 0)
-// and the key after it: "FILE: [table] key", "FILE: [table] N, key".
+// and the key after it: "FILE: [table] key", "FILE: [table] N, key". The
+// key is quoted on one line (platform/one_line_text.h).
 std::string TomlPlace(const std::string& file, std::string_view table, int index = 0, std::string_view key = {});
 
 }  // namespace chicago

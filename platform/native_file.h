@@ -101,9 +101,14 @@ bool MarkForDeletion(TFile file) noexcept;
 struct TReadFailure {
     std::string problem;     // the file layer's text: EInOutError's message
     std::string systemText;  // strerror's
+    int code = 0;            // EInOutError's code
+    // Opened, or found, but not a regular file: problem says what it is
+    // ("a folder", "a FIFO", "a device", "a socket").
+    bool notRegular = false;
 };
-// The descriptor of the file at path (UTF-8) opened for reading, or -1 with
-// failure filled in.
+// The descriptor of the regular file at path (UTF-8) opened for reading, or
+// -1 with failure filled in. The open does not wait (a FIFO without a
+// writer), and a file that is not a regular one is closed again unread.
 int OpenToRead(const std::string& path, TReadFailure& failure);
 // Up to size bytes into buffer: the count, 0 at the end, or -1 with failure
 // filled in. An interrupted read is tried again.

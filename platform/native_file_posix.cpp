@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -32,7 +33,9 @@ namespace {
 
 void Fill(TReadFailure& failure, int error)
 {
-    failure.problem = InOutErrorForErrno(error).message();
+    const EInOutError fault = InOutErrorForErrno(error);
+    failure.problem = fault.message();
+    failure.code = fault.code();
     failure.systemText = std::strerror(error);
 }
 
@@ -40,10 +43,32 @@ void Fill(TReadFailure& failure, int error)
 
 int OpenToRead(const std::string& path, TReadFailure& failure)
 {
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (descriptor < 0) {
         Fill(failure, errno);
-    return descriptor;
+        return -1;
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) {
+        Fill(failure, errno);
+        ::close(descriptor);
+        return -1;
+    }
+    if (S_ISREG(status.st_mode)) {
+        // Reads of the regular file wait as reads do.
+        const int flags = ::fcntl(descriptor, F_GETFL);
+        if (flags >= 0)
+            ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
+        return descriptor;
+    }
+    failure.notRegular = true;
+    failure.problem = S_ISDIR(status.st_mode)                              ? "a folder"
+                      : S_ISFIFO(status.st_mode)                           ? "a FIFO"
+                      : S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) ? "a device"
+                      : S_ISSOCK(status.st_mode)                           ? "a socket"
+                                                                           : "not a regular file";
+    ::close(descriptor);
+    return -1;
 }
 
 long ReadSome(int descriptor, char* buffer, std::size_t size, TReadFailure& failure)

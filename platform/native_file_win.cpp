@@ -46,6 +46,7 @@ namespace {
 void Fill(TReadFailure& failure, int code, int error)
 {
     failure.problem = EInOutError(code).message();
+    failure.code = code;
     failure.systemText = std::strerror(error);
 }
 
@@ -58,12 +59,26 @@ int OpenToRead(const std::string& path, TReadFailure& failure)
         Fill(failure, ERROR_INVALID_NAME, EINVAL);
         return -1;
     }
+    // A folder cannot be opened this way at all: it is told by its
+    // attributes first.
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        failure.notRegular = true;
+        failure.problem = "a folder";
+        return -1;
+    }
     int descriptor = -1;
     if (::_wsopen_s(&descriptor, wide.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, _S_IREAD) != 0) {
         Fill(failure, static_cast<int>(_doserrno), errno);
         return -1;
     }
-    return descriptor;
+    const DWORD type = ::GetFileType(reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor)));
+    if (type == FILE_TYPE_DISK)
+        return descriptor;
+    failure.notRegular = true;
+    failure.problem = type == FILE_TYPE_CHAR ? "a device" : type == FILE_TYPE_PIPE ? "a FIFO" : "not a regular file";
+    ::_close(descriptor);
+    return -1;
 }
 
 long ReadSome(int descriptor, char* buffer, std::size_t size, TReadFailure& failure)

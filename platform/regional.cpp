@@ -37,7 +37,7 @@ template <std::size_t N>
 std::optional<int> FindCode(const table::TCode (&codes)[N], std::string_view code)
 {
     const auto* found = std::lower_bound(std::begin(codes), std::end(codes), code,
-                                         [](const table::TCode& c, std::string_view k) { return c.code < k; });
+                                         [](const table::TCode& c, std::string_view k) { return k.compare(c.code) > 0; });
     if (found == std::end(codes) || found->code != code)
         return std::nullopt;
     return found->id;

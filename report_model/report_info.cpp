@@ -85,9 +85,16 @@ TReportInfo ParseReportInfo(std::string_view text, const std::string& name)
 
 TReportInfo ReadReportInfoFile(const std::string& path)
 {
-    const TWholeFile file = ReadWholeFile(path);
-    if (!file.Complete())
-        throw EReportInfo(path + ": cannot be read");
+    const TWholeFile file = ReadWholeFile(path, TInputKind::ReportInfo);
+    switch (file.fault) {
+    case TReadFault::None: break;
+    case TReadFault::Open: throw EReportInfo(path + ": cannot be read");
+    case TReadFault::NotRegular: throw EReportInfo(path + ": cannot be read (" + file.problem + ")");
+    case TReadFault::TooLarge:
+        throw EReportInfo(path + ": cannot be read (a report-info file is at most " +
+                          MostBytesText(TInputKind::ReportInfo) + ")");
+    case TReadFault::Read: RaiseReadError(file, path);
+    }
     return ParseReportInfo(file.bytes, path);
 }
 

@@ -20,6 +20,7 @@ packages=(
   libtomlplusplus-dev  # the formula files (header-only, so the Windows build uses the same headers)
   libdragonbox-dev     # the shortest digits of the exported numbers (header-only, as toml++)
   strace          # the commit tests kill the program at each of its system calls
+  clang libclang-rt-dev  # the readers' fuzz targets (libFuzzer), which scripts/sanitize.sh runs
 )
 
 # --list prints the list, for the package check of the tests.

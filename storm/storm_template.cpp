@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/errors.h"
+#include "platform/one_line_text.h"
 #include "numeric/extended.h"
 #include "storm/number_text.h"
 
@@ -72,6 +73,8 @@ public:
 private:
     EException Fail(TMessage problem) const
     {
+        for (std::string& argument : problem.args)
+            argument = OneLineText(argument);
         problem.where = storm_.name + ": line " + std::to_string(lineNumber_) + ": ";
         return EException(std::move(problem));
     }

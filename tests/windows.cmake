@@ -19,6 +19,7 @@ chicago_test(test_platform
           platform/test_dead_runs_win.cpp platform/test_file_checks_win.cpp platform/test_mapped_memory.cpp
           platform/test_option_table.cpp platform/test_output_file_win.cpp platform/test_text_file_win.cpp
           platform/test_threads.cpp platform/test_whole_file.cpp
+          platform/test_last_resort.cpp platform/test_one_line_text.cpp platform/test_toml_scan.cpp
   LIBS chicago_platform)
 chicago_test(test_numeric
   SOURCES numeric/test_extended.cpp numeric/test_extended_exp.cpp
@@ -83,10 +84,25 @@ chicago_test(test_cli_windows
   SOURCES cli/test_cli_windows.cpp
   LIBS chicago_cli)
 add_dependencies(test_cli_windows chicago-storm-cli)
+# Both programs against hostile inputs, and a test build of each with a
+# fault a test can plant (support/planted_fault.cpp).
+add_executable(chicago-storm-cli-planted ${PROJECT_SOURCE_DIR}/cli/main_win.cpp support/planted_fault.cpp)
+target_link_options(chicago-storm-cli-planted PRIVATE -municode -static-libstdc++ -static-libgcc)
+target_link_libraries(chicago-storm-cli-planted PRIVATE chicago_cli)
+add_executable(chicago-storm-fit-planted ${PROJECT_SOURCE_DIR}/fit_cli/main_win.cpp
+               ${PROJECT_SOURCE_DIR}/fit_cli/no_report.cpp support/planted_fault.cpp)
+target_link_options(chicago-storm-fit-planted PRIVATE -municode)
+target_link_libraries(chicago-storm-fit-planted PRIVATE chicago_fit_cli)
+chicago_test(test_hostile_inputs
+  SOURCES cli/test_hostile_inputs_win.cpp
+  LIBS chicago_platform)
+target_compile_options(test_hostile_inputs PRIVATE -Wno-restrict)  # GCC bug 105651
+add_dependencies(test_hostile_inputs chicago-storm-cli chicago-storm-fit chicago-storm-cli-planted
+                 chicago-storm-fit-planted)
 # The formula fitting, and chicago-storm-fit's options and run in this
 # process; then the program itself on the example table.
 chicago_test(test_fit
-  SOURCES fit/test_fitting.cpp fit/test_frequency.cpp fit/test_precision.cpp fit_cli/test_fit_run.cpp
+  SOURCES fit/test_fitting.cpp fit/test_frequency.cpp fit/test_precision.cpp fit_cli/test_fit_run.cpp fit/test_table.cpp
   LIBS chicago_fit_cli)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   target_compile_options(test_fit PRIVATE -Wno-restrict)  # GCC bug 105651, as on Linux

@@ -13,6 +13,8 @@
 
 #include "chart/fonts.h"
 #include "platform/display_check.h"
+#include "platform/last_resort.h"
+#include "ui/guarded_application.h"
 #include "ui/main_form.h"
 #include "ui/system_faces.h"
 #include "ui/translations.h"
@@ -191,6 +193,7 @@ bool NamesPlatform(int argc, char** argv)
 
 int RunApplication(int argc, char** argv)
 {
+    FaultPoint("window-start");
     if (!NamesPlatform(argc, argv)) {
         if (const std::string problem = NoDisplayProblem(); !problem.empty()) {
             std::fprintf(stderr, "%s\n", problem.c_str());
@@ -206,7 +209,7 @@ int RunApplication(int argc, char** argv)
     // The same report or picture, the same bytes: Qt orders a PDF's faces by
     // a hash table, whose seed is otherwise random in each process.
     QHashSeed::setDeterministicGlobalSeed();
-    QApplication app(argc, argv);
+    TGuardedApplication app(argc, argv);
     SetUpApplication(app);
     TApplicationForms forms;
     return RunForms(app);

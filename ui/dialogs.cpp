@@ -15,6 +15,7 @@
 #include <QScreen>
 
 #include "platform/errors.h"
+#include "ui/guarded_application.h"
 #include "ui/translations.h"
 
 namespace chicago {
@@ -157,10 +158,8 @@ void RunUserCommand(const std::function<void()>& command) noexcept
         message = WindowText(e.text()).toStdString();
     } catch (const std::bad_alloc&) {
         message = EOutOfMemory().message();
-    } catch (const std::exception& e) {
-        message = e.what();
     } catch (...) {
-        message = QCoreApplication::translate("chicago", "Unknown error").toStdString();
+        message = WindowInternalErrorText();
     }
     try {
         ShowErrorBox(message);

@@ -24,6 +24,7 @@
 #include "fit/formula_text.h"
 #include "fit/frequency.h"
 #include "platform/errors.h"
+#include "platform/last_resort.h"
 #include "platform/regional.h"
 #include "platform/usage_error.h"
 #include "platform/whole_file.h"
@@ -179,10 +180,17 @@ void TFitDialog::Browse()
 
 void TFitDialog::Fit()
 {
+    FaultPoint("fit-dialog");
     const QString path = TableField->text();
     if (path.isEmpty())
         throw EException("表格文件: a table file is needed");
-    const TWholeFile file = ReadWholeFile(S(path));
+    const TWholeFile file = ReadWholeFile(S(path), TInputKind::Table);
+    if (file.fault == TReadFault::NotRegular)
+        throw EException("表格文件: '" + S(path) + "' is " + file.problem + ", not a table");
+    if (file.fault == TReadFault::TooLarge)
+        throw EException("表格文件: '" + S(path) + "': a table is at most " + MostBytesText(TInputKind::Table));
+    if (file.fault == TReadFault::Read)
+        throw EException("表格文件: '" + S(path) + "': " + file.problem);
     if (!file.Complete())
         throw EException("表格文件: '" + S(path) + "' cannot be read");
     const std::string& text = file.bytes;

@@ -4,8 +4,8 @@
 <context>
     <name>chicago</name>
     <message>
-        <source>Unknown error</source>
-        <translation>未知错误</translation>
+        <source>internal error: %1</source>
+        <translation>内部错误：%1</translation>
     </message>
     <message>
         <source>&apos;%1&apos;: no such folder</source>

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fit/fit_failure.h"
 #include "fit/frequency.h"
 
 namespace chicago::fit {
@@ -183,6 +184,55 @@ TEST(AnnualMaxima, TableHoldsEachPeriodsDepthOverItsDuration)
         const TFittedDistribution fitted(TDistribution::Gumbel, Moments(maxima.depth[d]));
         for (std::size_t p = 0; p < 3; ++p)
             EXPECT_DOUBLE_EQ(table.intensity[p][d] * table.durations[d], fitted.ForReturnPeriod(table.periods[p]));
+    }
+}
+
+}  // namespace
+}  // namespace chicago::fit
+
+namespace chicago::fit {
+namespace {
+
+// A skew so slight that the gamma's shape passes Boost's reach (4/Cs² above
+// 10^11): the quantile is the normal one to well within a double's digits
+// on either side, and not an exception.
+TEST(AnnualMaxima, ASlightSkewGivesTheNearlyNormalQuantile)
+{
+    for (const double skew : {1e-6, -1e-6, 1e-8}) {
+        const TFittedDistribution pearson(TDistribution::PearsonIII, {50, 10, skew});
+        const TFittedDistribution normal(TDistribution::PearsonIII, {50, 10, 0});
+        for (const double T : {2.0, 10.0, 100.0}) {
+            const double q = pearson.ForReturnPeriod(T);
+            EXPECT_NEAR(q, normal.ForReturnPeriod(T), 1e-3) << skew << " " << T;
+        }
+    }
+    // Still monotone in the skew: a slight positive skew lifts the 100-year value.
+    EXPECT_GT(TFittedDistribution(TDistribution::PearsonIII, {50, 10, 1e-6}).ForReturnPeriod(100),
+              TFittedDistribution(TDistribution::PearsonIII, {50, 10, 0}).ForReturnPeriod(100));
+}
+
+TEST(AnnualMaxima, MaximaOutsideTheDistributionsDomainAreAFitFailure)
+{
+    TAnnualMaxima maxima;
+    maxima.durations = {5, 10, 15, 20};
+    for (int y = 0; y < 20; ++y) {
+        maxima.years.push_back(2000 + y);
+        maxima.depth.resize(4);
+        for (std::size_t d = 0; d < 4; ++d)
+            maxima.depth[d].push_back(d == 1 ? 7.0 : 5.0 + y % 3 + static_cast<double>(d));
+    }
+    const std::vector<double> periods{2, 5, 10};
+    EXPECT_NO_THROW(TableFromMaxima(maxima, TDistribution::PearsonIII, periods));
+    for (const TDistribution same : {TDistribution::Gumbel, TDistribution::Exponential})
+        EXPECT_THROW(TableFromMaxima(maxima, same, periods), TFitFailure);
+    maxima.depth[0][3] = 1e308;
+    for (const TDistribution d : {TDistribution::PearsonIII, TDistribution::Gumbel, TDistribution::Exponential}) {
+        try {
+            TableFromMaxima(maxima, d, periods);
+            ADD_FAILURE() << DistributionName(d);
+        } catch (const TFitFailure& e) {
+            EXPECT_STREQ(e.what(), "the d5 maxima are too large for their mean, deviation and skew to be computed");
+        }
     }
 }
 

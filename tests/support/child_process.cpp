@@ -6,7 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <signal.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <map>
 
@@ -70,14 +74,30 @@ std::vector<char*> Pointers(std::vector<std::string>& texts)
 
 // Reads both pipes to their end, side by side, so that neither fills up
 // while the other is waited on.
-void Collect(int outFd, int errFd, std::string& out, std::string& err)
+// A child still running at the deadline is killed, and its pipes read to
+// their end all the same.
+void Collect(int outFd, int errFd, std::string& out, std::string& err, pid_t pid,
+             std::optional<int> timeoutSeconds, bool& timedOut)
 {
     pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
     std::string* texts[2] = {&out, &err};
     int open = (outFd >= 0) + (errFd >= 0);
     char buffer[65536];
+    using TClock = std::chrono::steady_clock;
+    const TClock::time_point deadline = TClock::now() + std::chrono::seconds(timeoutSeconds.value_or(0));
     while (open > 0) {
-        if (poll(fds, 2, -1) < 0) {
+        int wait = -1;
+        if (timeoutSeconds && !timedOut) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TClock::now());
+            wait = static_cast<int>(std::max<std::int64_t>(0, left.count()));
+        }
+        const int ready = poll(fds, 2, wait);
+        if (ready == 0 && wait >= 0) {
+            timedOut = true;
+            kill(pid, SIGKILL);
+            continue;
+        }
+        if (ready < 0) {
             if (errno == EINTR)
                 continue;
             ADD_FAILURE() << "poll: " << std::strerror(errno);
@@ -159,7 +179,7 @@ TChildRun RunChild(const std::filesystem::path& program, const std::vector<std::
                 close(fd);
         return run;
     }
-    Collect(outPipe[0], errPipe[0], run.out, run.err);
+    Collect(outPipe[0], errPipe[0], run.out, run.err, pid, options.timeoutSeconds, run.timedOut);
 
     int status = 0;
     pid_t waited;

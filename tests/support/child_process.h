@@ -24,6 +24,8 @@ struct TChildOptions {
     std::optional<std::filesystem::path> stdoutTo;
     // An address-space limit in bytes (RLIMIT_AS, what `ulimit -v` sets).
     std::optional<std::uint64_t> addressSpaceLimit;
+    // Killed (SIGKILL) when it has not ended after this many seconds.
+    std::optional<int> timeoutSeconds;
 };
 
 // The locale settings of a run under `locale`: LC_ALL set, LANG and
@@ -37,6 +39,7 @@ struct TChildRun {
     int status = -1;      // as a shell reports it: the exit status, or 128 + signal
     std::string out;      // standard output, unless it went to stdoutTo
     std::string err;      // standard error
+    bool timedOut = false;  // killed at the end of timeoutSeconds
 };
 
 // Runs program with args (argv[0] is the program's path) and waits for it.

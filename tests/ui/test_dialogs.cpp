@@ -4,6 +4,8 @@
 #include <functional>
 #include <new>
 
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -37,6 +39,8 @@ TEST(RunUserCommand, ShowsEachFailureInTheErrorBox)
         {"ends in a Chinese character", [] { throw EException("失败"); }, "失败."},
         {"I/O error", [] { throw EInOutError(5); }, "File access denied."},
         {"memory", [] { throw std::bad_alloc(); }, "Out of memory."},
+        {"standard exception", [] { throw std::out_of_range("vector::at"); }, "内部错误：vector::at."},
+        {"no standard kind", [] { throw 42; }, "内部错误：an exception of an unknown kind."},
         {"silent abort", [] { throw EAbort(); }, nullptr},
         {"success", [] {}, nullptr},
     };

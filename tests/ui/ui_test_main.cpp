@@ -11,12 +11,13 @@
 #include <QTemporaryDir>
 
 #include "ui/application.h"
+#include "ui/guarded_application.h"
 
 int main(int argc, char** argv)
 {
     const QByteArray platform = qgetenv("CHICAGO_TEST_PLATFORM");
     qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
-    QApplication app(argc, argv);
+    chicago::TGuardedApplication app(argc, argv);
     chicago::SetUpApplication(app);
     // What the dialogs remember goes to a folder of this run's own, never
     // to the user's settings.
