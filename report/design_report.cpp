@@ -26,6 +26,41 @@ const QColor kFooterColor(80, 80, 80);
 const QColor kWarningColor(170, 0, 0);
 const QColor kWarningFill(255, 244, 240);
 
+// The report's title: the pattern's own name, "芝加哥雨型设计暴雨",
+// "嵌套时段雨型设计暴雨", "同频率分析法雨型设计暴雨".
+QString ReportTitle(TStormPattern pattern) { return Q(PatternCaption(pattern)) + QStringLiteral("设计暴雨"); }
+
+// The storms of the short-duration formulas: up to 180 minutes.
+constexpr double kShortStormMinutes = 180;
+
+// The method each pattern follows and the standards it comes from; a long
+// storm (beyond 180 minutes) is one of the waterlogging studies of GB 51222.
+// (A hyphen for minus: the report's face has no U+2212, and a second face
+// would be embedded for it.)
+QString MethodText(TStormPattern pattern, bool longStorm)
+{
+    const QString guideline = QStringLiteral("《城市暴雨强度公式编制和设计暴雨雨型确定技术导则》（2014）");
+    const QString chicago = QStringLiteral("芝加哥雨型（Keifer 与 Chu，1957），即 GB 50014-2021《室外排水设计标准》与") +
+                            guideline + QStringLiteral("所用的方法");
+    QString text = QStringLiteral("计算方法：");
+    switch (pattern) {
+    case TStormPattern::Chicago: text += chicago; break;
+    case TStormPattern::Nested:
+        text += QStringLiteral("嵌套时段雨型：时段雨量 D(kΔt) - D((k - 1)Δt) 由大到小依次置于雨峰两侧，使雨峰处每 kΔt "
+                               "分钟的窗口雨量等于同一重现期的公式雨量 D(kΔt)，即交替区块法（Chow、Maidment 与 Mays，"
+                               "《Applied Hydrology》，1988）按雨峰位置 r 选择两侧；逐分钟点值为") + chicago;
+        break;
+    case TStormPattern::SameFrequency:
+        text += QStringLiteral("同频率分析法雨型：典型暴雨按") + guideline +
+                QStringLiteral("的同频率分析法逐窗口缩放，使雨峰处各历时 d 的窗口雨量等于同一重现期的公式雨量 D(d)；"
+                               "逐分钟点值为") + chicago;
+        break;
+    }
+    if (longStorm)
+        text += QStringLiteral("；长历时设计暴雨用于内涝防治，依 GB 51222-2017《城镇内涝防治技术规范》");
+    return text + QStringLiteral("。");
+}
+
 // The report's first pages: the title and sign-off, the run's warnings,
 // the formula's source, the formula with the coefficients put in and the
 // parameters; then the results (AddResultSections).
@@ -49,19 +84,20 @@ public:
 
     TReportDocument::TFooter Footer() const
     {
-        const QString left = QStringLiteral("芝加哥雨型设计暴雨 · P = %1 年 · T = %2 分钟 · r = %3")
-                                 .arg(Typed(TParameter::P), Typed(TParameter::T), Typed(TParameter::r));
+        const QString shown = QStringLiteral("%1 · P = %2 年 · T = %3 分钟 · r = %4")
+                                  .arg(ReportTitle(r_.pattern), Typed(TParameter::P), Typed(TParameter::T),
+                                       Typed(TParameter::r));
         const QFont font = ReportFont(kReportFooterSize);
-        const QString shown = ReportMetrics(font).elidedText(left, Qt::ElideRight,
-                                                             0.7 * kUnitsPerPoint * TPageGeometry{}.ContentWidth());
-        return [font, shown, signOff = signOff_](QPainter& painter, const QRectF& box, int page, int pages) {
+        const QFont leftFont = FittedFont(font, shown, 0.7 * kUnitsPerPoint * TPageGeometry{}.ContentWidth());
+        return [font, leftFont, shown, signOff = signOff_](QPainter& painter, const QRectF& box, int page, int pages) {
             QPen pen(kFooterColor, 0.4 * kUnitsPerPoint);
             painter.setPen(pen);
             painter.drawLine(box.topLeft(), box.topRight());
             const double line = kReportFooterSize * 1.4 * kUnitsPerPoint;
             const QRectF text(box.left(), box.top() + 2 * kUnitsPerPoint, box.width(), line);
-            UseFont(painter, font);
+            UseFont(painter, leftFont);
             painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, shown);
+            UseFont(painter, font);
             painter.drawText(text, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("第 %1 页 / 共 %2 页").arg(page).arg(pages));
             DrawSignOffLine(painter, text.translated(0, line), signOff, font);
             painter.setPen(pen);
@@ -90,7 +126,7 @@ private:
 
     void Title(TReportDocument& doc)
     {
-        AddTitleBlock(doc, {.title = QStringLiteral("芝加哥雨型设计暴雨"),
+        AddTitleBlock(doc, {.title = ReportTitle(r_.pattern),
                             .line = QStringLiteral("芝加哥雨型生成器 chicago-storm %1").arg(Q(r_.version.View())),
                             .titleFont = ReportFont(kReportTitleSize, true),
                             .lineFont = ReportFont(kReportBodySize),
@@ -130,11 +166,7 @@ private:
         const QString basis =
             r_.info.rBasis.size == 0 ? QStringLiteral("____________________________") : Q(r_.info.rBasis.View());
         Paragraph(doc, QStringLiteral("雨峰位置系数 r = %1 的依据：").arg(Typed(TParameter::r)) + basis);
-        QString method = QStringLiteral("计算方法：芝加哥雨型（Keifer 与 Chu，1957），即 GB 50014-2021《室外排水设计标准》"
-                                        "与《城市暴雨强度公式编制和设计暴雨雨型确定技术导则》（2014）所用的方法");
-        if (r_.pattern != TStormPattern::Chicago)
-            method += QStringLiteral("，用于逐分钟点值；时段雨量为%1（见第 3 节）").arg(Q(PatternCaption(r_.pattern)));
-        Paragraph(doc, method + QStringLiteral("。"));
+        Paragraph(doc, MethodText(r_.pattern, static_cast<double>(r_.pointCount) - 1 > kShortStormMinutes));
         Paragraph(doc, QStringLiteral("计算程序：芝加哥雨型生成器 chicago-storm %1。").arg(Q(r_.version.View())));
     }
 
@@ -262,7 +294,7 @@ std::string DesignReportPdf(const TDesignReport& report, std::int64_t creationTi
     TReportDocument doc;
     TReportWriter writer(report, creationTime);
     writer.Build(doc);
-    const QByteArray pdf = doc.Pdf(QStringLiteral("芝加哥雨型设计暴雨"),
+    const QByteArray pdf = doc.Pdf(ReportTitle(report.pattern),
                                    QStringLiteral("chicago-storm ") + Q(report.version.View()), creationTime, writer.Footer());
     return pdf.toStdString();
 }

@@ -10,6 +10,7 @@
 
 #include "chart/report_chart.h"
 #include "export/picture_format.h"
+#include "export/storm_pattern.h"
 #include "report/report_table.h"
 #include "storm/four_decimals.h"
 
@@ -135,7 +136,11 @@ private:
         points->reserve(r_.BlockIntensity().size());
         for (std::size_t k = 0; k < r_.BlockIntensity().size(); ++k)
             points->emplace_back(static_cast<double>(k) * static_cast<double>(r_.step), r_.BlockIntensity()[k]);
-        const TChartBlocks blocks{static_cast<double>(r_.step)};
+        // The pattern's curve, and the storm it is: "嵌套时段雨型暴雨曲线（P = 5 年，T = 1440 分钟）".
+        const TChartBlocks blocks{static_cast<double>(r_.step),
+                                  (Q(PatternCaption(r_.pattern)) + QStringLiteral("暴雨曲线（P = %1 年，T = %2 分钟）")
+                                                                       .arg(Typed(TParameter::P), Typed(TParameter::T)))
+                                      .toStdString()};
         doc.Add(height, [points, blocks, left, height, sep = sep_](QPainter& painter, QPointF origin) {
             const double u = kUnitsPerPoint;
             painter.save();

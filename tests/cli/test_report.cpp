@@ -927,6 +927,61 @@ TEST_F(Report, NamesThePatternAndItsTemplate)
     }
 }
 
+// Each pattern's report is titled, footed and explained as that pattern,
+// names P and T over its picture, cites GB 51222 for a day's storm, and
+// keeps the whole report number and project at every foot.
+TEST_F(ReportText, EachPatternHasItsOwnNameMethodAndStandards)
+{
+    REQUIRE_POPPLER();
+    {
+        std::ofstream typical(Path("typical.csv"), std::ios::binary);
+        typical << "minute,intensity_mm_per_h\n";
+        for (int m = 0; m <= 1440; ++m)
+            typical << m << ',' << 1 + 40.0 / (1 + (m - 1100) * (m - 1100) / 400.0) << '\n';
+    }
+    WriteInfo("[report]\nproject = \"深圳市某某片区排水防涝工程（二期）初步设计\"\nnumber = \"SZ-PS-2027-004\"\n");
+    struct Case {
+        std::vector<std::string> options;
+        std::string title;   // of the page, the PDF and every foot
+        std::string method;  // the method line's start, squeezed
+    };
+    const Case cases[] = {
+        {{}, "芝加哥雨型设计暴雨", "计算方法：芝加哥雨型（Keifer与Chu，1957）"},
+        {{"--pattern", "nested", "--step", "60"}, "嵌套时段雨型设计暴雨",
+         "计算方法：嵌套时段雨型：时段雨量D(kΔt)-D((k-1)Δt)由大到小依次置于雨峰两侧"},
+        {{"--pattern", "same-frequency", "--template", Path("typical.csv"), "--step", "60"}, "同频率分析法雨型设计暴雨",
+         "计算方法：同频率分析法雨型：典型暴雨按《城市暴雨强度公式编制和设计暴雨雨型确定技术导则》（2014）的同频率分析法"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"--report-info", Path("info.toml")});
+        const std::vector<std::string> pages = Pages(args, {"3000.823", "18.415", "1.24", "0.785", "5", "1440", "0.77"});
+        ASSERT_GE(pages.size(), 2u);
+        const std::string first = Squeezed(pages[0]);
+        EXPECT_EQ(first.find(c.title), 0u) << first.substr(0, 200);
+        EXPECT_NE(first.find(c.method), std::string::npos) << first;
+        EXPECT_NE(first.find("GB51222-2017《城镇内涝防治技术规范》"), std::string::npos) << first;
+        const std::string all = Squeezed(Poppler("pdftotext", {Path("r.pdf"), "-"}));
+        const std::string curve = c.title.substr(0, c.title.size() - std::string("设计暴雨").size()) +
+                                  "暴雨曲线（P=5年，T=1440分钟）";
+        EXPECT_NE(all.find(curve), std::string::npos) << "the picture's title";
+        if (!c.options.empty()) {
+            EXPECT_EQ(all.find("芝加哥雨型设计暴雨"), std::string::npos);
+        }
+        EXPECT_NE(Poppler("pdfinfo", {Path("r.pdf")}).find("Title:           " + c.title + "\n"), std::string::npos);
+        for (const std::string& page : pages) {
+            const std::string text = Squeezed(page);
+            EXPECT_NE(text.find(c.title + "·P=5年·T=1440分钟·r=0.77"), std::string::npos) << text;
+            EXPECT_NE(text.find("编号SZ-PS-2027-004"), std::string::npos) << "the foot's report number, whole";
+            EXPECT_NE(text.find("项目深圳市某某片区排水防涝工程（二期）初步设计"), std::string::npos) << text;
+        }
+    }
+    // A short storm is no waterlogging study.
+    const std::string shortStorm = Squeezed(Pages({}, {"3000.823", "18.415", "1.24", "0.785", "5", "120", "0.4"}).at(0));
+    EXPECT_EQ(shortStorm.find("GB51222"), std::string::npos);
+}
+
 // ---- what it refuses, and its failures ------------------------------------------
 
 TEST_F(Report, RefusesWhatItCannotLayOutBeforeWritingAnything)
