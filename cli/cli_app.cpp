@@ -7,6 +7,7 @@
 
 #include "cli/cli_messages.h"
 #include "cli/formula_option.h"
+#include "cli/model_run.h"
 #include "cli/option_paths.h"
 #include "cli/options.h"
 #include "cli/return_periods.h"
@@ -87,7 +88,9 @@ int RunStorms(TOptions options, const std::string& decimalSeparator, std::ostrea
         const TExportSettings settings = ReadExportSettings(options, decimalSeparator);
         TReportInfo reportInfo;
         std::deque<TPlannedStorm> plans = PlanCommand(options, settings, reportInfo, decimalSeparator, err);
+        TModelRun model(options, plans, settings, decimalSeparator, err);
         TCommandLineRun frontEnd(options, settings, decimalSeparator, out, err, std::move(reportInfo));
+        frontEnd.SetModel(&model);
         TStormRun run(ExportChoiceOf(options), settings, decimalSeparator, frontEnd);
         if (options.returnPeriods)
             RunReturnPeriods(plans, run, frontEnd);
@@ -129,6 +132,8 @@ int RunCommandLine(const std::vector<std::string>& args, const std::string& deci
         break;
     }
 
+    if (parsed.options.inpSeriesPath)
+        return PrintModelSeries(parsed.options, out, err);
     return RunStorms(parsed.options, decimalSeparator, out, err);
 }
 

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "cli/model_options.h"
 #include "export/swmm_writer.h"
 #include "formula/formula.h"
 #include "platform/option_table.h"
@@ -46,6 +47,17 @@ const TOptionRule kOptions[] = {
     {"--form", "overall|single|banded", nullptr, &TOptions::formName},
     {"--table", "FILE.csv", nullptr, &TOptions::tablePath},
     {"--table-periods", "LIST", nullptr, &TOptions::tablePeriods},
+    {"--into-inp", "MODEL.inp", nullptr, &TOptions::intoInpPath},
+    {"--gage", "NAME", nullptr, &TOptions::gageName},
+    {"--gage-x", "X", nullptr, &TOptions::gageX},
+    {"--gage-y", "Y", nullptr, &TOptions::gageY},
+    {"--set-dates", nullptr, &TOptions::setDates},
+    {"--tail", "HOURS", nullptr, &TOptions::tailText},
+    {"--backup", nullptr, &TOptions::backup},
+    {"--force-series", nullptr, &TOptions::forceSeries},
+    {"--gage-per-period", nullptr, &TOptions::gagePerPeriod},
+    {"--out-inp", "PATTERN", nullptr, &TOptions::outInpPattern},
+    {"--inp-series", "MODEL.inp", nullptr, &TOptions::inpSeriesPath},
 };
 
 const TOptionRule* FindOption(std::string_view name)
@@ -108,8 +120,12 @@ std::string CombinationProblem(TOptions& options, const std::optional<std::strin
         if (!problem.empty())
             return problem.English();
     }
-    if ((options.swmmName || options.swmmInline) && !options.swmmPath)
+    if ((options.swmmName || options.swmmInline) && !options.swmmPath &&
+        !(options.swmmName && !options.swmmInline && options.intoInpPath))
         return "--swmm-name and --swmm-inline go with --swmm FILE";
+    const std::string model = ModelOptionsProblem(options, texts);
+    if (!model.empty())
+        return model;
     if (options.plotPath) {
         const std::optional<TPictureFormat> format = PictureFormatForPath(*options.plotPath);
         if (!format)
@@ -138,8 +154,10 @@ std::string CombinationProblem(TOptions& options, const std::optional<std::strin
         return "--form goes with --formula FILE";
     if (options.formName && !FormForName(*options.formName))
         return "--form takes overall, single or banded, not '" + *options.formName + "'";
-    if (options.tablePeriods && !options.tablePath)
+    if (options.tablePeriods && !options.tablePath && !options.intoInpPath)
         return "--table-periods goes with --table FILE.csv";
+    if (options.inpSeriesPath)
+        return {};
     const std::size_t expected = (options.returnPeriods ? 6 : 7) - (options.formulaPath ? 4 : 0);
     if (texts != expected) {
         const char* names = options.formulaPath ? (options.returnPeriods ? "T r, with --formula in place of A b c n"
@@ -220,7 +238,10 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
     parsed.problem = CombinationProblem(o, plotSize, texts.size());
     if (!parsed.problem.empty())
         return usage(std::move(parsed.problem));
-    o.texts = NamedTexts(texts, o.returnPeriods.has_value(), o.formulaPath.has_value());
+    if (o.inpSeriesPath)
+        o.inpSeriesName = texts.front();
+    else
+        o.texts = NamedTexts(texts, o.returnPeriods.has_value(), o.formulaPath.has_value());
     return parsed;
 }
 

@@ -66,10 +66,24 @@ struct TOptions {
     std::optional<std::string> tablePath;
     std::optional<std::string> tablePeriods;
 
+    // The storm written into a SWMM model (--into-inp), and how.
+    std::optional<std::string> intoInpPath;
+    std::optional<std::string> gageName;
+    std::optional<std::string> gageX, gageY;  // a new gage's place on the map
+    bool setDates = false;
+    std::optional<std::string> tailText;  // --tail HOURS after the storm, with --set-dates
+    bool backup = false;                  // the model as it was, kept as MODEL.inp.bak
+    bool forceSeries = false;             // a gage that reads a rain file is set to the series
+    bool gagePerPeriod = false;           // with --return-periods, a gage for each period's series
+    std::optional<std::string> outInpPattern;  // a copy of the model for each storm, "model_P{P}.inp"
+    // --inp-series MODEL.inp: the series named by the one parameter text.
+    std::optional<std::string> inpSeriesPath;
+    std::string inpSeriesName;
+
     bool Exports() const { return ShapedExports() || tablePath; }
     // The exports --step, --scale, --start and --pattern shape (not the
     // design table, which is the formula reports').
-    bool ShapedExports() const { return csvPath || swmmPath || plotPath || idfTablePath || reportPath; }
+    bool ShapedExports() const { return csvPath || swmmPath || plotPath || idfTablePath || reportPath || intoInpPath; }
     // Whether an export is written to standard output ("-", /dev/stdout,
     // /dev/fd/1): the summary then goes to standard error.
     bool WritesToStandardOutput() const

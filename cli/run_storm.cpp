@@ -18,6 +18,7 @@ TExportChoice ExportChoiceOf(const TOptions& options)
     if (options.swmmName)
         exports.swmmName = *options.swmmName;
     exports.swmmLayout = options.swmmInline ? TSwmmLayout::Inline : TSwmmLayout::ExternalFile;
+    exports.model = options.intoInpPath;
     return exports;
 }
 
@@ -64,6 +65,18 @@ void TCommandLineRun::WarnOfNegativeRain(const std::optional<TNegativeRain>& fou
     chicago::WarnOfNegativeRain(found, err_);
 }
 
+void TCommandLineRun::ReserveOwnFiles(TFileSet& files, const TPlannedStorm& planned)
+{
+    if (model_)
+        model_->Reserve(files, planned);
+}
+
+void TCommandLineRun::WriteOwnFiles(const TPlannedStorm& planned)
+{
+    if (model_)
+        model_->Write(planned);
+}
+
 void TCommandLineRun::PrintSummary(const std::string& summaryText)
 {
     // The summary is the run's answer: a standard output that cannot take
@@ -72,6 +85,9 @@ void TCommandLineRun::PrintSummary(const std::string& summaryText)
     std::ostream& summary = options_.WritesToStandardOutput() ? err_ : out_;
     errno = 0;
     summary << summaryText << '\n';
+    if (model_)
+        for (const std::string& line : model_->TakeChanges())
+            summary << line << '\n';
     summary.flush();
     if (!summary)
         RaiseInOutError(errno != 0 ? errno : EIO);

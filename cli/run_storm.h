@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/model_run.h"
 #include "cli/options.h"
 #include "generate/storm_run.h"
 #include "report_model/report_info.h"
@@ -38,8 +39,14 @@ public:
     // The summary line, on standard output (standard error when an export
     // goes to standard output), flushed; a failure raises.
     void PrintSummary(const std::string& summary) override;
+    // The SWMM model of --into-inp, in the set of the storm it belongs to;
+    // its changes printed after that storm's summary.
+    void ReserveOwnFiles(TFileSet& files, const TPlannedStorm& planned) override;
+    void WriteOwnFiles(const TPlannedStorm& planned) override;
+    void SetModel(TModelRun* model) { model_ = model; }
 
 private:
+    TModelRun* model_ = nullptr;
     const TOptions& options_;
     const TExportSettings& settings_;
     const std::string& separator_;

@@ -77,7 +77,9 @@ void PlanExports(TPlannedStorm& plan, const TExportChoice& exports, const TStorm
     const std::optional<std::string> idf = path(exports.idfTable);
     // The mm/h of the CSV and SWMM rows are checked too: they would
     // otherwise overflow only once the data files are written.
-    const std::optional<std::string> perHour = path(exports.csv ? exports.csv : exports.swmm);
+    const std::optional<std::string> perHour = exports.csv    ? path(exports.csv)
+                                               : exports.swmm ? path(exports.swmm)
+                                                              : exports.model;
     try {
         PrepareExportRows(plan.rows, plan.storm.parameters, plan.storm.series, idf ? &*idf : nullptr,
                           perHour ? &*perHour : nullptr);

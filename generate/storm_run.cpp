@@ -78,6 +78,7 @@ void TStormRun::Run(TPlannedStorm& planned, TPendingRun* pending)
     TFileSet own;
     TFileSet& files = pending != nullptr ? pending->files : own;
     const TExportFiles reserved = ReserveExports(files, planned.exportDirectory);
+    frontEnd_.ReserveOwnFiles(files, planned);
 
     planned.RaiseReadFailure(frontEnd_.Messages());
     if (planned.failure)
@@ -97,6 +98,7 @@ void TStormRun::Run(TPlannedStorm& planned, TPendingRun* pending)
     if (reportRows)
         reportRows->Finish(storm);
     WriteExports(reserved, planned, reportRows ? &*reportRows : nullptr, summary, negativeRain);
+    frontEnd_.WriteOwnFiles(planned);
     if (pending != nullptr) {
         files.WriteOut();
         pending->summary = summary;

@@ -213,10 +213,11 @@ struct TExportChoice {
     std::optional<std::string> idfTable = std::nullopt;
     std::optional<std::string> report = std::nullopt;  // the design report
     std::optional<std::string> table = std::nullopt;   // the design table
+    std::optional<std::string> model = std::nullopt;   // a SWMM model the storm goes into (the front end writes it)
     std::string swmmName = std::string(kDefaultSwmmName);
     TSwmmLayout swmmLayout = TSwmmLayout::ExternalFile;
 
-    bool Any() const { return csv || swmm || plot || idfTable || report || table; }
+    bool Any() const { return csv || swmm || plot || idfTable || report || table || model; }
 };
 
 // A storm of the run, computed before anything is written or made. Its
@@ -273,6 +274,15 @@ public:
     virtual void WarnOfNegativeRain(const std::optional<TNegativeRain>& found) = 0;
     // The summary line, shown; a failure raises.
     virtual void PrintSummary(const std::string& summary) = 0;
+    // The front end's own files in the run's set (the command line's SWMM
+    // model): reserved after the exports and written after them, put in
+    // place with them. None by default.
+    virtual void ReserveOwnFiles(TFileSet& files, const TPlannedStorm& planned)
+    {
+        (void)files;
+        (void)planned;
+    }
+    virtual void WriteOwnFiles(const TPlannedStorm& planned) { (void)planned; }
 };
 
 // A run of a batch whose files are written but not yet in place.

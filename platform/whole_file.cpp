@@ -18,6 +18,7 @@ std::size_t MostBytesOf(TInputKind kind)
     case TInputKind::ReportInfo: return std::size_t{16} << 20;
     case TInputKind::Template:
     case TInputKind::Table: break;
+    case TInputKind::Model: return std::size_t{1024} << 20;
     }
     return std::size_t{64} << 20;
 }

@@ -20,6 +20,7 @@ enum class TInputKind {
     ReportInfo,  // 16 MiB
     Template,    // 64 MiB
     Table,       // 64 MiB, the fitting's tables and annual maxima
+    Model,       // 1024 MiB, a SWMM model a storm is written into (mapped where it can be)
 };
 std::size_t MostBytesOf(TInputKind kind);
 // "16 MiB", "64 MiB": the limit as the messages give it.

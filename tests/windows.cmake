@@ -42,7 +42,9 @@ chicago_test(test_generate
 chicago_test(test_export
   SOURCES export/test_chunked_exports.cpp export/test_export_settings.cpp export/test_picture_format.cpp
           export/test_round_trip_number.cpp export/test_storm_pattern.cpp export/test_writers.cpp
+          export/test_swmm_model.cpp export/test_swmm_engine.cpp
   LIBS chicago_export chicago_generate)
+target_compile_definitions(test_export PRIVATE CHICAGO_SWMM_MODELS="${CMAKE_CURRENT_SOURCE_DIR}/export/swmm_models")
 chicago_test(test_report_model
   SOURCES report_model/test_design_report_model.cpp report_model/test_report_info.cpp
           report_model/test_storm_warnings.cpp
@@ -80,6 +82,10 @@ chicago_test(test_formula_cli
 chicago_test(test_patterns
   SOURCES cli/test_patterns.cpp
   LIBS chicago_cli)
+chicago_test(test_model_run
+  SOURCES cli/test_model_run.cpp
+  LIBS chicago_cli)
+target_compile_definitions(test_model_run PRIVATE CHICAGO_SWMM_MODELS="${CMAKE_CURRENT_SOURCE_DIR}/export/swmm_models")
 chicago_test(test_cli_windows
   SOURCES cli/test_cli_windows.cpp
   LIBS chicago_cli)

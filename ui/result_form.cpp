@@ -145,6 +145,7 @@ void TResultForm::MakeActions()
     ExportSwmmAction = make("导出 SWMM(&W)…", [this] { AskAndSave(TWindowExport::Swmm); });
     ExportIdfAction = make("导出 IDF 校核表(&D)…", [this] { AskAndSave(TWindowExport::IdfTable); });
     DesignTableAction = make("导出设计雨型表(&T)…", [this] { AskAndSaveDesignTable(); });
+    ModelAction = make("写入SWMM模型(&G)…", [this] { AskAndWriteModel(); });
     ReportAction = make("报告(&R)…", [this] { AskAndSave(TWindowExport::Report); });
     ReportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
 }
@@ -152,7 +153,8 @@ void TResultForm::MakeActions()
 void TResultForm::FillContextMenu(QMenu& menu)
 {
     const bool haveStorm = storm_.has_value();
-    for (QAction* exportAction : {ExportCsvAction, ExportSwmmAction, ExportIdfAction, DesignTableAction, ReportAction})
+    for (QAction* exportAction :
+         {ExportCsvAction, ExportSwmmAction, ExportIdfAction, DesignTableAction, ModelAction, ReportAction})
         exportAction->setEnabled(haveStorm);
     menu.addAction(CopyAction);
     menu.addAction(SelectAllAction);
@@ -165,6 +167,7 @@ void TResultForm::FillContextMenu(QMenu& menu)
     menu.addAction(ExportSwmmAction);
     menu.addAction(ExportIdfAction);
     menu.addAction(DesignTableAction);
+    menu.addAction(ModelAction);
     menu.addSeparator();
     menu.addAction(ReportAction);
 }

@@ -90,6 +90,8 @@ public:
     // The design table as the formula reports print it, for every period
     // asked (ui/design_table_export.cpp): the command line's --table bytes.
     void AskAndSaveDesignTable();
+    // 写入SWMM模型…: the storm into a SWMM model (ui/model_dialog.cpp).
+    void AskAndWriteModel();
     void SaveDesignTable(const std::string& path, const std::vector<TTypedNumber>& periods);
 
     QAction* CopyAction = nullptr;         // 复制, Ctrl+C and Ctrl+Insert
@@ -102,6 +104,7 @@ public:
     QAction* ExportIdfAction = nullptr;    // 导出 IDF 校核表…
     QAction* ReportAction = nullptr;       // 报告…, Ctrl+P
     QAction* DesignTableAction = nullptr;  // 导出设计雨型表…
+    QAction* ModelAction = nullptr;        // 写入SWMM模型…
 
     QLabel* AllValue = nullptr;
     TSuccessLine* SuccessLine = nullptr;  // over the bottom edge, for a few seconds

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QFile>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -29,6 +30,7 @@
 
 #include "export/picture_format.h"
 #include "ui/export_dialog.h"
+#include "ui/model_dialog.h"
 #include "ui/string_grid.h"
 
 #include "ui/application.h"
@@ -120,6 +122,32 @@ bool SaveExportDialog(chicago::TResultForm& result, chicago::TWindowExport kind,
     return saved;
 }
 
+// The 写入SWMM模型… dialog over the window, with the example model read and
+// its changes shown.
+bool SaveModelDialog(chicago::TResultForm& result, const QString& path)
+{
+    QScreen& screen = *result.screen();
+    const QTemporaryDir folder;
+    const QString model = folder.filePath(QStringLiteral("two-catchments.inp"));
+    if (!QFile::copy(QStringLiteral(CHICAGO_EXAMPLE_MODEL), model))
+        return false;
+    bool saved = false;
+    QTimer::singleShot(300, [&] {
+        auto* dialog = qobject_cast<chicago::TModelDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        dialog->PathField->setText(model);
+        dialog->ReadModel();
+        dialog->StepField->setText(QStringLiteral("10"));
+        dialog->DatesBox->setChecked(true);
+        Settle();
+        saved = SaveScreenArea(screen, dialog->frameGeometry(), path);
+        dialog->reject();
+    });
+    result.AskAndWriteModel();
+    return saved;
+}
+
 // The result window, its menu, the SWMM export's, the report's and the
 // pattern's dialogs, and the chart saved from it as PNG and as PDF.
 bool SaveResultPictures(chicago::TResultForm& result, const QDir& out)
@@ -142,7 +170,8 @@ bool SaveResultPictures(chicago::TResultForm& result, const QDir& out)
                              dialog.StepField->setText(QStringLiteral("5"));
                              dialog.PatternBox->setCurrentIndex(2);
                              dialog.TemplateField->setText(QStringLiteral("典型暴雨-24h.csv"));
-                         });
+                         }) &&
+        SaveModelDialog(result, out.filePath(QStringLiteral("model-dialog.png")));
     if (!dialogs)
         return false;
     const QSize size(chicago::kPictureWidth, chicago::kPictureHeight);

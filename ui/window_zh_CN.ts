@@ -47,5 +47,21 @@
         <source>The result window is missing</source>
         <translation>结果窗口不存在</translation>
     </message>
+    <message>
+        <source>a gage name is needed</source>
+        <translation>需要雨量计名称</translation>
+    </message>
+    <message>
+        <source>the hours after the storm must be a number from 0 up</source>
+        <translation>暴雨之后的小时数须为不小于 0 的数</translation>
+    </message>
+    <message>
+        <source>a model file is needed</source>
+        <translation>需要模型文件</translation>
+    </message>
+    <message>
+        <source>Written into the model: %1</source>
+        <translation>已写入模型：%1</translation>
+    </message>
 </context>
 </TS>

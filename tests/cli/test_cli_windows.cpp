@@ -20,10 +20,13 @@
 #include "platform/path_text.h"
 #include "tests/cli/bad_arguments.h"
 #include "tests/support/test_support.h"
+#include "tests/support/windows_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using chicago::testing::QuotedArgument;
+using chicago::testing::ReadPipeInto;
 using chicago::testing::ReadAll;
 
 struct TResult {
@@ -42,36 +45,7 @@ std::wstring ProgramPath()
         .wstring();
 }
 
-// One argument as the C runtime's parser reads it back.
-std::wstring Quoted(const std::wstring& a)
-{
-    if (!a.empty() && a.find_first_of(L" \t\"") == std::wstring::npos)
-        return a;
-    std::wstring q = L"\"";
-    std::size_t backslashes = 0;
-    for (const wchar_t c : a) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        q.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-        backslashes = 0;
-        q += c;
-    }
-    q.append(2 * backslashes, L'\\');
-    return q + L"\"";
-}
-
 std::wstring Wide(const std::string& utf8) { return chicago::PathFromUtf8(utf8).wstring(); }
-
-void ReadInto(HANDLE h, std::string& into)
-{
-    char buffer[4096];
-    DWORD n = 0;
-    while (::ReadFile(h, buffer, sizeof buffer, &n, nullptr) && n > 0)
-        into.append(buffer, n);
-    ::CloseHandle(h);
-}
 
 enum class TStdout { Pipe, ClosedPipe };
 
@@ -83,9 +57,9 @@ std::vector<std::pair<std::string, std::string>> Files(const fs::path& folder);
 bool StartOnce(const std::vector<std::string>& args, const fs::path& folder, TStdout stdoutKind, TResult& r,
                DWORD& startError)
 {
-    std::wstring line = Quoted(ProgramPath());
+    std::wstring line = QuotedArgument(ProgramPath());
     for (const std::string& a : args)
-        line += L" " + Quoted(Wide(a));
+        line += L" " + QuotedArgument(Wide(a));
 
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE outRead, outWrite, errRead, errWrite;
@@ -116,8 +90,8 @@ bool StartOnce(const std::vector<std::string>& args, const fs::path& folder, TSt
     ::CloseHandle(nul);
     std::thread outReader;
     if (outRead != nullptr)
-        outReader = std::thread([&] { ReadInto(outRead, r.out); });
-    ReadInto(errRead, r.err);
+        outReader = std::thread([&] { ReadPipeInto(outRead, r.out); });
+    ReadPipeInto(errRead, r.err);
     if (outReader.joinable())
         outReader.join();
     if (!started)

@@ -15,10 +15,13 @@
 
 #include "platform/path_text.h"
 #include "tests/support/test_support.h"
+#include "tests/support/windows_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using chicago::testing::QuotedArgument;
+using chicago::testing::ReadPipeInto;
 
 struct TRun {
     DWORD status = 0xFFFFFFFF;
@@ -36,42 +39,14 @@ fs::path Beside(const char* relative)
     return tests.parent_path() / fs::path(relative);
 }
 
-std::wstring Quoted(const std::wstring& a)
-{
-    if (!a.empty() && a.find_first_of(L" \t\"") == std::wstring::npos)
-        return a;
-    std::wstring q = L"\"";
-    std::size_t backslashes = 0;
-    for (const wchar_t c : a) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        q.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-        backslashes = 0;
-        q += c;
-    }
-    q.append(2 * backslashes, L'\\');
-    return q + L"\"";
-}
-
-void ReadInto(HANDLE h, std::string& into)
-{
-    char buffer[4096];
-    DWORD n = 0;
-    while (::ReadFile(h, buffer, sizeof buffer, &n, nullptr) && n > 0)
-        into.append(buffer, n);
-    ::CloseHandle(h);
-}
-
 // One run, killed after 10 s; a start Wine refuses, or a run that says
 // nothing at all (which the programs never do), is tried again.
 TRun RunProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& folder,
                 const std::string& plantedFault = {})
 {
-    std::wstring line = Quoted(program.wstring());
+    std::wstring line = QuotedArgument(program.wstring());
     for (const std::string& a : args)
-        line += L" " + Quoted(chicago::PathFromUtf8(a).wstring());
+        line += L" " + QuotedArgument(chicago::PathFromUtf8(a).wstring());
     ::SetEnvironmentVariableW(L"CHICAGO_PLANTED_FAULT",
                               plantedFault.empty() ? nullptr : chicago::PathFromUtf8(plantedFault).wstring().c_str());
     TRun r;
@@ -95,7 +70,7 @@ TRun RunProgram(const fs::path& program, const std::vector<std::string>& args, c
         ::CloseHandle(errWrite);
         ::CloseHandle(nul);
         r = TRun{};
-        std::thread reader([&] { ReadInto(errRead, r.err); });
+        std::thread reader([&] { ReadPipeInto(errRead, r.err); });
         if (!started) {
             reader.join();
             ::Sleep(100 * attempt);
