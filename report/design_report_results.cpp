@@ -110,21 +110,27 @@ private:
         Paragraph(doc,
                   QStringLiteral("暴雨强度公式查算表（P = %1 年%2）：").arg(Typed(TParameter::P), r_.scale != 1 ? QStringLiteral("，公式本身的值，未乘 F") : QString()),
                   kReportBodySize, 12, Qt::black, true);
-        std::vector<Qt::Alignment> columns(rows.size() + 1, Qt::AlignRight);
-        columns[0] = Qt::AlignLeft;
-        TReportTable table(columns);
-        std::vector<TReportTable::TCell> header{{QStringLiteral("历时 t (min)")}};
-        std::vector<QString> q{QStringLiteral("q (L/(s·ha))")};
-        std::vector<QString> i{QStringLiteral("i (mm/min)")};
-        for (const TIntensityRow& row : rows) {
-            header.push_back({Whole(row.duration)});
-            q.push_back(Fixed(row.q, 2));
-            i.push_back(Fixed(row.i, 4));
+        // Eleven durations across the page (5 to 180 minutes); a longer
+        // storm's go on in a second table below.
+        constexpr std::size_t kAcross = 11;
+        for (std::size_t from = 0; from < rows.size(); from += kAcross) {
+            const std::span<const TIntensityRow> part = rows.subspan(from, std::min(kAcross, rows.size() - from));
+            std::vector<Qt::Alignment> columns(part.size() + 1, Qt::AlignRight);
+            columns[0] = Qt::AlignLeft;
+            TReportTable table(columns);
+            std::vector<TReportTable::TCell> header{{QStringLiteral("历时 t (min)")}};
+            std::vector<QString> q{QStringLiteral("q (L/(s·ha))")};
+            std::vector<QString> i{QStringLiteral("i (mm/min)")};
+            for (const TIntensityRow& row : part) {
+                header.push_back({Whole(row.duration)});
+                q.push_back(Fixed(row.q, 2));
+                i.push_back(Fixed(row.i, 4));
+            }
+            table.AddHeaderRow(std::move(header));
+            table.AddRow(std::move(q));
+            table.AddRow(std::move(i));
+            table.AddTo(doc, ReportFont(kReportTableSize));
         }
-        table.AddHeaderRow(std::move(header));
-        table.AddRow(std::move(q));
-        table.AddRow(std::move(i));
-        table.AddTo(doc, ReportFont(kReportTableSize));
     }
 
     void HyetographSection(TReportDocument& doc)

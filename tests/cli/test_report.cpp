@@ -754,7 +754,19 @@ std::vector<std::string> TokensAfter(const std::string& text, const std::string&
     return {};
 }
 
-// q and i at 5 .. 180 minutes up to T, as a formula report prints them,
+// The tokens after `label` on every line holding it, one line after another.
+std::vector<std::string> EveryTokenAfter(const std::string& text, const std::string& label)
+{
+    std::vector<std::string> tokens;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (const std::size_t at = line.find(label); at != std::string::npos)
+            for (const std::string& t : Tokens(line.substr(at + label.size())))
+                tokens.push_back(t);
+    return tokens;
+}
+
+// q and i at 5 .. 1440 minutes up to T, and at T, as a formula report prints them,
 // against the formula computed here in double precision:
 //   q = A(1 + c lg P)/(t + b)^n,  i = q/167
 TEST_F(ReportText, TablesTheFormulasIntensities)
@@ -766,18 +778,22 @@ TEST_F(ReportText, TablesTheFormulasIntensities)
         std::vector<std::string> durations;
     } cases[] = {
         {kReadme, ".", {"5", "10", "15", "20", "30", "45", "60", "90", "120"}},
+        // A day's storm: the long-duration formulas' durations too.
         {{"3000.823", "18.415", "1.24", "0.785", "10", "1440", "0.77"},
          ".",
-         {"5", "10", "15", "20", "30", "45", "60", "90", "120", "150", "180"}},
-        {{"1000", "10", "1", "0,5", "2", "12", "0,4"}, ",", {"5", "10"}},
+         {"5", "10", "15", "20", "30", "45", "60", "90", "120", "150", "180", "240", "360", "720", "1440"}},
+        {{"1000", "10", "1", "0,5", "2", "12", "0,4"}, ",", {"5", "10", "12"}},
+        {{"1000", "10", "1", "0.5", "2", "500", "0.4"},
+         ".",
+         {"5", "10", "15", "20", "30", "45", "60", "90", "120", "150", "180", "240", "360", "500"}},
     };
     for (const auto& c : cases) {
         std::string text;
         for (const std::string& page : Pages({}, c.texts, c.sep))
             text += page;
-        EXPECT_EQ(TokensAfter(text, "历时 t (min)"), c.durations);
-        const std::vector<std::string> q = TokensAfter(text, "q (L/(s·ha))");
-        const std::vector<std::string> i = TokensAfter(text, "i (mm/min)");
+        EXPECT_EQ(EveryTokenAfter(text, "历时 t (min)"), c.durations);
+        const std::vector<std::string> q = EveryTokenAfter(text, "q (L/(s·ha))");
+        const std::vector<std::string> i = EveryTokenAfter(text, "i (mm/min)");
         ASSERT_EQ(q.size(), c.durations.size());
         ASSERT_EQ(i.size(), c.durations.size());
         const auto number = [&](std::string t) {
