@@ -96,6 +96,10 @@ struct TResolvedFormula {
     // written, 167·A1 with A1's decimals, a band's value of P to its
     // coefficients' decimals (at least 4).
     std::array<int, 4> shownDecimals{-1, -1, -1, -1};
+    // A band's equations with its coefficients and their values at P, for
+    // the report: "A1 = 10 + 2·ln(P - 0.5) = 13.0236 mm/min", b, n; none for
+    // the other forms.
+    std::vector<std::string> bandEquations;
     // The form as a report names it, with the row or band taken and the
     // unit: "总公式（mm/min）", "单一重现期 P = 2（L/(s·ha)）",
     // "区间参数 10 ≤ P ≤ 100，lg（mm/min）".

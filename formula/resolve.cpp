@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 #include "formula/formula.h"
@@ -70,6 +71,28 @@ int BandDecimals(const TBandCoefficients& c)
     for (const double p : {c[0], c[1]})
         decimals = std::max(decimals, WrittenDecimals(p));
     return decimals;
+}
+
+// "A1 = 10 + 2·ln(P - 0.5) = 13.0236 mm/min": a band's parameter with its
+// coefficients as the file writes them and its value at P shown.
+std::string BandEquation(const std::string& name, const TBandCoefficients& c, TBandLog log, double value,
+                         int decimals, const std::string& unit)
+{
+    const auto plain = [](double v) {
+        char text[64];
+        const std::to_chars_result written = std::to_chars(text, text + sizeof text, v);
+        return std::string(text, written.ptr);
+    };
+    std::string text = name + " = " + plain(c[0]);
+    if (c[1] != 0) {
+        text += (c[1] < 0 ? " - " : " + ") + plain(std::fabs(c[1])) + "·" + (log == TBandLog::Ln ? "ln" : "lg") + "(P";
+        if (c[2] != 0)
+            text += (c[2] < 0 ? " + " : " - ") + plain(std::fabs(c[2]));
+        text += ")";
+    }
+    char shown[64];
+    std::snprintf(shown, sizeof shown, "%.*f", decimals, value);
+    return text + " = " + shown + (unit.empty() ? "" : " " + unit);
 }
 
 std::string FormList(const std::vector<TFormulaForm>& forms)
@@ -188,6 +211,12 @@ TResolvedFormula ResolveFormula(const TFormulaFile& file, TFormulaForm form, dou
                 r.b = ext::StoreDouble(BandValue(f.b, f.log, P));
                 r.n = ext::StoreDouble(BandValue(f.n, f.log, P));
                 r.shownDecimals = {BandDecimals(f.A), BandDecimals(f.b), -1, BandDecimals(f.n)};
+                const bool mm = f.unit == TFormulaUnit::MillimetresPerMinute;
+                r.bandEquations = {
+                    BandEquation(mm ? "A1" : "A", f.A, f.log, ext::StoreDouble(BandValue(f.A, f.log, P)),
+                                 BandDecimals(f.A), mm ? "mm/min" : "L/(s·ha)"),
+                    BandEquation("b", f.b, f.log, r.b, BandDecimals(f.b), "min"),
+                    BandEquation("n", f.n, f.log, r.n, BandDecimals(f.n), "")};
                 r.formText = FormText(form,
                                       MessageNumber(f.P_min) + (edges.lowerHeld ? " ≤ P " : " < P ") +
                                           (edges.upperHeld ? "≤ " : "< ") + MessageNumber(f.P_max) + "，" +

@@ -78,6 +78,7 @@ public:
         WarningBox(doc);
         SourceSection(doc);
         FormulaSection(doc);
+        BandEquations(doc);
         ParameterSection(doc);
         AddResultSections(doc, *this);
     }
@@ -193,7 +194,7 @@ private:
         Heading(doc, QStringLiteral("2  暴雨强度公式"));
         const QString mmPerMin = QStringLiteral("  mm/min");
         const QString general = Numerator(QStringLiteral("A"), QStringLiteral(" + c"), QStringLiteral("P"));
-        const QString typed = Numerator(Typed(TParameter::A), Term(TParameter::c), QStringLiteral("P"));
+        const QString typed = TypedNumerator(Typed(TParameter::A), QStringLiteral("P"));
         const TFormula power = Power(QStringLiteral("t"), Term(TParameter::b), Typed(TParameter::n));
         const TFormula generalPower = Power(QStringLiteral("t"), QStringLiteral(" + b"), QStringLiteral("n"));
         FormulaLine(doc, QStringLiteral("参数窗口公式"),
@@ -216,7 +217,7 @@ private:
                      Fraction({Text(QStringLiteral("A")), Sub(QStringLiteral("1")),
                                Text(QStringLiteral("·(1 + c·lg P)"))},
                               generalPower),
-                     Text(QStringLiteral(" = ")), Fraction({Text(Numerator(Significant(a1), Term(TParameter::c), QStringLiteral("P")))}, power),
+                     Text(QStringLiteral(" = ")), Fraction({Text(TypedNumerator(Significant(a1), QStringLiteral("P")))}, power),
                      Text(mmPerMin)});
         FormulaLine(doc, QString(),
                     Joined({Text(QStringLiteral("A")), Sub(QStringLiteral("1")),
@@ -225,10 +226,30 @@ private:
         FormulaLine(doc, QStringLiteral("雨强系数 a"),
                     Joined({Text(QStringLiteral("a = ")), Fraction({Text(general)}, {Text(QStringLiteral("167"))}),
                             Text(QStringLiteral(" = ")),
-                            Fraction({Text(Numerator(Typed(TParameter::A), Term(TParameter::c), Typed(TParameter::P)))}, {Text(QStringLiteral("167"))}),
+                            Fraction({Text(TypedNumerator(Typed(TParameter::A), Typed(TParameter::P)))}, {Text(QStringLiteral("167"))}),
                             Text(QStringLiteral(" = ") + Significant(p_.IntensityCoefficient))},
                            Joined(UnitTimesMinN(QStringLiteral("mm/min")),
                                   {Text(QStringLiteral(",   i = ")), Fraction({Text(QStringLiteral("a"))}, generalPower)})));
+    }
+
+    // A·(1 + c·lg P) with the numbers put in; A alone for a formula file's
+    // row or band, whose A, b, n are those of one P (c = 0).
+    QString TypedNumerator(const QString& a, const QString& p) const
+    {
+        if (r_.formula != nullptr && r_.formula->form != TFormulaForm::Overall)
+            return a;
+        return Numerator(a, Term(TParameter::c), p);
+    }
+
+    // A band's equations and their values at the storm's P.
+    void BandEquations(TReportDocument& doc)
+    {
+        if (r_.formula == nullptr || r_.formula->bandEquations.empty())
+            return;
+        QString text = QStringLiteral("区间参数在 P = %1 年：").arg(Typed(TParameter::P));
+        for (std::size_t k = 0; k < r_.formula->bandEquations.size(); ++k)
+            text += (k ? QStringLiteral("，") : QString()) + Q(r_.formula->bandEquations[k]);
+        Paragraph(doc, text + QStringLiteral("。"));
     }
 
     void ParameterSection(TReportDocument& doc)
@@ -236,12 +257,15 @@ private:
         Heading(doc, QStringLiteral("3  设计参数"));
         // The parameters under the parameter window's captions.
         TReportTable table({Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft});
-        table.AddHeaderRow({{QStringLiteral("参数")}, {QStringLiteral("输入")}, {QStringLiteral("单位")}});
+        // A formula file's numbers are no input: they are its values at P.
+        table.AddHeaderRow({{QStringLiteral("参数")},
+                            {r_.formula != nullptr ? QStringLiteral("取值（公式文件）") : QStringLiteral("输入")},
+                            {QStringLiteral("单位")}});
         const char* names[7] = {"A", "b", "c", "n", "P", "T", "r"};
         const QString captions[7] = {QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c"),
                                      QStringLiteral("n"), QStringLiteral("重现期 P"), QStringLiteral("暴雨历时 T"),
                                      QStringLiteral("峰值比例 r")};
-        const QString units[7] = {QStringLiteral("L/(s·ha)·min^n"), QStringLiteral("min"), QString(), QString(),
+        const QString units[7] = {QStringLiteral("L/(s·ha)·minⁿ"), QStringLiteral("min"), QString(), QString(),
                                   QStringLiteral("年"), QStringLiteral("分钟"), QString()};
         for (const TParameter k : kParameters)
             table.AddRow({captions[static_cast<int>(k)], Typed(k), units[static_cast<int>(k)]});

@@ -744,6 +744,35 @@ TEST_F(ReportText, NamesTheFormulaFileItsStormComesFrom)
     }
 }
 
+// A band's storm shows the band's equations and their values at P; a row or
+// a band has no c, so its formula reads A/(t + b)^n; A's unit is minⁿ.
+TEST_F(ReportText, ShowsTheFormOfTheFileAsItsReportWritesIt)
+{
+    REQUIRE_POPPLER();
+    const std::string source = "[source]\ncity = \"深圳市\"\nauthority = \"深圳市气象局\"\n"
+                               "document = \"深圳市暴雨强度公式及查算图表（2024）\"\nyear = 2024\n\n";
+    const struct {
+        std::string file;
+        std::vector<std::string> wanted;  // squeezed
+    } cases[] = {
+        {source + "[[banded]]\nP_min = 1\nP_max = 10\nlog = \"Ln\"\nunit = \"mm/min\"\n"
+                  "A = [67.931, -10.04, 0.378]\nb = [30, 2, 0]\nn = [0.9, 0.01, 0]\n",
+         {"区间参数在P=5年：A1=67.931-10.04·ln(P-0.378)=52.5615mm/min，b=30+2·ln(P)=33.2189min，"
+          "n=0.9+0.01·ln(P)=0.9161。",
+          "A8777.7691L/(s·ha)·minⁿ", "参数取值（公式文件）单位"}},
+        {source + "[[single]]\nP = 5\nunit = \"L/(s·ha)\"\nA = 10533.525\nb = 30.983\nn = 0.926\n",
+         {"A10533.525L/(s·ha)·minⁿ", "10533.525代入A、b、c、ni=mm/min167·(t+30.983)"}},
+    };
+    for (const auto& c : cases) {
+        { std::ofstream(Path("formula.toml"), std::ios::binary) << c.file; }
+        const std::string page = Squeezed(Pages({"--formula", Path("formula.toml")}, {"5", "180", "0.4"}).at(0));
+        for (const std::string& wanted : c.wanted)
+            EXPECT_NE(page.find(wanted), std::string::npos) << wanted << "\n" << page;
+        EXPECT_EQ(page.find("(1+0·lg"), std::string::npos) << page;
+        EXPECT_EQ(page.find("min^n"), std::string::npos);
+    }
+}
+
 // The line of text holding `label` with its tokens after the label.
 std::vector<std::string> TokensAfter(const std::string& text, const std::string& label)
 {
