@@ -169,12 +169,23 @@ private:
     {
         Heading(doc, QStringLiteral("6  暴雨强度公式校核"));
         const QString fd = r_.scale != 1 ? QStringLiteral("F·D(d)") : QStringLiteral("D(d)");
-        TReportTable table(std::vector<Qt::Alignment>(8, Qt::AlignRight));
-        table.AddHeaderRow({{QStringLiteral("历时 d")}, {QStringLiteral("公式雨量")}, {QStringLiteral("逐分钟点值"), 3},
-                            {QStringLiteral("%1 分钟时段").arg(Whole(r_.step)), 3}});
-        table.AddHeaderRow({{QStringLiteral("(min)")}, {fd + QStringLiteral(" (mm)")}, {QStringLiteral("最大雨量 (mm)")},
-                            {QStringLiteral("起点 (min)")}, {QStringLiteral("比值")}, {QStringLiteral("最大雨量 (mm)")},
-                            {QStringLiteral("起点 (min)")}, {QStringLiteral("比值")}});
+        // A pattern other than Chicago is checked on its own blocks: the
+        // point values are the Chicago storm's, not the pattern's.
+        const bool chicago = r_.pattern == TStormPattern::Chicago;
+        TReportTable table(std::vector<Qt::Alignment>(chicago ? 8 : 5, Qt::AlignRight));
+        std::vector<TReportTable::TCell> top{{QStringLiteral("历时 d")}, {QStringLiteral("公式雨量")}};
+        std::vector<TReportTable::TCell> second{{QStringLiteral("(min)")}, {fd + QStringLiteral(" (mm)")}};
+        const auto group = [&](const QString& name) {
+            top.push_back({name, 3});
+            second.insert(second.end(), {{QStringLiteral("最大雨量 (mm)")}, {QStringLiteral("起点 (min)")},
+                                         {QStringLiteral("比值")}});
+        };
+        if (chicago)
+            group(QStringLiteral("逐分钟点值"));
+        group(chicago ? QStringLiteral("%1 分钟时段").arg(Whole(r_.step))
+                      : QStringLiteral("%1，%2 分钟时段").arg(Q(PatternCaption(r_.pattern)), Whole(r_.step)));
+        table.AddHeaderRow(std::move(top));
+        table.AddHeaderRow(std::move(second));
         // The rows of both checks by duration; a duration only one of them
         // has (1 minute, the step) leaves the other's cells empty.
         std::size_t i = 0, j = 0;
@@ -185,8 +196,9 @@ private:
             }
             out.insert(out.end(), {Fixed(row->windowDepth, 4), Whole(row->windowStart), Fixed(row->ratio, 4)});
         };
-        while (i < r_.PointCheck().size() || j < r_.BlockCheck().size()) {
-            const TIdfRow* point = i < r_.PointCheck().size() ? &r_.PointCheck()[i] : nullptr;
+        const std::size_t points = chicago ? r_.PointCheck().size() : 0;
+        while (i < points || j < r_.BlockCheck().size()) {
+            const TIdfRow* point = i < points ? &r_.PointCheck()[i] : nullptr;
             const TIdfRow* block = j < r_.BlockCheck().size() ? &r_.BlockCheck()[j] : nullptr;
             if (point != nullptr && block != nullptr) {
                 if (point->duration < block->duration)
@@ -196,7 +208,8 @@ private:
             }
             const TIdfRow& any = point != nullptr ? *point : *block;
             std::vector<QString> row{Whole(any.duration), Fixed(any.formulaDepth, 4)};
-            cells(point, row);
+            if (chicago)
+                cells(point, row);
             cells(block, row);
             table.AddRow(std::move(row));
             i += point != nullptr;

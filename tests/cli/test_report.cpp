@@ -955,9 +955,11 @@ TEST_F(Report, NamesThePatternAndItsTemplate)
     };
     const Case cases[] = {
         {{"--pattern", "nested", "--step", "10"},
-         {"雨型：嵌套时段雨型", "嵌套时段雨型，时段雨强（Δt=10分钟）", "最大时段雨量（Δt=10分钟）24.2420mm"}},
+         {"雨型：嵌套时段雨型", "嵌套时段雨型，时段雨强（Δt=10分钟）", "最大时段雨量（Δt=10分钟）24.2420mm",
+          "历时d公式雨量嵌套时段雨型，10分钟时段"}},
         {{"--pattern", "same-frequency", "--template", Path("典型暴雨.csv")},
-         {"雨型：同频率分析法雨型，典型暴雨" + Path("典型暴雨.csv"), "同频率分析法雨型，时段雨强（Δt=1分钟）"}},
+         {"雨型：同频率分析法雨型，典型暴雨" + Path("典型暴雨.csv"), "同频率分析法雨型，时段雨强（Δt=1分钟）",
+          "历时d公式雨量同频率分析法雨型，1分钟时段"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options[1]);
@@ -969,6 +971,8 @@ TEST_F(Report, NamesThePatternAndItsTemplate)
         const std::string text = Squeezed(Poppler("pdftotext", {"-layout", Path("r.pdf"), "-"}));
         for (const std::string& wanted : c.wanted)
             EXPECT_NE(text.find(Squeezed(wanted)), std::string::npos) << wanted;
+        // The check is the pattern's own, not the Chicago storm's point values.
+        EXPECT_EQ(text.find("公式雨量逐分钟点值"), std::string::npos);
     }
 }
 
