@@ -168,6 +168,7 @@ private:
     void CheckSection(TReportDocument& doc)
     {
         Heading(doc, QStringLiteral("6  暴雨强度公式校核"));
+        CheckNote(doc);
         const QString fd = r_.scale != 1 ? QStringLiteral("F·D(d)") : QStringLiteral("D(d)");
         // A pattern other than Chicago is checked on its own blocks: the
         // point values are the Chicago storm's, not the pattern's.
@@ -216,6 +217,26 @@ private:
             j += block != nullptr;
         }
         table.AddTo(doc, ReportFont(kReportTableSize));
+    }
+
+    // What the block check means, and why a ratio falls below 1 where one
+    // does: the lowest one named.
+    void CheckNote(TReportDocument& doc)
+    {
+        QString note = QStringLiteral("比值 = 最大 d 分钟窗口雨量 / D(d)");
+        const TIdfRow* lowest = nullptr;
+        for (const TIdfRow& row : r_.BlockCheck())
+            if (row.ratio < 0.99995 && (lowest == nullptr || row.ratio < lowest->ratio))
+                lowest = &row;
+        if (lowest == nullptr)
+            note += QStringLiteral("，每个历时均为 1。");
+        else
+            note += QStringLiteral("；时段最低 %1（d = %2）：%3。")
+                        .arg(Fixed(lowest->ratio, 4), Whole(lowest->duration),
+                             r_.pattern == TStormPattern::Chicago
+                                 ? QStringLiteral("雨峰所在时段切开了以 r·T 为界的窗口")
+                                 : QStringLiteral("窗口只含时段的一部分"));
+        Paragraph(doc, note, kReportBodySize, 12, QColor(60, 60, 60));
     }
 
     // The blocks start a page, so that their pages are the table's own.

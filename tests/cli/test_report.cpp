@@ -773,6 +773,32 @@ TEST_F(ReportText, ShowsTheFormOfTheFileAsItsReportWritesIt)
     }
 }
 
+// Under the check, one line says what the ratio is and, where one falls
+// below 1, the lowest and why.
+TEST_F(ReportText, SaysWhatTheBlockCheckMeans)
+{
+    REQUIRE_POPPLER();
+    std::string text;
+    for (const std::string& page : Pages({}, {"3000.823", "18.415", "1.24", "0.785", "5", "180", "0.43"}))
+        text += Squeezed(page);
+    EXPECT_NE(text.find("比值=最大d分钟窗口雨量/D(d)；时段最低0.9707（d=10）：雨峰所在时段切开了以r·T为界的窗口。"),
+              std::string::npos)
+        << text;
+    text.clear();
+    for (const std::string& page :
+         Pages({"--pattern", "nested", "--step", "10"}, {"3000.823", "18.415", "1.24", "0.785", "5", "180", "0.43"}))
+        text += Squeezed(page);
+    EXPECT_NE(text.find("时段最低0.8590（d=5）：窗口只含时段的一部分。"), std::string::npos) << text;
+    EXPECT_EQ(text.find("雨峰所在时段切开"), std::string::npos);
+    // Every window a whole number of blocks: no ratio below 1 to explain.
+    text.clear();
+    for (const std::string& page :
+         Pages({"--pattern", "nested", "--step", "5"}, {"3000.823", "18.415", "1.24", "0.785", "5", "180", "0.43"}))
+        text += Squeezed(page);
+    EXPECT_NE(text.find("比值=最大d分钟窗口雨量/D(d)，每个历时均为1。"), std::string::npos);
+    EXPECT_EQ(text.find("时段最低"), std::string::npos);
+}
+
 // The line of text holding `label` with its tokens after the label.
 std::vector<std::string> TokensAfter(const std::string& text, const std::string& label)
 {
