@@ -50,7 +50,8 @@ std::string Usage()
     "                        a minute (\",\" between fields, \".\" decimals)\n"
     "  --swmm FILE           an EPA SWMM 5 rainfall time series in mm/h (H:MM value),\n"
     "                        to be named by [TIMESERIES] NAME FILE \"FILE\"\n"
-    "  --swmm-name NAME      the series name (default ChicagoStorm)\n"
+    "  --swmm-name NAME      the series name (default ChicagoStorm; NestedStorm or\n"
+    "                        SameFrequencyStorm for their --pattern)\n"
     "  --swmm-inline         start every line with the name, for pasting into the\n"
     "                        [TIMESERIES] section of an .inp file\n"
 #ifdef CHICAGO_NO_PICTURES
