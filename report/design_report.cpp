@@ -1,5 +1,6 @@
 #include "report/design_report.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <QPainter>
@@ -252,6 +253,27 @@ private:
         Paragraph(doc, text + QStringLiteral("。"));
     }
 
+    // The template's windows hold D(d) minute by minute; blocks of a step
+    // whose edges they do not fall on hold less. Said with the figures,
+    // in the warnings' colour, rather than the paragraph's "equals".
+    void OffEdgeWindows(TReportDocument& doc)
+    {
+        const std::vector<std::int64_t> windows =
+            PatternDurations(r_.pattern, static_cast<std::int64_t>(r_.pointCount) - 1);
+        QString figures;
+        for (const TIdfRow& row : r_.BlockCheck())
+            if (std::find(windows.begin(), windows.end(), row.duration) != windows.end() && row.ratio < 0.99995)
+                figures += (figures.isEmpty() ? QString() : QStringLiteral("，")) +
+                           QStringLiteral("%1·D(%2)").arg(Fixed(row.ratio, 4), Whole(row.duration));
+        if (figures.isEmpty())
+            return;
+        Paragraph(doc,
+                  QStringLiteral("注意：典型暴雨的窗口不落在 %1 分钟时段的边界上，时段雨量中这些窗口只有 %2，"
+                                 "不等于 D(d)；取 --step 1（1 分钟时段）时各窗口等于 D(d)。")
+                      .arg(Whole(r_.step), figures),
+                  kReportBodySize, 12, kWarningColor);
+    }
+
     void ParameterSection(TReportDocument& doc)
     {
         Heading(doc, QStringLiteral("3  设计参数"));
@@ -295,6 +317,8 @@ private:
                                           "分钟的最大雨量时段（每级含前一级），各级之间的雨量按比例缩放，使各级时段雨量"
                                           "等于公式雨量 D(d)，级内雨型不变；雨峰位置取自典型暴雨，与 r 无关。数据文件与摘要仍为芝加哥雨型。")
                                .arg(Q(r_.templateName.View())));
+        if (r_.pattern == TStormPattern::SameFrequency)
+            OffEdgeWindows(doc);
         if (r_.scale != 1)
             Paragraph(doc, QStringLiteral("缩放系数 F = %1：以下雨强、雨量及公式雨量均已乘以 F；数据文件与摘要为原值。")
                                .arg(Shortest(r_.scale)));

@@ -1000,6 +1000,22 @@ TEST_F(Report, NamesThePatternAndItsTemplate)
         // The check is the pattern's own, not the Chicago storm's point values.
         EXPECT_EQ(text.find("公式雨量逐分钟点值"), std::string::npos);
     }
+    // Blocks of 5 minutes across the template's windows hold less than
+    // D(d) there: the page says so with the figures; 1-minute blocks don't.
+    const std::vector<std::string> storm{"3000.823", "18.415", "1.24", "0.785", "5", "120", "0.43"};
+    for (const char* step : {"5", "1"}) {
+        std::vector<std::string> args{"--pattern", "same-frequency", "--template", Path("典型暴雨.csv"), "--step", step,
+                                      "--dir",     dir.string(),     "--report",   Path("r.pdf")};
+        args.insert(args.end(), storm.begin(), storm.end());
+        ASSERT_EQ(Run(args), 0) << err_;
+        const std::string text = Squeezed(Poppler("pdftotext", {Path("r.pdf"), "-"}));
+        const std::string note = "注意：典型暴雨的窗口不落在5分钟时段的边界上，时段雨量中这些窗口只有0.9096·D(5)，"
+                                 "0.9900·D(15)，不等于D(d)";
+        EXPECT_EQ(text.find(note) != std::string::npos, std::string(step) == "5") << step;
+        if (std::string(step) == "1") {
+            EXPECT_EQ(text.find("注意：典型暴雨的窗口"), std::string::npos);
+        }
+    }
 }
 
 // Each pattern's report is titled, footed and explained as that pattern,
