@@ -6,10 +6,9 @@
 #include <string>
 
 #include <Eigen/Core>
-#include <unsupported/Eigen/NonLinearOptimization>
-#include <unsupported/Eigen/NumericalDiff>
 
 #include "fit/fit_failure.h"
+#include "fit/least_squares.h"
 #include "fit/formula_text.h"
 
 namespace chicago::fit {
@@ -20,53 +19,12 @@ using Eigen::VectorXd;
 
 // Residuals (fitted − given) of the parameters x; false where x leaves the
 // form's domain.
-using TResiduals = std::function<bool(const VectorXd& x, VectorXd& r)>;
-
-// Levenberg–Marquardt wants a functor of this shape.
-struct TFunctor {
-    using Scalar = double;
-    enum { InputsAtCompileTime = Eigen::Dynamic, ValuesAtCompileTime = Eigen::Dynamic };
-    using InputType = VectorXd;
-    using ValueType = VectorXd;
-    using JacobianType = Eigen::MatrixXd;
-
-    const TResiduals* residuals = nullptr;
-    int parameters = 0;
-    int points = 0;
-    int inputs() const { return parameters; }
-    int values() const { return points; }
-    int operator()(const VectorXd& x, VectorXd& r) const
-    {
-        // Outside the domain a step is made to look much worse than any
-        // inside, so the method steps back.
-        if (!(*residuals)(x, r) || !r.allFinite())
-            r.setConstant(1e6);
-        return 0;
-    }
-};
+using TResiduals = TResidualFunction;
 
 // Refines x in place; throws TFitFailure when the method does not converge.
 void Refine(const TResiduals& residuals, int points, VectorXd& x, const std::string& what)
 {
-    TFunctor functor;
-    functor.residuals = &residuals;
-    functor.parameters = static_cast<int>(x.size());
-    functor.points = points;
-    Eigen::NumericalDiff<TFunctor, Eigen::Central> differences(functor);
-    Eigen::LevenbergMarquardt<Eigen::NumericalDiff<TFunctor, Eigen::Central>> method(differences);
-    method.parameters.maxfev = 4000;
-    method.parameters.ftol = 1e-15;
-    method.parameters.xtol = 1e-13;
-    const Eigen::LevenbergMarquardtSpace::Status status = method.minimize(x);
-    using namespace Eigen::LevenbergMarquardtSpace;
-    if (status == TooManyFunctionEvaluation)
-        throw TFitFailure(what + " did not converge: Levenberg–Marquardt stopped after " +
-                          std::to_string(method.nfev) + " evaluations");
-    if (status == ImproperInputParameters || status == UserAsked || !x.allFinite())
-        throw TFitFailure(what + " did not converge");
-    VectorXd r(points);
-    if (!residuals(x, r) || !r.allFinite())
-        throw TFitFailure(what + " did not converge: it ends outside the form's domain");
+    LeastSquares(residuals, points, x, what);
 }
 
 double SumOfSquares(const TResiduals& residuals, int points, const VectorXd& x)

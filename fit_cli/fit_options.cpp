@@ -1,5 +1,6 @@
 #include "fit_cli/fit_options.h"
 
+#include "fit/packed_input.h"
 #include "platform/option_table.h"
 #include "platform/usage_error.h"
 
@@ -9,6 +10,7 @@ std::string FitUsageText()
 {
     return "Usage: chicago-storm-fit [OPTIONS] TABLE.csv --unit mm|mm/min|L/(s·ha)\n"
            "       chicago-storm-fit [OPTIONS] --annual-maxima MAXIMA.csv\n"
+           "       chicago-storm-fit [OPTIONS] --records RECORD.csv[.xz|.gz]\n"
            "Fits the three forms of a storm-intensity formula (single return period, banded,\n"
            "overall) to a table by least squares on the intensities, checks their precision\n"
            "as the 2014 national guideline does (P = 2-20: mean absolute error at most\n"
@@ -37,6 +39,7 @@ std::string FitUsageText()
            "                         \"fitted by chicago-storm-fit from TABLE\", --year to\n"
            "                         this year)\n"
            "  --help, --version\n"
+           "\n" + RecordUsageText() + (HasXz() ? "" : "                         (this build reads .csv and .csv.gz records, not .xz)\n") +
            "\n"
            "With --out, the precision report goes to standard output; without, the formula\n"
            "file does, the report in its comments. Exit status: 0 fitted, 1 no fit (a form\n"
@@ -77,7 +80,22 @@ struct TReading {
     TFitOptions& options;
     std::optional<std::string> periods, bands;
     bool sawDistribution = false;
+    bool recordsRun = false;      // --records is among the options: a record's values are taken
+    std::optional<TCurve> curve;  // --distribution, GEV included
+    bool perHour = false;         // --unit mm/h, a record's
 };
+
+// Whether --records is among the options (before a "--" that ends them).
+bool NamesRecords(const std::vector<std::string>& arguments)
+{
+    for (const std::string& a : arguments) {
+        if (a == "--")
+            return false;
+        if (a == "--records" || a.rfind("--records=", 0) == 0)
+            return true;
+    }
+    return false;
+}
 
 void ReadFileName(const std::string& name, const std::string& value, std::string& target)
 {
@@ -106,15 +124,20 @@ void ReadOption(const std::string& name, const std::string& value, TReading& rea
         options.version = true;
     else if (name == "--annual-maxima")
         options.annualMaxima = true;
+    else if (name == "--unit" && value == "mm/h" && reading.recordsRun)
+        reading.perHour = true;
     else if (name == "--unit") {
         options.unit = UnitForName(value);
         if (!options.unit)
             throw TUsageError("--unit '" + value + "': the unit is mm, mm/min or L/(s·ha)");
     } else if (name == "--distribution") {
+        reading.curve = ParseCurve(value);
         const std::optional<TDistribution> d = ParseDistribution(value);
-        if (!d)
+        if (reading.recordsRun && !reading.curve)
+            throw TUsageError("--distribution '" + value + "': the distribution is pearson3, gumbel, exponential or gev");
+        if (!reading.recordsRun && !d)
             throw TUsageError("--distribution '" + value + "': the distribution is pearson3, gumbel or exponential");
-        options.distribution = *d;
+        options.distribution = d.value_or(TDistribution::PearsonIII);
         reading.sawDistribution = true;
     } else if (name == "--periods")
         reading.periods = value;
@@ -140,35 +163,43 @@ void ReadOption(const std::string& name, const std::string& value, TReading& rea
         source.document = value;
     else if (name == "--address")
         source.address = value;
+    else
+        ReadRecordOption(name, value, options.records);
 }
 
-}  // namespace
-
-TFitOptions ParseFitOptions(const std::vector<std::string>& arguments)
+// The table's rows, then the record's.
+std::optional<TOptionRow> LookUpOption(std::string_view name)
 {
-    TFitOptions options;
-    options.source.year = ThisYear();
-    TReading reading{options, {}, {}, false};
-    std::vector<std::string> positional;
-    TOptionReader reader(arguments, TableLookup(kFitOptions), TEmptyValues::Taken);
-    while (std::optional<TArgument> a = reader.Next()) {
-        if (a->kind == TArgument::TKind::Problem)
-            throw TUsageError(OptionProblemText(*a, TOptionWording::Plain));
-        if (a->kind == TArgument::TKind::Option) {
-            ReadOption(a->name, a->value, reading);
-            continue;
-        }
-        if (!a->afterOptions && a->text.size() > 1 && a->text[0] == '-')
-            throw TUsageError("options begin with \"--\": unknown option '" + a->text + "'");
-        positional.push_back(a->text);
-    }
-    const std::optional<std::string>& periods = reading.periods;
-    const std::optional<std::string>& bands = reading.bands;
-    const bool sawDistribution = reading.sawDistribution;
-    if (!options.reportInfo.empty() && options.report.empty())
-        throw TUsageError("--report-info goes with --report FILE.pdf");
-    if (options.help || options.version)
-        return options;
+    if (const std::optional<TOptionRow> row = TableLookup(kFitOptions)(name))
+        return row;
+    for (std::size_t k = 0; k < kRecordOptionRowCount; ++k)
+        if (name == kRecordOptionRows[k].name)
+            return TOptionRow{std::size(kFitOptions) + k, kRecordOptionRows[k].valueName};
+    return std::nullopt;
+}
+
+// A record instead of a table: its options checked together.
+void CheckRecordRun(TFitOptions& options, const TReading& reading, bool positional)
+{
+    if (positional)
+        throw TUsageError("--records FILE takes the place of the table: give one or the other");
+    if (options.annualMaxima)
+        throw TUsageError("--annual-maxima and --records: the maxima are made from the record");
+    if (options.unit && *options.unit == TFormulaUnit::LitresPerSecondHectare)
+        throw TUsageError("--unit: a record holds mm, mm/h or mm/min, not L/(s·ha)");
+    TRecordColumns& columns = options.records.request.columns;
+    columns.unit = reading.perHour                                         ? TRecordUnit::PerHour
+                   : options.unit && *options.unit == TFormulaUnit::MillimetresPerMinute ? TRecordUnit::PerMinute
+                                                                         : TRecordUnit::Depth;
+    CheckRecordOptions(options.records, reading.curve, reading.periods.value_or(kDefaultPeriods));
+    options.input = options.records.request.path;
+    options.periods = options.records.request.periods;
+}
+
+// A table or annual maxima: the checks of the options together.
+void CheckTableRun(TFitOptions& options, const std::vector<std::string>& positional,
+                   const std::optional<std::string>& periods, bool sawDistribution)
+{
     if (positional.empty())
         throw TUsageError("no table given: chicago-storm-fit TABLE.csv --unit mm|mm/min|L/(s·ha)");
     if (positional.size() > 1)
@@ -187,6 +218,41 @@ TFitOptions ParseFitOptions(const std::vector<std::string>& arguments)
             throw TUsageError("--distribution goes with --annual-maxima: a table needs no distribution");
         if (!options.tableOut.empty())
             throw TUsageError("--table-out goes with --annual-maxima: it writes the table made from them");
+    }
+}
+
+}  // namespace
+
+TFitOptions ParseFitOptions(const std::vector<std::string>& arguments)
+{
+    TFitOptions options;
+    options.source.year = ThisYear();
+    TReading reading{options, {}, {}, false, NamesRecords(arguments), {}, false};
+    std::vector<std::string> positional;
+    TOptionReader reader(arguments, LookUpOption, TEmptyValues::Taken);
+    while (std::optional<TArgument> a = reader.Next()) {
+        if (a->kind == TArgument::TKind::Problem)
+            throw TUsageError(OptionProblemText(*a, TOptionWording::Plain));
+        if (a->kind == TArgument::TKind::Option) {
+            ReadOption(a->name, a->value, reading);
+            continue;
+        }
+        if (!a->afterOptions && a->text.size() > 1 && a->text[0] == '-')
+            throw TUsageError("options begin with \"--\": unknown option '" + a->text + "'");
+        positional.push_back(a->text);
+    }
+    const std::optional<std::string>& periods = reading.periods;
+    const std::optional<std::string>& bands = reading.bands;
+    const bool sawDistribution = reading.sawDistribution;
+    if (!options.reportInfo.empty() && options.report.empty())
+        throw TUsageError("--report-info goes with --report FILE.pdf");
+    if (options.help || options.version)
+        return options;
+    if (options.records.given) {
+        CheckRecordRun(options, reading, !positional.empty());
+    } else {
+        CheckRecordOptions(options.records, reading.curve, "");
+        CheckTableRun(options, positional, periods, sawDistribution);
     }
     if (bands)
         options.bands = ParseBands(*bands);

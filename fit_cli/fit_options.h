@@ -9,6 +9,7 @@
 #include "fit/formula_text.h"
 #include "fit/frequency.h"
 #include "fit/table.h"
+#include "fit_cli/record_options.h"
 
 namespace chicago::fit {
 
@@ -24,6 +25,7 @@ struct TFitOptions {
     std::string report;               // the report page (PDF)
     std::string reportInfo;           // its sign-off, a TOML file (--report-info)
     TFormulaFileSource source;
+    TRecordOptions records;  // --records FILE and its options
     bool help = false, version = false;
 };
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "fit/bootstrap.h"
 #include "fit/fit_failure.h"
 #include "fit/frequency.h"
 #include "fit_cli/fit_options.h"
@@ -47,7 +48,7 @@ void CheckOutputs(const TFitOptions& options)
         const std::string* name;
     };
     const std::vector<TNamed> outputs{{"--out", &options.out}, {"--table-out", &options.tableOut},
-                                      {"--report", &options.report}};
+                                      {"--report", &options.report}, {"--samples", &options.records.samples}};
     std::vector<std::pair<std::string, fs::path>> seen{{options.input, fs::absolute(PathOf(options.input))}};
     for (const TNamed& output : outputs) {
         if (output.name->empty())
@@ -77,7 +78,24 @@ struct TFitInput {
     TTable table;
     std::string frequencyText, unitText;
     TReportInfo signOff;
+    TRecordAnalysis records;  // with --records
 };
+
+// A rain record made into the table, with its samples, curves, r and
+// (with --bootstrap) the band.
+void ReadRecordInput(const TFitOptions& options, const std::string& program, std::string& err, TFitInput& input)
+{
+    const TRecordRequest& request = options.records.request;
+    input.records = AnalyseRecord(request);
+    for (const std::string& warning : input.records.warnings)
+        err += program + ": warning: " + warning + "\n";
+    if (request.bootstrap > 0)
+        input.records.band = Bootstrap(input.records, static_cast<std::size_t>(request.bootstrap));
+    input.table = input.records.table;
+    input.frequencyText = RecordText(input.records) + BandText(input.records);
+    input.unitText = "rain record, " + SamplingName(request.sampling) + ", " + CurveName(request.curve) + " by " +
+                     EstimateName(request.estimate);
+}
 
 // The sign-off, then the table or the annual maxima made into one; a
 // warning for too few years goes to err.
@@ -92,6 +110,10 @@ TFitInput ReadFitInput(const TFitOptions& options, const std::string& program, s
         } catch (const EInputReadError& e) {
             throw e.About("--report-info: ");
         }
+    }
+    if (options.records.given) {
+        ReadRecordInput(options, program, err, input);
+        return input;
     }
     const std::string text = ReadInput(options.input);
     if (options.annualMaxima) {
@@ -131,7 +153,10 @@ void FitAndWrite(const TFitOptions& options, const TFitInput& input, TReportRend
     const std::string heading = "Fitted by chicago-storm-fit " CHICAGO_VERSION " from " + options.input + " (" +
                                 input.unitText + "), " + std::to_string(table.durations.size()) + " durations, " +
                                 std::to_string(table.periods.size()) + " return periods.";
-    const std::string toml = FormulaToml(forms, options.source, heading, report);
+    TFormulaFileSource source = options.source;
+    if (options.records.given)
+        source.peakRatio = PeakRatioBasis(input.records);
+    const std::string toml = FormulaToml(forms, source, heading, report);
     std::string pdf;
     if (!options.report.empty()) {
         TFitReportInput page;
@@ -142,6 +167,10 @@ void FitAndWrite(const TFitOptions& options, const TFitInput& input, TReportRend
         page.source = options.source;
         page.tableName = options.input;
         page.unit = input.unitText;
+        if (options.records.given) {
+            page.records = &input.records;
+            page.station = options.records.station;
+        }
         pdf = renderer(page);
     }
     // The files of the run appear together, each whole and durable, or
@@ -157,6 +186,8 @@ void FitAndWrite(const TFitOptions& options, const TFitInput& input, TReportRend
     };
     if (!options.tableOut.empty())
         add("--table-out", options.tableOut, TableCsv(table));
+    if (!options.records.samples.empty())
+        add("--samples", options.records.samples, SamplesCsv(input.records));
     if (!options.report.empty())
         add("--report", options.report, pdf);
     if (!options.out.empty())
@@ -195,7 +226,9 @@ int RunFit(const std::vector<std::string>& arguments, std::string& out, std::str
     } catch (const TFitFailure& e) {
         err += program + ": " + e.what() + "\n";
         return 1;
-    } catch (const EInputReadError& e) {
+    } catch (const EInOutError& e) {
+        // A file the system could not read: an input's (EInputReadError)
+        // or a rain record's.
         err += program + ": " + e.message() + "\n";
         return 1;
     }

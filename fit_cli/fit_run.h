@@ -8,6 +8,7 @@
 
 #include "report_model/report_info.h"
 #include "fit/fitting.h"
+#include "fit/record_analysis.h"
 #include "fit/formula_text.h"
 #include "fit/precision.h"
 #include "fit/table.h"
@@ -23,6 +24,8 @@ struct TFitReportInput {
     std::string tableName;  // the file the table came from
     std::string unit;       // its unit, or "annual maxima, pearson3"
     TReportInfo signOff;    // the page's sign-off (--report-info)
+    const TRecordAnalysis* records = nullptr;  // with --records: the record's pages
+    std::string station;                       // --station
 };
 
 // Makes the report page's PDF; throws std::exception on failure. Null in a

@@ -28,6 +28,8 @@ std::string Render(const TFitReportInput& input)
     report.unit = input.unit;
     report.version = CHICAGO_VERSION;
     report.signOff = input.signOff;
+    report.records = input.records;
+    report.station = input.station;
     return FitReportPdf(report, ReportCreationTime());
 }
 

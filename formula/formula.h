@@ -44,6 +44,17 @@ public:
     using EException::EException;
 };
 
+// The peak ratio r of the storms the formula was compiled from, and its
+// basis: for each duration t, the years whose largest window gave r_t (the
+// time from the window's start to the middle of its peak interval, over t),
+// their mean and spread (standard deviation). r = Σ t·r_t / Σ t.
+struct TPeakRatioBasis {
+    double r = 0;
+    std::vector<double> durations;  // minutes
+    std::vector<std::int64_t> years;
+    std::vector<double> mean, spread;
+};
+
 // Who published the formula, in which document.
 struct TFormulaFileSource {
     std::string city;
@@ -52,6 +63,9 @@ struct TFormulaFileSource {
     std::string document;
     std::int64_t year = 0;
     std::string address;  // optional: where the document is found
+    // Optional: r and its basis ("r" and [source.r_basis]), where the
+    // formula was fitted to a gauge's records.
+    std::optional<TPeakRatioBasis> peakRatio = std::nullopt;
 };
 
 struct TFormulaFile {

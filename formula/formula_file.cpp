@@ -30,6 +30,9 @@ public:
         throw TFormulaError(TomlPlace(path_, table_, index_, key) + ": " + problem);
     }
 
+    // A table inside this one ("source.r_basis").
+    TPlace Inner(std::string_view key) const { return TPlace(path_, table_ + "." + std::string(key)); }
+
 private:
     const std::string& path_;
     std::string table_;
@@ -116,6 +119,19 @@ public:
         return c;
     }
 
+    // An array of numbers, each finite.
+    std::vector<double> Numbers(std::string_view key)
+    {
+        const toml::node& node = Required(key);
+        const toml::array* array = node.as_array();
+        if (!array || array->empty())
+            place_.Fail(key, "takes a list of numbers [x1, x2, ...], not " + TextOf(node));
+        std::vector<double> values;
+        for (std::size_t i = 0; i < array->size(); ++i)
+            values.push_back(NumberOf(*array->get(i), key));
+        return values;
+    }
+
     // Every key of the table must be one of the layout's.
     void CheckNoOtherKeys() const
     {
@@ -190,6 +206,37 @@ std::string Named(TTableReader& reader, std::string_view key)
     return text;
 }
 
+// r and [source.r_basis], where the source gives them: the lists of one
+// length, r between 0 and 1.
+std::optional<TPeakRatioBasis> ReadPeakRatio(TTableReader& source)
+{
+    const toml::node* r = source.Find("r");
+    const toml::node* basisNode = source.Find("r_basis");
+    if (!r && !basisNode)
+        return std::nullopt;
+    if (!r)
+        source.place().Fail("r_basis", "goes with r, the peak ratio it gives");
+    TPeakRatioBasis basis;
+    basis.r = source.NumberOf(*r, "r");
+    if (basis.r < 0 || basis.r > 1)
+        source.place().Fail("r", TTableReader::TextOf(*r) + " is no peak ratio: it lies between 0 and 1");
+    if (!basisNode)
+        return basis;
+    if (!basisNode->is_table())
+        source.place().Fail("r_basis", "is a table: [source.r_basis]");
+    TTableReader reader(*basisNode->as_table(), source.place().Inner("r_basis"));
+    basis.durations = reader.Numbers("duration_min");
+    for (const double y : reader.Numbers("years"))
+        basis.years.push_back(static_cast<std::int64_t>(y));
+    basis.mean = reader.Numbers("r_t");
+    basis.spread = reader.Numbers("spread");
+    const std::size_t n = basis.durations.size();
+    if (basis.years.size() != n || basis.mean.size() != n || basis.spread.size() != n)
+        reader.place().Fail("", "duration_min, years, r_t and spread are lists of one length");
+    reader.CheckNoOtherKeys();
+    return basis;
+}
+
 TFormulaFileSource ReadSource(TTableReader reader)
 {
     TFormulaFileSource source;
@@ -203,6 +250,7 @@ TFormulaFileSource ReadSource(TTableReader reader)
         reader.place().Fail("year", TTableReader::TextOf(year) + " is no year: a whole number");
     source.year = y->get();
     source.address = reader.OptionalString("address");
+    source.peakRatio = ReadPeakRatio(reader);
     reader.CheckNoOtherKeys();
     return source;
 }

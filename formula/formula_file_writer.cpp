@@ -72,6 +72,37 @@ std::string Numerator(TFormulaUnit unit) { return unit == TFormulaUnit::Millimet
 
 std::string UnitLine(TFormulaUnit unit) { return "unit = \"" + std::string(UnitName(unit)) + "\"\n"; }
 
+std::string NumberArray(const std::vector<double>& values, const char* format)
+{
+    std::string text = "[";
+    char cell[48];
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        std::snprintf(cell, sizeof cell, format, values[i]);
+        text += (i ? ", " : "") + std::string(cell);
+    }
+    return text + "]";
+}
+
+std::string NumberArray(const std::vector<std::int64_t>& values)
+{
+    std::string text = "[";
+    for (std::size_t i = 0; i < values.size(); ++i)
+        text += (i ? ", " : "") + std::to_string(values[i]);
+    return text + "]";
+}
+
+std::string PeakRatioTable(const TPeakRatioBasis& basis)
+{
+    char r[32];
+    std::snprintf(r, sizeof r, "%.4f", basis.r);
+    return std::string("r = ") + r +
+           "                           # Σ t·r_t / Σ t\n"
+           "\n[source.r_basis]     # r_t of each used year's largest window of t minutes\n"
+           "duration_min = " + NumberArray(basis.durations, "%.10g") + "\nyears = " +
+           NumberArray(basis.years) + "\nr_t = " + NumberArray(basis.mean, "%.4f") +
+           "\nspread = " + NumberArray(basis.spread, "%.4f") + "\n";
+}
+
 std::string SourceTable(const TFormulaFileSource& source)
 {
     std::string text = "\n[source]\n";
@@ -83,6 +114,8 @@ std::string SourceTable(const TFormulaFileSource& source)
     text += "year = " + std::to_string(source.year) + "\n";
     if (!source.address.empty())
         text += "address = " + TomlString(source.address) + "\n";
+    if (source.peakRatio)
+        text += PeakRatioTable(*source.peakRatio);
     return text;
 }
 

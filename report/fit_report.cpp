@@ -7,6 +7,8 @@
 #include <QPen>
 
 #include "chart/fit_chart.h"
+#include "report/fit_report_lines.h"
+#include "report/record_report.h"
 #include "report/report_document.h"
 #include "report/report_table.h"
 #include "report/sign_off.h"
@@ -15,51 +17,17 @@ namespace chicago {
 
 namespace {
 
-// The report's texts keep to what its face has (no U+2212 minus sign in
-// WenQuanYi Zen Hei, say): a character from another face would embed that
-// face too, in an order that changes from run to run.
-
-constexpr double kTitleSize = 16;
-constexpr double kHeadingSize = 10.5;
-constexpr double kBodySize = 8;
+constexpr double kTitleSize = kFitTitleSize;
+constexpr double kBodySize = kFitBodySize;
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-QString Fixed(double value, int decimals)
-{
-    char text[48];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return QString::fromLatin1(text);
-}
+QString Fixed(double value, int decimals) { return FitReportFixed(value, decimals); }
 
 // "+ 1.2" or "- 1.2" for a term after another.
 QString Signed(double value, int decimals)
 {
     return (value < 0 ? QStringLiteral("- ") : QStringLiteral("+ ")) + Fixed(std::fabs(value), decimals);
-}
-
-void TextLine(TReportDocument& doc, const QString& text, double size, bool bold = false, double indent = 0,
-              bool keepWithNext = false)
-{
-    const QFont font = ReportFont(size, bold);
-    const double width = doc.page().ContentWidth();
-    const double height = size * 1.6;
-    doc.Add(
-        height,
-        [=](QPainter& painter, QPointF origin) {
-            UseFont(painter, font);
-            painter.setPen(Qt::black);
-            painter.drawText(QRectF(origin + QPointF(indent * kUnitsPerPoint, 0),
-                                    QSizeF((width - indent) * kUnitsPerPoint, height * kUnitsPerPoint)),
-                             Qt::AlignLeft | Qt::AlignVCenter, text);
-        },
-        {.keepWithNext = keepWithNext});
-}
-
-void Heading(TReportDocument& doc, const QString& text)
-{
-    doc.AddSpace(6);
-    TextLine(doc, text, kHeadingSize, false, 0, true);
 }
 
 QString Verdict(const fit::TPrecision& precision)
@@ -108,8 +76,8 @@ void AddGiven(TReportDocument& doc, const TFitReport& report)
                         .arg(table.periods.size());
     if (!report.source.empty())
         given += QStringLiteral("；") + Q(report.source);
-    TextLine(doc, given, kBodySize);
-    TextLine(doc, QStringLiteral("方法：以暴雨强度的最小二乘拟合（固定 b、c 线性化搜索，再以 Levenberg–Marquardt 法精化）；"
+    FitReportLine(doc, given, kBodySize);
+    FitReportLine(doc, QStringLiteral("方法：以暴雨强度的最小二乘拟合（固定 b、c 线性化搜索，再以 Levenberg–Marquardt 法精化）；"
                                  "q = 167 i。"),
              kBodySize);
 }
@@ -117,12 +85,12 @@ void AddGiven(TReportDocument& doc, const TFitReport& report)
 // The three forms' coefficients.
 void AddForms(TReportDocument& doc, const fit::TFittedForms& forms)
 {
-    Heading(doc, QStringLiteral("1  公式与参数"));
+    FitReportHeading(doc, QStringLiteral("1  公式与参数"));
     const TOverallFormula& o = forms.overall;
-    TextLine(doc, QStringLiteral("总公式  q = A(1 + c lg P)/(t + b)^n：A = %1 L/(s·ha)（A1 = %2 mm/min），b = %3，c = %4，n = %5")
+    FitReportLine(doc, QStringLiteral("总公式  q = A(1 + c lg P)/(t + b)^n：A = %1 L/(s·ha)（A1 = %2 mm/min），b = %3，c = %4，n = %5")
                       .arg(Fixed(167 * o.A, 3), Fixed(o.A, 4), Fixed(o.b, 3), Fixed(o.c, 4), Fixed(o.n, 4)),
              kBodySize, false, 6);
-    TextLine(doc, QStringLiteral("区间参数公式  q = 167·A1/(t + b)^n，A1、b、n = p1 + p2·ln(P - p3)："), kBodySize, false, 6,
+    FitReportLine(doc, QStringLiteral("区间参数公式  q = 167·A1/(t + b)^n，A1、b、n = p1 + p2·ln(P - p3)："), kBodySize, false, 6,
              true);
     for (std::size_t k = 0; k < forms.banded.size(); ++k) {
         const TBandFormula& band = forms.banded[k];
@@ -131,16 +99,16 @@ void AddForms(TReportDocument& doc, const fit::TFittedForms& forms)
             return QStringLiteral("%1 = %2 %3·ln(P %4)")
                 .arg(QLatin1String(name), Fixed(p[0], 4), Signed(p[1], 4), Signed(-p[2], 4));
         };
-        TextLine(doc,
+        FitReportLine(doc,
                  QStringLiteral("%1 ≤ P %2 %3：")
                      .arg(Q(fit::ShortNumber(band.P_min)), last ? QStringLiteral("≤") : QStringLiteral("<"),
                           Q(fit::ShortNumber(band.P_max))),
                  kBodySize, false, 18, true);
-        TextLine(doc, parameter("A1", band.A) + QStringLiteral("；  ") + parameter("b", band.b), kBodySize, false, 30,
+        FitReportLine(doc, parameter("A1", band.A) + QStringLiteral("；  ") + parameter("b", band.b), kBodySize, false, 30,
                  true);
-        TextLine(doc, parameter("n", band.n), kBodySize, false, 30);
+        FitReportLine(doc, parameter("n", band.n), kBodySize, false, 30);
     }
-    TextLine(doc, QStringLiteral("单一重现期公式  q = A/(t + b)^n："), kBodySize, false, 6, true);
+    FitReportLine(doc, QStringLiteral("单一重现期公式  q = A/(t + b)^n："), kBodySize, false, 6, true);
     {
         TReportTable singles({Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight});
         singles.AddHeaderRow({{QStringLiteral("P（年）")}, {QStringLiteral("A（L/(s·ha)）")}, {QStringLiteral("b")},
@@ -154,7 +122,7 @@ void AddForms(TReportDocument& doc, const fit::TFittedForms& forms)
 // Each form's errors at each period, their means over P = 2-20 and the verdicts.
 void AddErrors(TReportDocument& doc, const fit::TTable& table, const fit::TFormsPrecision& precision)
 {
-    Heading(doc, QStringLiteral("2  精度检验（绝对均方差 mm/min，相对均方差 %）"));
+    FitReportHeading(doc, QStringLiteral("2  精度检验（绝对均方差 mm/min，相对均方差 %）"));
     {
         TReportTable errors({Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight,
                              Qt::AlignRight, Qt::AlignRight});
@@ -190,7 +158,7 @@ void AddErrors(TReportDocument& doc, const fit::TTable& table, const fit::TForms
 void AddChart(TReportDocument& doc, const fit::TTable& table, const fit::TFittedForms& forms)
 {
     const double width = doc.page().ContentWidth();
-    Heading(doc, QStringLiteral("3  资料点与总公式曲线（双对数坐标）"));
+    FitReportHeading(doc, QStringLiteral("3  资料点与总公式曲线（双对数坐标）"));
     const double height = 215;
     auto tableCopy = std::make_shared<fit::TTable>(table);
     const TOverallFormula overall = forms.overall;
@@ -232,6 +200,8 @@ std::string FitReportPdf(const TFitReport& report, std::int64_t creationTime)
     AddForms(doc, *report.forms);
     AddErrors(doc, *report.table, *report.precision);
     AddChart(doc, *report.table, *report.forms);
+    if (report.records)
+        AddRecordPages(doc, *report.records, report.station);
     return Pdf(doc, report.version, creationTime, signOff);
 }
 

@@ -9,6 +9,7 @@
 
 #include "report_model/report_info.h"
 #include "fit/fitting.h"
+#include "fit/record_analysis.h"
 #include "fit/precision.h"
 #include "fit/table.h"
 
@@ -23,6 +24,10 @@ struct TFitReport {
     std::string unit;       // its unit, or how it was made from annual maxima
     std::string version;    // the program's
     TReportInfo signOff;    // project, organisation, 编制/校核/审核, number, date
+    // Where the table was made from a rain record: its pages (the record,
+    // the samples, the frequency charts, the intensities and r).
+    const fit::TRecordAnalysis* records = nullptr;
+    std::string station;  // the gauge (--station)
 };
 
 // The PDF's bytes, the same for the same report but for the creation date

@@ -9,6 +9,7 @@ set -euo pipefail
 
 packages=(
   g++-mingw-w64-x86-64-posix
+  libz-mingw-w64-dev  # .csv.gz rain records in the Windows programs (Debian has no MinGW liblzma: no .xz there)
   wine wine64
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-base-dev-tools  # the host's Qt tools (moc, rcc, uic) of the same version

@@ -21,6 +21,7 @@ packages=(
   libdragonbox-dev     # the shortest digits of the exported numbers (header-only, as toml++)
   strace          # the commit tests kill the program at each of its system calls
   clang libclang-rt-dev  # the readers' fuzz targets (libFuzzer), which scripts/sanitize.sh runs
+  liblzma-dev zlib1g-dev  # rain records packed as .csv.xz and .csv.gz
 )
 
 # --list prints the list, for the package check of the tests.

@@ -109,7 +109,18 @@ add_dependencies(test_hostile_inputs chicago-storm-cli chicago-storm-fit chicago
 # process; then the program itself on the example table.
 chicago_test(test_fit
   SOURCES fit/test_fitting.cpp fit/test_frequency.cpp fit/test_precision.cpp fit_cli/test_fit_run.cpp fit/test_table.cpp
+          fit_cli/test_record_options.cpp
   LIBS chicago_fit_cli)
+# Rain records: read (.csv and .csv.gz; the Windows build has no liblzma),
+# sampled, fitted and resampled.
+chicago_test(test_records
+  SOURCES fit/test_records.cpp fit/test_samples.cpp fit/test_record_analysis.cpp fit/test_frequency_curve.cpp
+          fit/test_bootstrap.cpp
+  LIBS chicago_fit)
+target_compile_definitions(test_records PRIVATE CHICAGO_GOERLITZ_RECORD="${CHICAGO_GOERLITZ_RECORD}")
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(test_records PRIVATE -Wno-restrict)  # GCC bug 105651, as on Linux
+endif()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   target_compile_options(test_fit PRIVATE -Wno-restrict)  # GCC bug 105651, as on Linux
 endif()
@@ -125,6 +136,22 @@ add_test(NAME FitProgram.WritesTheReportPageUnderWine
          WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 set_tests_properties(FitProgram.WritesTheReportPageUnderWine PROPERTIES LABELS "windows;fit"
   PASS_REGULAR_EXPRESSION "overall: mean absolute error 0\\.0003 mm/min")
+
+# The Görlitz record's whole run, from a .csv.gz made from its .csv.xz on
+# the build machine (the Windows program reads no .xz).
+if(EXISTS ${CHICAGO_GOERLITZ_RECORD})
+  set(goerlitz_gz ${CMAKE_CURRENT_BINARY_DIR}/goerlitz-01684-5min-1991-2020.csv.gz)
+  add_custom_command(OUTPUT ${goerlitz_gz}
+    COMMAND sh -c "xz -dc \"$0\" | gzip -6 -n > \"$1\"" ${CHICAGO_GOERLITZ_RECORD} ${goerlitz_gz}
+    DEPENDS ${CHICAGO_GOERLITZ_RECORD} COMMENT "Packing the Görlitz record with gzip for the Windows tests" VERBATIM)
+  add_custom_target(goerlitz_gz ALL DEPENDS ${goerlitz_gz})
+  add_test(NAME FitProgram.FitsTheGoerlitzRecordUnderWine
+           COMMAND chicago-storm-fit --records ${goerlitz_gz} --out goerlitz-under-wine.toml
+                   --samples goerlitz-under-wine.csv --report goerlitz-under-wine.pdf --bootstrap 200
+           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(FitProgram.FitsTheGoerlitzRecordUnderWine PROPERTIES LABELS "windows;fit"
+    PASS_REGULAR_EXPRESSION "28 of 30 years used.*r = [^\n]* = 0\.4552.*single: mean absolute error 0\.0063 mm/min")
+endif()
 
 # Every test program that links Qt gets its offscreen platform, none of the
 # windows platform: the tests need no display.

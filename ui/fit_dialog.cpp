@@ -41,15 +41,14 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 std::string S(const QString& text) { return text.toStdString(); }
 
 // The shortest text that reads back as v, with the regional separator.
+}  // namespace
+
 QString Shortest(double v, const std::string& separator)
 {
     char buffer[64];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
     return Q(WithDecimalSeparator(std::string(buffer, end), separator));
 }
-
-
-}  // namespace
 
 TFitChartView::TFitChartView(QWidget* parent) : QWidget(parent)
 {
@@ -80,22 +79,12 @@ TFitDialog::TFitDialog(std::string decimalSeparator, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     QPushButton* browse = AddInputs(*layout);
     AddResults(*layout);
-    QPushButton* close = AddChoice(*layout);
+    AddChoice(*layout);
     resize(1000, 640);
 
     connect(browse, &QPushButton::clicked, this, [this] { Browse(); });
     connect(FitButton, &QPushButton::clicked, this, [this] { RunUserCommand([this] { Fit(); }); });
     connect(FormBox, &QComboBox::currentIndexChanged, this, [this] { ShowForm(); });
-    connect(SaveButton, &QPushButton::clicked, this, [this] {
-        RunUserCommand([this] {
-            const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("保存公式文件"), QString(),
-                                                              QStringLiteral("公式文件 (*.toml)"));
-            if (!path.isEmpty())
-                Save(path);
-        });
-    });
-    connect(FillButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 // The table, what it holds, the distribution, the bands and the source; the
@@ -135,39 +124,64 @@ QPushButton* TFitDialog::AddInputs(QVBoxLayout& layout)
 void TFitDialog::AddResults(QVBoxLayout& layout)
 {
     auto* splitter = new QSplitter(Qt::Horizontal, this);
-    ReportView = new QPlainTextEdit(this);
-    ReportView->setReadOnly(true);
-    ReportView->setLineWrapMode(QPlainTextEdit::NoWrap);
-    ReportView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    ReportView = NewAccountView(this);
     ChartView = new TFitChartView(this);
     splitter->addWidget(ReportView);
     splitter->addWidget(ChartView);
     layout.addWidget(splitter, 1);
 }
 
-// The form and period to fill in, and the dialog's buttons. Returns its
-// close button.
-QPushButton* TFitDialog::AddChoice(QVBoxLayout& layout)
+// The form and period to fill in, and the dialog's buttons.
+void TFitDialog::AddChoice(QVBoxLayout& layout)
+{
+    const TFormButtons buttons = AddFormButtons(*this, layout, [this](const QString& path) { Save(path); });
+    FormBox = buttons.form;
+    PeriodBox = buttons.period;
+    SaveButton = buttons.save;
+    FillButton = buttons.fill;
+}
+
+TFormButtons AddFormButtons(QDialog& dialog, QVBoxLayout& layout, std::function<void(const QString& path)> save)
 {
     auto* choice = new QHBoxLayout;
-    FormBox = new QComboBox(this);
-    FormBox->addItems({QStringLiteral("总公式"), QStringLiteral("单一重现期"), QStringLiteral("区间参数")});
-    PeriodBox = new QComboBox(this);
-    choice->addWidget(new QLabel(QStringLiteral("公式"), this));
-    choice->addWidget(FormBox);
-    choice->addWidget(new QLabel(QStringLiteral("重现期 P"), this));
-    choice->addWidget(PeriodBox);
+    TFormButtons b;
+    b.form = new QComboBox(&dialog);
+    b.form->addItems({QStringLiteral("总公式"), QStringLiteral("单一重现期"), QStringLiteral("区间参数")});
+    b.period = new QComboBox(&dialog);
+    choice->addWidget(new QLabel(QStringLiteral("公式"), &dialog));
+    choice->addWidget(b.form);
+    choice->addWidget(new QLabel(QStringLiteral("重现期 P"), &dialog));
+    choice->addWidget(b.period);
     choice->addStretch();
-    SaveButton = new QPushButton(QStringLiteral("保存公式文件…"), this);
-    FillButton = new QPushButton(QStringLiteral("填入参数"), this);
-    auto* close = new QPushButton(QStringLiteral("关闭"), this);
-    choice->addWidget(SaveButton);
-    choice->addWidget(FillButton);
+    b.save = new QPushButton(QStringLiteral("保存公式文件…"), &dialog);
+    b.fill = new QPushButton(QStringLiteral("填入参数"), &dialog);
+    auto* close = new QPushButton(QStringLiteral("关闭"), &dialog);
+    choice->addWidget(b.save);
+    choice->addWidget(b.fill);
     choice->addWidget(close);
     layout.addLayout(choice);
-    SaveButton->setEnabled(false);
-    FillButton->setEnabled(false);
-    return close;
+    b.save->setEnabled(false);
+    b.fill->setEnabled(false);
+    QObject::connect(b.save, &QPushButton::clicked, &dialog, [&dialog, save] {
+        RunUserCommand([&dialog, &save] {
+            const QString path = QFileDialog::getSaveFileName(&dialog, QStringLiteral("保存公式文件"), QString(),
+                                                              QStringLiteral("公式文件 (*.toml)"));
+            if (!path.isEmpty())
+                save(path);
+        });
+    });
+    QObject::connect(b.fill, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::reject);
+    return b;
+}
+
+QPlainTextEdit* NewAccountView(QWidget* parent)
+{
+    auto* view = new QPlainTextEdit(parent);
+    view->setReadOnly(true);
+    view->setLineWrapMode(QPlainTextEdit::NoWrap);
+    view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    return view;
 }
 
 void TFitDialog::Browse()
@@ -236,10 +250,10 @@ void TFitDialog::Fit()
     ShowForm();
 }
 
-std::function<double(double, double)> TFitDialog::FormFunction() const
+std::function<double(double, double)> FormCurve(const fit::TFittedForms& fitted, int form)
 {
-    const fit::TFittedForms forms = fit_->forms;
-    switch (FormBox->currentIndex()) {
+    const fit::TFittedForms forms = fitted;
+    switch (form) {
     case kSingle:
         return [forms](double t, double P) {
             for (const TSingleFormula& s : forms.single)
@@ -253,6 +267,11 @@ std::function<double(double, double)> TFitDialog::FormFunction() const
         break;
     }
     return [forms](double t, double P) { return forms.overall.Intensity(t, P); };
+}
+
+std::function<double(double, double)> TFitDialog::FormFunction() const
+{
+    return FormCurve(fit_->forms, FormBox->currentIndex());
 }
 
 void TFitDialog::ShowForm()
@@ -272,6 +291,11 @@ void TFitDialog::Save(const QString& path)
     source.year = fit::ThisYear();
     const std::string toml = fit::FormulaToml(fit_->forms, source,
                                               "Fitted by 芝加哥雨型生成器 from " + fit_->tableName + ".", fit_->text);
+    WriteFormulaText(path, toml);
+}
+
+void WriteFormulaText(const QString& path, const std::string& toml)
+{
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(toml.data(), static_cast<qint64>(toml.size())) != static_cast<qint64>(toml.size()) || !file.commit())
@@ -280,21 +304,29 @@ void TFitDialog::Save(const QString& path)
 
 std::optional<std::array<QString, 5>> TFitDialog::Fields() const
 {
-    if (!fit_ || PeriodBox->currentIndex() < 0)
+    if (!fit_)
         return std::nullopt;
-    const std::size_t p = static_cast<std::size_t>(PeriodBox->currentIndex());
-    const double P = fit_->table.periods[p];
+    return FormFields(fit_->forms, fit_->table.periods, FormBox->currentIndex(), PeriodBox->currentIndex(), separator_);
+}
+
+std::optional<std::array<QString, 5>> FormFields(const fit::TFittedForms& forms, const std::vector<double>& periods,
+                                                 int form, int period, const std::string& separator)
+{
+    if (period < 0)
+        return std::nullopt;
+    const std::size_t p = static_cast<std::size_t>(period);
+    const double P = periods[p];
     double A = 0, b = 0, c = 0, n = 0;
-    switch (FormBox->currentIndex()) {
+    switch (form) {
     case kSingle: {
-        const TSingleFormula& s = fit_->forms.single[p];
+        const TSingleFormula& s = forms.single[p];
         A = AsWritten(fit::kQPerIntensity * s.A);
         b = AsWritten(s.b);
         n = AsWritten(s.n);
         break;
     }
     case kBanded: {
-        const TBandFormula* band = BandOf(fit_->forms.banded, P);
+        const TBandFormula* band = BandOf(forms.banded, P);
         if (band == nullptr)
             return std::nullopt;
         const auto written = [](const std::array<double, 3>& q) {
@@ -306,7 +338,7 @@ std::optional<std::array<QString, 5>> TFitDialog::Fields() const
         break;
     }
     default: {
-        const TOverallFormula& o = fit_->forms.overall;
+        const TOverallFormula& o = forms.overall;
         A = AsWritten(fit::kQPerIntensity * o.A);
         b = AsWritten(o.b);
         c = AsWritten(o.c);
@@ -314,8 +346,8 @@ std::optional<std::array<QString, 5>> TFitDialog::Fields() const
         break;
     }
     }
-    return std::array<QString, 5>{Shortest(A, separator_), Shortest(b, separator_), Shortest(c, separator_),
-                                  Shortest(n, separator_), Shortest(P, separator_)};
+    return std::array<QString, 5>{Shortest(A, separator), Shortest(b, separator), Shortest(c, separator),
+                                  Shortest(n, separator), Shortest(P, separator)};
 }
 
 void OpenFitDialog(TMainForm& form)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,7 +76,7 @@ public:
 private:
     QPushButton* AddInputs(QVBoxLayout& layout);
     void AddResults(QVBoxLayout& layout);
-    QPushButton* AddChoice(QVBoxLayout& layout);
+    void AddChoice(QVBoxLayout& layout);
     void Browse();
     void ShowForm();
     std::function<double(double, double)> FormFunction() const;
@@ -90,6 +91,31 @@ private:
     };
     std::unique_ptr<TFit> fit_;
 };
+
+// What the fit dialog and the record dialog share:
+// the form chosen (0 overall, 1 single, 2 banded) as i(t, P) in mm/min;
+std::function<double(double t, double P)> FormCurve(const fit::TFittedForms& forms, int form);
+// the texts for A, b, c, n and P of that form at periods[period], with the
+// regional separator (none for no period, or a P no band holds);
+std::optional<std::array<QString, 5>> FormFields(const fit::TFittedForms& forms, const std::vector<double>& periods,
+                                                 int form, int period, const std::string& separator);
+// the shortest text that reads back as v, with that separator;
+QString Shortest(double v, const std::string& separator);
+// a formula file written whole (EException naming it on failure);
+void WriteFormulaText(const QString& path, const std::string& toml);
+// the row the dialogs end with: the form and period to fill in, and
+// 保存公式文件… (which asks for the file and calls save), 填入参数 (accepts
+// the dialog) and 关闭 (rejects it), laid into layout; Save and fill wait
+// for a result;
+struct TFormButtons {
+    QComboBox* form = nullptr;
+    QComboBox* period = nullptr;
+    QPushButton* save = nullptr;
+    QPushButton* fill = nullptr;
+};
+TFormButtons AddFormButtons(QDialog& dialog, QVBoxLayout& layout, std::function<void(const QString& path)> save);
+// a read-only view of a fit's account, in the system's fixed face.
+QPlainTextEdit* NewAccountView(QWidget* parent);
 
 // Opens the dialog over the parameter window; 填入参数 fills its A, b, c, n
 // and P fields (T and r stay as they are).

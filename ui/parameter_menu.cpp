@@ -13,6 +13,7 @@
 #include "ui/dialogs.h"
 #include "ui/fit_dialog.h"
 #include "ui/formula_dialog.h"
+#include "ui/record_dialog.h"
 #include "ui/main_form.h"
 #include "platform/regional.h"
 
@@ -30,6 +31,9 @@ TParameterMenu::TParameterMenu(TMainForm& form) : QObject(&form), form_(form)
     FitFormulaAction = new QAction(QStringLiteral("拟合公式(&F)…"), &form);
     FitFormulaAction->setObjectName(QStringLiteral("FitFormulaAction"));
     connect(FitFormulaAction, &QAction::triggered, this, [this] { OpenFitDialog(form_); });
+    RecordFormulaAction = new QAction(QStringLiteral("从雨量记录编制公式(&R)…"), &form);
+    RecordFormulaAction->setObjectName(QStringLiteral("RecordFormulaAction"));
+    connect(RecordFormulaAction, &QAction::triggered, this, [this] { OpenRecordDialog(form_); });
 
     // The right button anywhere on the window but in a field (whose own
     // edit menu stays), and the keys wherever the focus is.
@@ -75,6 +79,7 @@ void TParameterMenu::FillContextMenu(QMenu& menu)
 {
     menu.addAction(OpenFormulaAction);
     menu.addAction(FitFormulaAction);
+    menu.addAction(RecordFormulaAction);
 }
 
 void TParameterMenu::OpenContextMenu(QPoint globalPos)

@@ -51,6 +51,7 @@ public:
 
     QAction* OpenFormulaAction = nullptr;  // 打开公式文件(&O)…, Ctrl+O
     QAction* FitFormulaAction = nullptr;   // 拟合公式(&F)…: the fit dialog
+    QAction* RecordFormulaAction = nullptr;  // 从雨量记录编制公式(&R)…: the record dialog
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

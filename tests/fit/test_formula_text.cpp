@@ -78,5 +78,45 @@ TEST(FitFormulaFile, RunsThroughTheCommandLineInEachForm)
     fs::remove_all(folder);
 }
 
+// The Görlitz record's whole run: annual maxima, Pearson III, the 11
+// durations; its formula file, r in its source, runs through the storm
+// program in each form, the overall one giving the storm of its
+// coefficients typed.
+TEST(FitFormulaFile, TheGoerlitzRecordsFileRunsThroughTheCommandLine)
+{
+    if (!fs::exists(CHICAGO_GOERLITZ_RECORD))
+        GTEST_SKIP() << "the Görlitz record is not at " << CHICAGO_GOERLITZ_RECORD << " (CHICAGO_GOERLITZ_RECORD)";
+    const fs::path folder = fs::temp_directory_path() / ("chicago-fit-record-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "typed");
+    chicago::testing::TChildOptions options;
+    options.workingDirectory = folder;
+    const auto fit = RunChild(CHICAGO_FIT_PATH,
+                              {"--records", CHICAGO_GOERLITZ_RECORD, "--city", "Görlitz", "--authority", "DWD",
+                               "--out", "goerlitz.toml"},
+                              options);
+    ASSERT_EQ(fit.status, 0) << fit.err;
+    const std::string toml = ReadAll(folder / "goerlitz.toml");
+    ASSERT_NE(toml.find("\n[source.r_basis]"), std::string::npos) << toml;
+    const std::string r = Value(toml, 0, "r").substr(0, 6);
+    for (const char* form : {"overall", "single", "banded"}) {
+        const auto run = RunChild(CHICAGO_CLI_PATH, {"--formula", "goerlitz.toml", "--form", form, "5", "120", r}, options);
+        EXPECT_EQ(run.status, 0) << form << ": " << run.err;
+    }
+    // The overall form's storm once more, its data file against the typed one's.
+    const std::size_t overall = toml.find("[overall]");
+    ASSERT_EQ(RunChild(CHICAGO_CLI_PATH, {"--formula", "goerlitz.toml", "--form", "overall", "5", "120", r}, options).status,
+              0);
+    chicago::testing::TChildOptions typed = options;
+    typed.workingDirectory = folder / "typed";
+    const auto asTyped = RunChild(CHICAGO_CLI_PATH,
+                                  {Value(toml, overall, "A"), Value(toml, overall, "b"), Value(toml, overall, "c"),
+                                   Value(toml, overall, "n"), "5", "120", r},
+                                  typed);
+    ASSERT_EQ(asTyped.status, 0) << asTyped.err;
+    EXPECT_TRUE(ReadAll(folder / "raindata.txt") == ReadAll(folder / "typed" / "raindata.txt"));
+    fs::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace chicago::fit

@@ -71,5 +71,39 @@ TEST(FormulaFileWriter, WritesTheFittedLayout)
               "\n# a\n#\n# b\n");
 }
 
+// The peak ratio and its basis from a gauge's records go into [source]
+// and come back; a broken basis names its key.
+TEST(FormulaFileWriter, PeakRatioAndItsBasisReadBack)
+{
+    TFormulaFile file = EveryForm();
+    file.source.peakRatio = TPeakRatioBasis{0.4552, {30, 60}, {28, 27}, {0.4405, 0.4167}, {0.2114, 0.217}};
+    const std::string text = FormulaFileText(file, "heading", "");
+    const TFormulaFile back = ParseFormulaText(text, "f.toml");
+    ASSERT_TRUE(back.source.peakRatio);
+    EXPECT_EQ(back.source.peakRatio->r, 0.4552);
+    EXPECT_EQ(back.source.peakRatio->durations, (std::vector<double>{30, 60}));
+    EXPECT_EQ(back.source.peakRatio->years, (std::vector<std::int64_t>{28, 27}));
+    EXPECT_EQ(back.source.peakRatio->mean, (std::vector<double>{0.4405, 0.4167}));
+    EXPECT_EQ(back.source.peakRatio->spread, (std::vector<double>{0.2114, 0.217}));
+    EXPECT_FALSE(ParseFormulaText(FormulaFileText(EveryForm(), "h", ""), "f.toml").source.peakRatio);
+    const std::string source = "[source]\ncity = \"c\"\nauthority = \"a\"\ndocument = \"d\"\nyear = 2020\n";
+    const std::string overall = "[overall]\nunit = \"mm/min\"\nA = 10\nb = 10\nc = 1\nn = 0.7\n";
+    const std::pair<std::string, std::string> bad[] = {
+        {"r = 1.5\n", "f.toml: [source] r: 1.5 is no peak ratio: it lies between 0 and 1"},
+        {"[source.r_basis]\nduration_min = [30]\nyears = [1]\nr_t = [0.4]\nspread = [0]\n",
+         "f.toml: [source] r_basis: goes with r, the peak ratio it gives"},
+        {"r = 0.4\n[source.r_basis]\nduration_min = [30, 60]\nyears = [1]\nr_t = [0.4]\nspread = [0]\n",
+         "f.toml: [source.r_basis]: duration_min, years, r_t and spread are lists of one length"},
+    };
+    for (const auto& [extra, message] : bad) {
+        try {
+            ParseFormulaText(source + extra + overall, "f.toml");
+            ADD_FAILURE() << extra;
+        } catch (const TFormulaError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(message, 0), 0u) << e.what();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace chicago

@@ -83,7 +83,9 @@ TEST_F(ParameterWindowMenu, OpensFromTheRightButtonTheMenuKeyAndShiftF10)
         QStringList texts;
         for (QAction* action : menu->actions())
             texts << action->text();
-        EXPECT_EQ(texts, (QStringList{QStringLiteral("打开公式文件(&O)…"), QStringLiteral("拟合公式(&F)…")})) << way.name;
+        EXPECT_EQ(texts, (QStringList{QStringLiteral("打开公式文件(&O)…"), QStringLiteral("拟合公式(&F)…"),
+                                      QStringLiteral("从雨量记录编制公式(&R)…")}))
+            << way.name;
         EXPECT_EQ(menu->actions()[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
         way.open();
         EXPECT_EQ(menu_->OpenMenu(), menu) << way.name << ": one menu at a time";
