@@ -289,9 +289,17 @@ void TFitDialog::Save(const QString& path)
     source.authority = S(AuthorityField->text());
     source.document = "fitted by chicago-storm-fit from " + fit_->tableName;
     source.year = fit::ThisYear();
+    CheckSourceNamed(source);
     const std::string toml = fit::FormulaToml(fit_->forms, source,
                                               "Fitted by 芝加哥雨型生成器 from " + fit_->tableName + ".", fit_->text);
     WriteFormulaText(path, toml);
+}
+
+void CheckSourceNamed(const TFormulaFileSource& source)
+{
+    for (const std::string* field : {&source.city, &source.authority})
+        if (field->find_first_not_of(" \t") == std::string::npos)
+            throw EException("城市和发布单位须填写：公式文件注明其公式的来源");
 }
 
 void WriteFormulaText(const QString& path, const std::string& toml)
