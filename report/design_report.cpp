@@ -254,15 +254,18 @@ private:
     }
 
     // The template's windows hold D(d) minute by minute; blocks of a step
-    // whose edges they do not fall on hold less. Said with the figures,
-    // in the warnings' colour, rather than the paragraph's "equals".
+    // whose edges they do not fall on hold less. Said with the figures (of
+    // the windows a block long or longer: a shorter one holds only part of
+    // a block in any case), in the warnings' colour, rather than the
+    // paragraph's "equals".
     void OffEdgeWindows(TReportDocument& doc)
     {
         const std::vector<std::int64_t> windows =
             PatternDurations(r_.pattern, static_cast<std::int64_t>(r_.pointCount) - 1);
         QString figures;
         for (const TIdfRow& row : r_.BlockCheck())
-            if (std::find(windows.begin(), windows.end(), row.duration) != windows.end() && row.ratio < 0.99995)
+            if (row.duration >= r_.step && std::find(windows.begin(), windows.end(), row.duration) != windows.end() &&
+                row.ratio < 0.99995)
                 figures += (figures.isEmpty() ? QString() : QStringLiteral("，")) +
                            QStringLiteral("%1·D(%2)").arg(Fixed(row.ratio, 4), Whole(row.duration));
         if (figures.isEmpty())
