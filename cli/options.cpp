@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "cli/cli_messages.h"
 #include "cli/model_options.h"
 #include "export/swmm_writer.h"
 #include "formula/formula.h"
@@ -129,7 +130,7 @@ std::string CombinationProblem(TOptions& options, const std::optional<std::strin
     if (options.plotPath) {
         const std::optional<TPictureFormat> format = PictureFormatForPath(*options.plotPath);
         if (!format)
-            return "the --plot file must end in .png, .svg or .pdf";
+            return CommandLineText(TMessage("the --plot file must end in .png, .svg or .pdf"));
         options.plotFormat = *format;
     }
     if (plotSize) {

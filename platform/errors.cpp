@@ -61,7 +61,7 @@ void RaiseInOutError(int e) { throw InOutErrorForErrno(e); }
 
 EConvertError InvalidFloatText(const std::string& text)
 {
-    return EConvertError("'" + text + "' is not a valid floating point value");
+    return EConvertError(TMessage(kInvalidFloatPattern, {text}));
 }
 
 std::string ErrorBoxText(const std::string& message)

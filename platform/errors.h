@@ -105,7 +105,11 @@ public:
     EAbort() : EException("Operation aborted") {}
 };
 
-// Builds the conversion error for a text that is not a number.
+// Builds the conversion error for a text that is not a number: the pattern
+// below with the text as its one argument. The pattern is the behaviour's
+// own text and has no translation; a dialog that names its field says it in
+// words of its own (ui/translations.h).
+inline constexpr const char* kInvalidFloatPattern = "'%1' is not a valid floating point value";
 EConvertError InvalidFloatText(const std::string& text);
 
 // The text the error box shows for a message: a "." is appended when the

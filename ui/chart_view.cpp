@@ -209,6 +209,21 @@ void TChartView::mouseMoveEvent(QMouseEvent* event)
     event->accept();
 }
 
+bool TChartView::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QChartView::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QString hint = HoverTextAt(help->pos());
+    if (hint.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), hint, this);
+    // Taken: the scene is not asked, and does not hide the hint shown.
+    event->setAccepted(!hint.isEmpty());
+    return true;
+}
+
 void TChartView::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();

@@ -1,7 +1,9 @@
 #include "ui/design_table_dialog.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
-#include <QFileDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,12 +12,35 @@
 
 #include "platform/errors.h"
 #include "ui/dialogs.h"
+#include "ui/file_dialogs.h"
+#include "ui/translations.h"
+#include "ui/window_settings.h"
 
 namespace chicago {
 
 namespace {
 
+constexpr const char* kFileCaption = "文件";
 constexpr const char* kPeriodsCaption = "重现期(年)";
+constexpr const char* kDefaultName = "design-table.csv";
+constexpr const char* kFileKey = "design-table/file";
+
+EException FieldProblem(const char* caption, const QString& problem)
+{
+    return EException(std::string(caption) + ": " + problem.toStdString());
+}
+
+// The file of the last table saved, in the folder of the last export of
+// any kind, when that folder is still there.
+QString RememberedPath()
+{
+    const std::unique_ptr<QSettings> settings = OpenWindowSettings();
+    const QString folder = settings->value(QString::fromUtf8(kExportFolderKey)).toString();
+    const QString name = settings->value(QString::fromUtf8(kFileKey), QString::fromUtf8(kDefaultName)).toString();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return name;
+    return QDir::toNativeSeparators(QDir(folder).filePath(name));
+}
 
 }  // namespace
 
@@ -27,7 +52,7 @@ TDesignTableDialog::TDesignTableDialog(const std::string& pText, std::string dec
     auto* form = new QFormLayout(this);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
 
-    PathField = new QLineEdit(QStringLiteral("design-table.csv"));
+    PathField = new QLineEdit(RememberedPath());
     PathField->setObjectName(QStringLiteral("PathField"));
     PathField->setMinimumWidth(260);
     auto* browse = new QPushButton(QStringLiteral("浏览…"));
@@ -36,7 +61,7 @@ TDesignTableDialog::TDesignTableDialog(const std::string& pText, std::string dec
     auto* pathRow = new QHBoxLayout;
     pathRow->addWidget(PathField, 1);
     pathRow->addWidget(browse);
-    form->addRow(QStringLiteral("文件"), pathRow);
+    form->addRow(QString::fromUtf8(kFileCaption), pathRow);
 
     PeriodsField = new QLineEdit(QString::fromStdString(pText));
     PeriodsField->setObjectName(QStringLiteral("PeriodsField"));
@@ -57,12 +82,29 @@ TDesignTableDialog::TDesignTableDialog(const std::string& pText, std::string dec
     form->addRow(buttons);
 }
 
-std::string TDesignTableDialog::Path() const { return PathField->text().toStdString(); }
+std::string TDesignTableDialog::Path() const { return PathField->text().trimmed().toStdString(); }
+
+QString TDesignTableDialog::PeriodsText() const
+{
+    QString text = PeriodsField->text();
+    text.replace(QChar(0xFF0C), QLatin1Char(','));  // ，
+    text.replace(QChar(0xFF1B), QLatin1Char(';'));  // ；
+    text.replace(QChar(0x3001), QLatin1Char(separator_.find(',') == std::string::npos ? ',' : ';'));  // 、
+    return text;
+}
+
+void TDesignTableDialog::Remember() const
+{
+    const std::unique_ptr<QSettings> settings = OpenWindowSettings();
+    const QFileInfo file(PathField->text().trimmed());
+    settings->setValue(QString::fromUtf8(kExportFolderKey), file.absolutePath());
+    settings->setValue(QString::fromUtf8(kFileKey), file.fileName());
+    settings->sync();
+}
 
 void TDesignTableDialog::Browse()
 {
-    const QString chosen =
-        QFileDialog::getSaveFileName(this, Title(), PathField->text(), QStringLiteral("CSV 表格 (*.csv)"));
+    const QString chosen = AskFileToSave(this, Title(), PathField->text(), QStringLiteral("CSV 表格 (*.csv)"));
     if (!chosen.isEmpty())
         PathField->setText(chosen);
 }
@@ -71,17 +113,21 @@ void TDesignTableDialog::accept()
 {
     bool valid = false;
     RunUserCommand([&] {
-        if (PathField->text().isEmpty())
-            throw EException("文件: a file name is needed");
-        // "," between the periods, ";" where "," is the decimal separator.
+        const QString path = PathField->text().trimmed();
+        if (path.isEmpty())
+            throw FieldProblem(kFileCaption, QCoreApplication::translate("chicago", "a file name is needed"));
+        if (!path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
+            throw FieldProblem(kFileCaption, QCoreApplication::translate("chicago", "the table's name must end in .csv"));
+        // "," between the periods, ";" where "," is the decimal separator;
+        // the full-width forms a Chinese input method types are the same.
         const QChar between = separator_.find(',') == std::string::npos ? ',' : ';';
         std::vector<TTypedNumber> periods;
-        for (const QString& part : PeriodsField->text().split(between)) {
+        for (const QString& part : PeriodsText().split(between)) {
             TTypedNumber period = ReadTypedNumber(part.trimmed().toStdString(), separator_);
             try {
                 period.Value();
             } catch (const EException& e) {
-                throw EException(std::string(kPeriodsCaption) + ": " + e.message());
+                throw FieldProblem(kPeriodsCaption, FieldText(e.text()));
             }
             periods.push_back(std::move(period));
         }

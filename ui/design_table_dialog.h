@@ -24,6 +24,10 @@ public:
     // The periods as typed, each a number.
     const std::vector<TTypedNumber>& Periods() const { return periods_; }
 
+    // Keeps the folder and the file's name for the next table, in this run
+    // and after a restart; called once the table is saved.
+    void Remember() const;
+
     static QString Title() { return QStringLiteral("导出设计雨型表"); }
 
     QLineEdit* PathField = nullptr;
@@ -36,6 +40,8 @@ public slots:
 
 private:
     void Browse();
+    // The periods' text with the full-width separators made plain.
+    QString PeriodsText() const;
 
     std::string separator_;
     std::vector<TTypedNumber> periods_;

@@ -38,7 +38,10 @@ void TResultForm::AskAndSaveDesignTable()
     TDesignTableDialog dialog(texts_.P, RegionalDecimalSeparator(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    RunUserCommand([&] { SaveDesignTable(dialog.Path(), dialog.Periods()); });
+    RunUserCommand([&] {
+        SaveDesignTable(dialog.Path(), dialog.Periods());
+        dialog.Remember();
+    });
 }
 
 }  // namespace chicago

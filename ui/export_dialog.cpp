@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -28,6 +27,7 @@
 #include "platform/file_checks.h"
 #include "platform/regional.h"
 #include "ui/dialogs.h"
+#include "ui/file_dialogs.h"
 #include "ui/translations.h"
 #include "ui/window_settings.h"
 
@@ -278,19 +278,15 @@ QSize TExportDialog::PictureSize() const
 
 void TExportDialog::Browse()
 {
-    // Qt's own dialog, in Chinese as the rest of the program, on every
-    // system (Windows' own would speak the system's language).
-    const QString chosen = QFileDialog::getSaveFileName(this, Title(kind_), PathField->text(), Filter(kind_),
-                                                        nullptr, QFileDialog::DontUseNativeDialog);
+    const QString chosen = AskFileToSave(this, Title(kind_), PathField->text(), Filter(kind_));
     if (!chosen.isEmpty())
         PathField->setText(chosen);
 }
 
 void TExportDialog::BrowseTemplate()
 {
-    const QString chosen = QFileDialog::getOpenFileName(this, QString::fromUtf8(kTemplateCaption),
-                                                        TemplateField->text(), QStringLiteral("CSV 表格 (*.csv)"),
-                                                        nullptr, QFileDialog::DontUseNativeDialog);
+    const QString chosen = AskFileToOpen(this, QString::fromUtf8(kTemplateCaption), TemplateField->text(),
+                                         QStringLiteral("CSV 表格 (*.csv)"));
     if (!chosen.isEmpty())
         TemplateField->setText(chosen);
 }
@@ -348,14 +344,14 @@ void TExportDialog::ReadFields()
         if (kind_ == TWindowExport::Report)
             CheckedReportStep(request.settings, duration_.value, duration_.text, AllBlocks());
     } catch (const EReportSetting& e) {
-        throw FieldProblem(kStepCaption, WindowText(e.text()));
+        throw FieldProblem(kStepCaption, FieldText(e.text()));
     } catch (const EExportSetting& e) {
         const char* caption = e.setting() == TExportSetting::Step       ? kStepCaption
                               : e.setting() == TExportSetting::Scale    ? kScaleCaption
                               : e.setting() == TExportSetting::Start    ? kStartCaption
                               : e.setting() == TExportSetting::Template ? kTemplateCaption
                                                                         : kPatternCaption;
-        throw FieldProblem(caption, WindowText(e.text()));
+        throw FieldProblem(caption, FieldText(e.text()));
     }
     if (NameField) {
         request.swmmName = NameField->text().toStdString();
@@ -403,14 +399,10 @@ QString TExportDialog::SettingsGroup(TWindowExport kind)
     return {};
 }
 
-namespace {
-constexpr const char* kFolderKey = "exports/folder";
-}  // namespace
-
 void TExportDialog::Restore()
 {
     const std::unique_ptr<QSettings> settings = OpenWindowSettings();
-    const QString folder = settings->value(QString::fromUtf8(kFolderKey)).toString();
+    const QString folder = settings->value(QString::fromUtf8(kExportFolderKey)).toString();
     settings->beginGroup(SettingsGroup(kind_));
     const QString name = settings->value(QStringLiteral("file"), DefaultName(kind_)).toString();
     if (!folder.isEmpty() && QFileInfo(folder).isDir())
@@ -419,9 +411,10 @@ void TExportDialog::Restore()
         if (field && settings->contains(QString::fromUtf8(key)))
             field->setText(settings->value(QString::fromUtf8(key)).toString());
     };
+    // The scale and the start are never carried over: a factor that changes
+    // the numbers, or a date, from an earlier session would be applied
+    // unseen.
     text(StepField, "step");
-    text(ScaleField, "scale");
-    text(StartField, "start");
     text(NameField, "swmm-name");
     if (InlineBox)
         InlineBox->setChecked(settings->value(QStringLiteral("swmm-inline"), false).toBool());
@@ -445,7 +438,7 @@ void TExportDialog::Remember() const
     const QFileInfo file(PathField->text());
     // A device (/dev/stdout, NUL) is no folder to come back to.
     if (KindOfPath(Path()) != TPathKind::Device) {
-        settings->setValue(QString::fromUtf8(kFolderKey), file.absolutePath());
+        settings->setValue(QString::fromUtf8(kExportFolderKey), file.absolutePath());
         settings->setValue(SettingsGroup(kind_) + QStringLiteral("/file"), file.fileName());
     }
     settings->beginGroup(SettingsGroup(kind_));
@@ -454,9 +447,10 @@ void TExportDialog::Remember() const
             settings->setValue(QString::fromUtf8(key), field->text());
     };
     text(StepField, "step");
-    text(ScaleField, "scale");
-    text(StartField, "start");
     text(NameField, "swmm-name");
+    // What an earlier version kept of them goes.
+    settings->remove(QStringLiteral("scale"));
+    settings->remove(QStringLiteral("start"));
     if (InlineBox)
         settings->setValue(QStringLiteral("swmm-inline"), InlineBox->isChecked());
     if (AllBlocksBox)

@@ -1,24 +1,29 @@
 #include "ui/fit_dialog.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
 #include <QComboBox>
-#include <QFileDialog>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSplitter>
 #include <QVBoxLayout>
 
 #include "chart/fit_chart.h"
+#include "chart/fonts.h"
 #include "fit/bands.h"
 #include "fit/fit_failure.h"
 #include "fit/formula_text.h"
@@ -29,6 +34,7 @@
 #include "platform/usage_error.h"
 #include "platform/whole_file.h"
 #include "ui/dialogs.h"
+#include "ui/file_dialogs.h"
 #include "ui/main_form.h"
 
 namespace chicago {
@@ -40,8 +46,36 @@ enum { kOverall, kSingle, kBanded };
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 std::string S(const QString& text) { return text.toStdString(); }
 
-// The shortest text that reads back as v, with the regional separator.
+// What the system says a path that is no file is, as the window says it.
+[[maybe_unused]] const char* const kNotFiles[] = {
+    QT_TRANSLATE_NOOP("chicago", "a folder"), QT_TRANSLATE_NOOP("chicago", "a FIFO"),
+    QT_TRANSLATE_NOOP("chicago", "a device"), QT_TRANSLATE_NOOP("chicago", "a socket"),
+    QT_TRANSLATE_NOOP("chicago", "not a regular file"),
+};
+
+// The report's face: one whose every character, Chinese ones too, takes
+// the same room, so that its columns line up (Windows' fixed font of the
+// system, without a Chinese one installed, is a serif that does not).
+QFont ReportFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    LoadOwnFont();
+    const QStringList installed = QFontDatabase::families();
+    for (const char* family : {"NSimSun", "新宋体", "Noto Sans Mono CJK SC", "WenQuanYi Zen Hei Mono",
+                               "WenQuanYi Micro Hei Mono"}) {
+        if (installed.contains(QString::fromUtf8(family), Qt::CaseInsensitive)) {
+            font.setFamily(QString::fromUtf8(family));
+            break;
+        }
+    }
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    return font;
+}
+
 }  // namespace
+
+// The shortest text that reads back as v, with the regional separator.
 
 QString Shortest(double v, const std::string& separator)
 {
@@ -164,8 +198,8 @@ TFormButtons AddFormButtons(QDialog& dialog, QVBoxLayout& layout, std::function<
     b.fill->setEnabled(false);
     QObject::connect(b.save, &QPushButton::clicked, &dialog, [&dialog, save] {
         RunUserCommand([&dialog, &save] {
-            const QString path = QFileDialog::getSaveFileName(&dialog, QStringLiteral("保存公式文件"), QString(),
-                                                              QStringLiteral("公式文件 (*.toml)"));
+            const QString path =
+                AskFileToSave(&dialog, QStringLiteral("保存公式文件"), QString(), QStringLiteral("公式文件 (*.toml)"));
             if (!path.isEmpty())
                 save(path);
         });
@@ -180,14 +214,14 @@ QPlainTextEdit* NewAccountView(QWidget* parent)
     auto* view = new QPlainTextEdit(parent);
     view->setReadOnly(true);
     view->setLineWrapMode(QPlainTextEdit::NoWrap);
-    view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    view->setFont(ReportFont());
     return view;
 }
 
 void TFitDialog::Browse()
 {
-    const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("表格文件"), TableField->text(),
-                                                        QStringLiteral("CSV (*.csv);;所有文件 (*)"));
+    const QString chosen = AskFileToOpen(this, QStringLiteral("表格文件"), TableField->text(),
+                                         QStringLiteral("CSV (*.csv);;所有文件 (*)"));
     if (!chosen.isEmpty())
         TableField->setText(chosen);
 }
@@ -197,16 +231,18 @@ void TFitDialog::Fit()
     FaultPoint("fit-dialog");
     const QString path = TableField->text();
     if (path.isEmpty())
-        throw EException("表格文件: a table file is needed");
+        throw EException("表格文件: " + S(QCoreApplication::translate("chicago", "a table file is needed")));
     const TWholeFile file = ReadWholeFile(S(path), TInputKind::Table);
     if (file.fault == TReadFault::NotRegular)
-        throw EException("表格文件: '" + S(path) + "' is " + file.problem + ", not a table");
+        throw EException("表格文件: " + S(QCoreApplication::translate("chicago", "'%1' is %2, not a table")
+                                              .arg(path, QCoreApplication::translate("chicago", file.problem.c_str()))));
     if (file.fault == TReadFault::TooLarge)
-        throw EException("表格文件: '" + S(path) + "': a table is at most " + MostBytesText(TInputKind::Table));
+        throw EException("表格文件: " + S(QCoreApplication::translate("chicago", "'%1': a table is at most %2")
+                                              .arg(path, Q(MostBytesText(TInputKind::Table)))));
     if (file.fault == TReadFault::Read)
         throw EException("表格文件: '" + S(path) + "': " + file.problem);
     if (!file.Complete())
-        throw EException("表格文件: '" + S(path) + "' cannot be read");
+        throw EException("表格文件: " + S(QCoreApplication::translate("chicago", "'%1' cannot be read").arg(path)));
     const std::string& text = file.bytes;
     const std::string name = S(QFileInfo(path).fileName());
     auto result = std::make_unique<TFit>();
@@ -224,8 +260,9 @@ void TFitDialog::Fit()
             result->table = fit::TableFromMaxima(maxima, distribution, fit::ParsePeriods(fit::kDefaultPeriods));
             frequency = fit::FrequencyText(maxima, distribution) + "\n";
             if (maxima.years.size() < fit::kRecommendedYears)
-                frequency = "warning: " + std::to_string(maxima.years.size()) +
-                            " years of annual maxima; the guideline asks for at least 20\n" + frequency;
+                frequency = S(QCoreApplication::translate("chicago", "warning: %1 years of annual maxima; the guideline asks for at least 20")
+                                  .arg(maxima.years.size())) +
+                            "\n" + frequency;
         } else {
             const TFormulaUnit unit = KindBox->currentIndex() == 0   ? TFormulaUnit::Millimetres
                                       : KindBox->currentIndex() == 1 ? TFormulaUnit::MillimetresPerMinute
@@ -242,6 +279,7 @@ void TFitDialog::Fit()
     }
     fit_ = std::move(result);
     ReportView->setPlainText(Q(fit_->text));
+    GiveTheReportRoom();
     PeriodBox->clear();
     for (const double P : fit_->table.periods)
         PeriodBox->addItem(Q(fit::ShortNumber(P)));
@@ -274,6 +312,24 @@ std::function<double(double, double)> TFitDialog::FormFunction() const
     return FormCurve(fit_->forms, FormBox->currentIndex());
 }
 
+// The report as wide as its widest line, up to two thirds of the room
+// beside the chart: its lines read whole, without scrolling sideways.
+void TFitDialog::GiveTheReportRoom()
+{
+    auto* splitter = qobject_cast<QSplitter*>(ReportView->parentWidget());
+    if (splitter == nullptr)
+        return;
+    const QFontMetrics metrics(ReportView->font());
+    int widest = 0;
+    for (const QString& line : ReportView->toPlainText().split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const int room = splitter->width() - splitter->handleWidth();
+    const int report = std::min(widest + 2 * ReportView->frameWidth() + ReportView->verticalScrollBar()->sizeHint().width() +
+                                    static_cast<int>(ReportView->document()->documentMargin() * 2) + 4,
+                                room * 2 / 3);
+    splitter->setSizes({report, room - report});
+}
+
 void TFitDialog::ShowForm()
 {
     if (fit_)
@@ -283,15 +339,16 @@ void TFitDialog::ShowForm()
 void TFitDialog::Save(const QString& path)
 {
     if (!fit_)
-        throw EException("拟合: there is no fit to save");
+        throw EException("拟合: " + S(QCoreApplication::translate("chicago", "there is no fit to save")));
     TFormulaFileSource source;
     source.city = S(CityField->text());
     source.authority = S(AuthorityField->text());
-    source.document = "fitted by chicago-storm-fit from " + fit_->tableName;
+    // The file's own words, the same in every language of the window.
+    source.document = "由芝加哥雨型生成器拟合（" + fit_->tableName + "）";
     source.year = fit::ThisYear();
     CheckSourceNamed(source);
     const std::string toml = fit::FormulaToml(fit_->forms, source,
-                                              "Fitted by 芝加哥雨型生成器 from " + fit_->tableName + ".", fit_->text);
+                                              "由芝加哥雨型生成器按 " + fit_->tableName + " 拟合。", fit_->text);
     WriteFormulaText(path, toml);
 }
 
@@ -307,7 +364,7 @@ void WriteFormulaText(const QString& path, const std::string& toml)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(toml.data(), static_cast<qint64>(toml.size())) != static_cast<qint64>(toml.size()) || !file.commit())
-        throw EException("文件: '" + S(path) + "' could not be written: " + S(file.errorString()));
+        throw EException("文件: " + S(QCoreApplication::translate("chicago", "'%1' could not be written: %2").arg(path, file.errorString())));
 }
 
 std::optional<std::array<QString, 5>> TFitDialog::Fields() const

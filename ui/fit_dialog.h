@@ -80,6 +80,7 @@ private:
     void AddChoice(QVBoxLayout& layout);
     void Browse();
     void ShowForm();
+    void GiveTheReportRoom();
     std::function<double(double, double)> FormFunction() const;
 
     std::string separator_;

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 
 #include "storm/parameters.h"
 #include "ui/dialogs.h"
+#include "ui/translations.h"
 
 namespace chicago {
 
@@ -86,7 +88,7 @@ TFormulaDialog::TFormulaDialog(TFormulaFile file, const std::string& pText, std:
     SourceText->setObjectName(QStringLiteral("SourceText"));
     SourceText->setTextInteractionFlags(Qt::TextSelectableByMouse);
     form->addRow(QStringLiteral("来源"), SourceText);
-    auto* path = new QLabel(QString::fromStdString(file_.path));
+    auto* path = new QLabel(QDir::toNativeSeparators(QString::fromStdString(file_.path)));
     path->setObjectName(QStringLiteral("PathText"));
     form->addRow(QStringLiteral("公式文件"), path);
 
@@ -124,7 +126,7 @@ void TFormulaDialog::accept()
         try {
             P = ReadTypedNumber(PText(), separator_).Value();
         } catch (const EException& e) {
-            throw EException(std::string(kPCaption) + ": " + e.message());
+            throw EException(std::string(kPCaption) + ": " + FieldText(e.text()).toStdString());
         }
         resolved_ = ResolveFormula(file_, Form(), P);
         valid = true;

@@ -1,7 +1,8 @@
 #include "ui/main_form.h"
 
+#include <algorithm>
 #include <array>
-
+#include <cmath>
 #include <limits>
 
 #include <QCloseEvent>
@@ -62,6 +63,8 @@ constexpr TLabelRow kLabels[21] = {
     {448, 56, 72, 21, "mm/min", 21},
 };
 constexpr int kNoteLabel = 15;
+constexpr int kDenominator = 2;
+constexpr int kExponent = 4;
 constexpr int kFractionBar = 3;
 constexpr int kLeftFractionBar = 16;
 
@@ -73,6 +76,18 @@ void StretchToWidth(QLabel& label)
     if (text.size() > 0 && natural > 0)
         font.setLetterSpacing(QFont::AbsoluteSpacing, (label.width() - natural) / text.size());
     label.setFont(font);
+}
+
+// The exponent clear of the denominator's ")" in any face: one wider than
+// the layout's pushes it to the right, never onto the bracket.
+void PlaceExponent(const QLabel& base, QLabel& exponent)
+{
+    constexpr int kGap = 2;
+    const QFontMetricsF metrics(base.font());
+    const qreal ink = std::max(metrics.horizontalAdvance(base.text()), metrics.tightBoundingRect(base.text()).right());
+    const int clear = base.x() + static_cast<int>(std::ceil(ink)) + kGap;
+    if (exponent.x() < clear)
+        exponent.move(clear, exponent.y());
 }
 
 // The status bar's one panel: a lowered bevel across the bar, the text at
@@ -138,6 +153,7 @@ TMainForm::TMainForm(TResultView* results, QWidget* parent)
         StretchToWidth(*Label[bar]);
     for (int i = 1; i <= 20; ++i)
         FitLabelToText(*Label[i]);
+    PlaceExponent(*Label[kDenominator], *Label[kExponent]);
 
     // Created in tab order.
     Value_P = MakeField(*canvas, "Value_P", QRect(176, 176, 65, 21));

@@ -146,7 +146,7 @@ TModelResult TModelDialog::Plan(const TSwmmModel& model) const
         settings = ParseExportSettings(texts, separator_);
         CheckExportSettingsForDuration(settings, asked_.numbers.T.value);
     } catch (const EExportSetting& e) {
-        throw FieldProblem("分块步长(min)", WindowText(e.text()));
+        throw FieldProblem("分块步长(min)", FieldText(e.text()));
     }
     TModelEdit edit;
     const std::string gage = GageBox->currentText().trimmed().toStdString();

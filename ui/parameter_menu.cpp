@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -11,6 +10,7 @@
 #include "generate/storm_run.h"
 #include "storm/number_text.h"
 #include "ui/dialogs.h"
+#include "ui/file_dialogs.h"
 #include "ui/fit_dialog.h"
 #include "ui/formula_dialog.h"
 #include "ui/record_dialog.h"
@@ -97,8 +97,8 @@ void TParameterMenu::OpenContextMenu(QPoint globalPos)
 
 void TParameterMenu::AskAndOpenFormula()
 {
-    const QString chosen = QFileDialog::getOpenFileName(&form_, QStringLiteral("打开公式文件"), QString(),
-                                                        QStringLiteral("公式文件 (*.toml);;所有文件 (*)"));
+    const QString chosen =
+        AskFileToOpen(&form_, QStringLiteral("打开公式文件"), QString(), QStringLiteral("公式文件 (*.toml);;所有文件 (*)"));
     if (!chosen.isEmpty())
         OpenFormulaFile(chosen.toStdString());
 }

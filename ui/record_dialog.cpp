@@ -4,7 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFormLayout>
@@ -25,6 +25,7 @@
 #include "platform/regional.h"
 #include "platform/usage_error.h"
 #include "ui/dialogs.h"
+#include "ui/file_dialogs.h"
 #include "ui/fit_dialog.h"
 #include "ui/main_form.h"
 
@@ -69,9 +70,8 @@ TRecordDialog::TRecordDialog(std::string decimalSeparator, QWidget* parent)
     resize(1100, 720);
 
     connect(browse, &QPushButton::clicked, this, [this] {
-        const QString chosen = QFileDialog::getOpenFileName(
-            this, QStringLiteral("雨量记录"), RecordField->text(),
-            QStringLiteral("雨量记录 (*.csv *.csv.gz *.csv.xz);;所有文件 (*)"));
+        const QString chosen = AskFileToOpen(this, QStringLiteral("雨量记录"), RecordField->text(),
+                                             QStringLiteral("雨量记录 (*.csv *.csv.gz *.csv.xz);;所有文件 (*)"));
         if (!chosen.isEmpty())
             RecordField->setText(chosen);
     });
@@ -161,11 +161,13 @@ fit::TRecordRequest TRecordDialog::Request() const
     for (const std::string& item : fit::SplitCsvLine(S(DurationsField->text()))) {
         const std::optional<double> t = fit::ParseCell(item);
         if (!t || *t <= 0 || *t > 1440 || (!q.durations.empty() && *t <= q.durations.back()))
-            throw EException("历时: '" + item + "' is not a duration of 1 to 1440 min after the one before");
+            throw EException("历时: " + S(QCoreApplication::translate(
+                                              "chicago", "'%1' is not a duration of 1 to 1440 min after the one before")
+                                              .arg(Q(item))));
         q.durations.push_back(*t);
     }
     if (q.durations.size() < 4)
-        throw EException("历时: a fit needs at least 4 durations");
+        throw EException("历时: " + S(QCoreApplication::translate("chicago", "a fit needs at least 4 durations")));
     q.path = S(RecordField->text());
     q.label = S(QFileInfo(RecordField->text()).fileName());
     q.sampling = SamplingBox->currentIndex() == 0 ? fit::TSampling::AnnualMaxima : fit::TSampling::AnnualMultiple;
@@ -179,7 +181,7 @@ fit::TRecordRequest TRecordDialog::Request() const
 void TRecordDialog::Compile()
 {
     if (RecordField->text().isEmpty())
-        throw EException("雨量记录: a record file is needed");
+        throw EException("雨量记录: " + S(QCoreApplication::translate("chicago", "a record file is needed")));
     const fit::TRecordRequest request = Request();
     auto result = std::make_unique<TResult>();
     result->recordName = request.label;
@@ -232,7 +234,7 @@ void TRecordDialog::ShowResult()
 void TRecordDialog::Save(const QString& path)
 {
     if (!result_)
-        throw EException("编制: there is no formula to save");
+        throw EException("编制: " + S(QCoreApplication::translate("chicago", "there is no formula to save")));
     TFormulaFileSource source;
     source.city = S(CityField->text());
     source.authority = S(AuthorityField->text());

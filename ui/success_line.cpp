@@ -41,7 +41,9 @@ void TSuccessLine::Place()
     const QWidget* window = parentWidget();
     const int height = fontMetrics().height() + 2 * margin() + 2;
     const int width = window->width();
-    setGeometry(0, window->height() - height, width, height);
+    // Along the top, over the margins of the chart and the table: the
+    // summary along the bottom stays in sight.
+    setGeometry(0, 0, width, height);
     setText(fontMetrics().elidedText(text_, Qt::ElideMiddle, std::max(0, width - 2 * margin() - 2)));
     setToolTip(text_);
 }

@@ -1,5 +1,5 @@
 // One line that says a command has done its work (已导出：D:\设计\暴雨.csv),
-// shown over the bottom edge of the window the user is looking at and gone
+// shown along the top edge of the window the user is looking at and gone
 // by itself a few seconds later. Nothing to close, and nothing of the window's layout moves.
 #pragma once
 

@@ -4,6 +4,8 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "platform/errors.h"
+
 namespace chicago {
 
 namespace {
@@ -37,6 +39,17 @@ QString WindowText(const TMessage& message)
     // The shared catalog has no context: its keys are the patterns alone.
     const QString pattern = QCoreApplication::translate("", message.pattern.c_str());
     return QString::fromStdString(message.where + FillPattern(pattern.toStdString(), message.args));
+}
+
+QString FieldText(const TMessage& message)
+{
+    if (message.pattern != kInvalidFloatPattern || message.args.size() != 1)
+        return WindowText(message);
+    const QString typed = QString::fromStdString(message.args.front());
+    const QString said = typed.trimmed().isEmpty()
+                             ? QCoreApplication::translate("chicago", "a number is needed")
+                             : QCoreApplication::translate("chicago", "'%1' is not a number").arg(typed);
+    return QString::fromStdString(message.where) + said;
 }
 
 }  // namespace chicago

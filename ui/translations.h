@@ -21,4 +21,9 @@ bool InstallTranslations(QCoreApplication& app);
 // has it, its arguments and `where` as they are.
 QString WindowText(const TMessage& message);
 
+// A message as a dialog's field shows it, after the field's caption: the
+// same as WindowText, but a text that is no number is said in Chinese (the
+// parameter window keeps the behaviour's own English for it).
+QString FieldText(const TMessage& message);
+
 }  // namespace chicago

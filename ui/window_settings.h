@@ -13,4 +13,8 @@ namespace chicago {
 
 std::unique_ptr<QSettings> OpenWindowSettings();
 
+// The folder the last save of any export went into, shared by the export
+// dialogs.
+inline constexpr const char* kExportFolderKey = "exports/folder";
+
 }  // namespace chicago

@@ -2,6 +2,29 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>QAbstractFileIconProvider</name>
+    <message>
+        <source>Folder</source>
+        <translation>文件夹</translation>
+    </message>
+    <message>
+        <source>File Folder</source>
+        <translation>文件夹</translation>
+    </message>
+    <message>
+        <source>Drive</source>
+        <translation>驱动器</translation>
+    </message>
+    <message>
+        <source>Shortcut</source>
+        <translation>快捷方式</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>未知</translation>
+    </message>
+</context>
+<context>
     <name>chicago</name>
     <message>
         <source>internal error: %1</source>
@@ -48,6 +71,38 @@
         <translation>结果窗口不存在</translation>
     </message>
     <message>
+        <source>the table&apos;s name must end in .csv</source>
+        <translation>表格文件名须以 .csv 结尾</translation>
+    </message>
+    <message>
+        <source>a number is needed</source>
+        <translation>请填写数值</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a number</source>
+        <translation>&apos;%1&apos; 不是有效的数值</translation>
+    </message>
+    <message>
+        <source>a table file is needed</source>
+        <translation>请指定表格文件</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; cannot be read</source>
+        <translation>无法读取 &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>warning: %1 years of annual maxima; the guideline asks for at least 20</source>
+        <translation>注意：年最大值仅 %1 年，规范要求至少 20 年</translation>
+    </message>
+    <message>
+        <source>there is no fit to save</source>
+        <translation>尚未拟合，没有可保存的公式</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; could not be written: %2</source>
+        <translation>无法写入 &apos;%1&apos;：%2</translation>
+    </message>
+    <message>
         <source>a gage name is needed</source>
         <translation>需要雨量计名称</translation>
     </message>
@@ -62,6 +117,50 @@
     <message>
         <source>Written into the model: %1</source>
         <translation>已写入模型：%1</translation>
+    </message>
+    <message>
+        <source>a folder</source>
+        <translation>文件夹</translation>
+    </message>
+    <message>
+        <source>a FIFO</source>
+        <translation>命名管道</translation>
+    </message>
+    <message>
+        <source>a device</source>
+        <translation>设备</translation>
+    </message>
+    <message>
+        <source>a socket</source>
+        <translation>套接字</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>非普通文件</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is %2, not a table</source>
+        <translation>&apos;%1&apos; 是%2，不是表格文件</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;: a table is at most %2</source>
+        <translation>&apos;%1&apos;：表格文件最大为 %2</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a duration of 1 to 1440 min after the one before</source>
+        <translation>&apos;%1&apos; 不是 1 至 1440 分钟之间、且大于前一项的历时</translation>
+    </message>
+    <message>
+        <source>a fit needs at least 4 durations</source>
+        <translation>拟合至少需要 4 个历时</translation>
+    </message>
+    <message>
+        <source>a record file is needed</source>
+        <translation>请指定雨量记录文件</translation>
+    </message>
+    <message>
+        <source>there is no formula to save</source>
+        <translation>尚未编制，没有可保存的公式</translation>
     </message>
 </context>
 </TS>

@@ -55,6 +55,26 @@ TEST_F(Arguments, EveryMistakeIsAUsageErrorBeforeAnythingIsWritten)
     }
 }
 
+// The picture's name that names no format is said in the user's language;
+// nothing else of the line changes.
+TEST_F(Arguments, APictureWithoutItsExtensionIsRefusedInTheUsersLanguage)
+{
+    const std::vector<std::string> args{"--plot", "p.gif", "1000", "10", "1", "0.5", "10", "120", "0.4"};
+    const struct {
+        const char* locale;
+        const char* problem;
+    } cases[] = {
+        {"C.UTF-8", "the --plot file must end in .png, .svg or .pdf"},
+        {"zh_CN.UTF-8", "--plot 的文件名须以 .png、.svg 或 .pdf 结尾"},
+    };
+    for (const auto& c : cases) {
+        const Result r = Run(args, c.locale);
+        EXPECT_EQ(r.status, 2) << c.locale;
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n')), std::string("chicago-storm-cli: ") + c.problem) << c.locale;
+        EXPECT_FALSE(fs::exists(dir / "p.gif"));
+    }
+}
+
 // "--help" is answered where it is met; a mistake before it is reported.
 TEST_F(Arguments, HelpAndVersionAnswerWhereTheyAreMet)
 {

@@ -1,5 +1,6 @@
 // The result window's 导出设计雨型表…: the command line's --table bytes for
 // the storm shown, typed or filled from a formula file.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QDir>
 #include <QTest>
 
 #include "export/export_settings.h"
@@ -44,6 +46,17 @@ std::string Slurp(const fs::path& path)
 
 class DesignTableWindow : public test::TWithParameterWindow {
 protected:
+    // The working folder's entries, but the command line's.
+    static std::vector<std::string> Entries()
+    {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(fs::current_path()))
+            if (e.path().filename() != "cli-run" && e.path().filename() != "raindata.txt")
+                names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
     void Type(const std::vector<const char*>& texts)
     {
         QLineEdit* fields[] = {MainForm->Value_A, MainForm->Value_b, MainForm->Value_c, MainForm->Value_n,
@@ -133,6 +146,95 @@ TEST_F(DesignTableWindow, TheTableOfAStormFromAFormulaFileTakesEachPeriodFromThe
                                                    QStringLiteral(": P = 3 is held by no [[single]] row")))
         << catcher.Shown()[0].text.toStdString();
     EXPECT_FALSE(fs::exists("t.csv"));
+}
+
+// Whether a text holds a Chinese character (the CJK ideographs and the
+// full-width punctuation of a Chinese sentence).
+bool HasChinese(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        return (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF) || (c.unicode() >= 0x3000 && c.unicode() <= 0x303F) ||
+               (c.unicode() >= 0xFF00 && c.unicode() <= 0xFFEF);
+    });
+}
+
+// Each kind of wrong input to the table's dialog and to the formula file's
+// P: the box names the field and says what is wrong in Chinese; nothing is
+// written.
+TEST_F(DesignTableWindow, EveryWrongInputIsRefusedInChineseNamingTheField)
+{
+    const fs::path formula = fs::current_path() / "sz.toml";
+    std::ofstream(formula, std::ios::binary)
+        << "[source]\ncity = \"深圳市\"\nauthority = \"深圳市气象局\"\ndocument = \"深圳市暴雨强度公式\"\nyear = 2024\n"
+           "[[single]]\nP = 2\nunit = \"L/(s·ha)\"\nA = 10533.525\nb = 30.983\nn = 0.926\n";
+    for (const char* p : {"", "  ", "7x五", "2 年"}) {
+        TDialogCatcher catcher;
+        ASSERT_TRUE(WithDialog<TFormulaDialog>([&] { ParameterMenuOf(*MainForm)->OpenFormulaFile(formula.string()); },
+                                               [&](TFormulaDialog& d) {
+                                                   d.PField->setText(QString::fromUtf8(p));
+                                                   return true;
+                                               }));
+        ASSERT_EQ(catcher.Shown().size(), 1u) << p;
+        const QString shown = catcher.Shown()[0].text;
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("重现期 P(年): "))) << shown.toStdString();
+        EXPECT_TRUE(HasChinese(shown.mid(shown.indexOf(QStringLiteral(": ")) + 2))) << shown.toStdString();
+    }
+    Type({"3000.823", "18.415", "1.24", "0.785", "5", "180", "0.43"});
+    MainForm->Button1Click();
+    ASSERT_NE(ResultForm->Storm(), nullptr);
+    const struct {
+        const char* file;
+        const char* periods;
+        const char* says;  // the start of the box's text
+    } tables[] = {
+        {"", "1,2", "文件: "},
+        {"1,2,x,10", "1,2", "文件: "},  // the periods typed into the file's field
+        {"t.csv", "1,x,10", "重现期(年): 'x' "},
+        {"t.csv", "1,,10", "重现期(年): "},
+        {"t.csv", "", "重现期(年): "},
+        {"t.csv", "1，2，7x五", "重现期(年): '7x五' "},
+    };
+    for (const auto& t : tables) {
+        TDialogCatcher catcher;
+        ExportTable(t.file, t.periods);
+        ASSERT_EQ(catcher.Shown().size(), 1u) << t.file << " " << t.periods;
+        const QString shown = catcher.Shown()[0].text;
+        EXPECT_TRUE(shown.startsWith(QString::fromUtf8(t.says))) << shown.toStdString();
+        EXPECT_TRUE(HasChinese(shown.mid(shown.indexOf(QStringLiteral(": ")) + 2))) << shown.toStdString();
+        EXPECT_EQ(Entries(), std::vector<std::string>{"sz.toml"}) << t.file;
+    }
+
+}
+
+// Periods typed with a Chinese input method's full-width commas are the
+// plain ones; the table's folder and name are there again the next time.
+TEST_F(DesignTableWindow, FullWidthCommasAreCommasAndTheFileIsRemembered)
+{
+    Type({"3000.823", "18.415", "1.24", "0.785", "5", "180", "0.43"});
+    MainForm->Button1Click();
+    ASSERT_NE(ResultForm->Storm(), nullptr);
+    fs::create_directories("设计");
+    TDialogCatcher catcher;
+    ExportTable("设计/表.csv", "1，2、5");
+    ASSERT_TRUE(catcher.Shown().empty()) << catcher.Shown()[0].text.toStdString();
+    EXPECT_TRUE(Slurp("设计/表.csv") == CliTable({"--table", "t.csv", "--table-periods", "1,2,5", "3000.823", "18.415",
+                                                  "1.24", "0.785", "5", "180", "0.43"}));
+    EXPECT_EQ(Entries(), std::vector<std::string>{"设计"}) << "nothing in the working folder";
+    const QString expected =
+        QDir::toNativeSeparators(QDir(QString::fromStdString((fs::current_path() / "设计").string())).filePath(QStringLiteral("表.csv")));
+    EXPECT_TRUE(WithDialog<TDesignTableDialog>(
+        [&] {
+            ResultForm->OpenContextMenu(ResultForm->StringGrid1->mapToGlobal(QPoint(60, 60)));
+            QMenu* menu = ResultForm->OpenMenu();
+            ASSERT_NE(menu, nullptr);
+            for (QAction* action : menu->actions())
+                if (action->text().startsWith(QStringLiteral("导出设计雨型表")))
+                    action->trigger();
+        },
+        [&](TDesignTableDialog& d) {
+            EXPECT_EQ(d.PathField->text(), expected);
+            return false;
+        }));
 }
 
 // The report of a storm made from a formula file's values names the file's

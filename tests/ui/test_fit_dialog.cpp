@@ -1,6 +1,8 @@
 // 拟合公式…: the dialog reads a table, fits, shows the forms, saves the
 // formula file and fills the parameter fields.
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <cstdio>
 #include <fstream>
 
@@ -106,7 +108,8 @@ TEST_F(FitDialog, SavesTheFormulaFileWithTheSource)
     dialog.AuthorityField->setText(QStringLiteral("苏州市气象局"));
     dialog.Save(FilePath("suzhou.toml"));
     const std::string toml = ReadFile("suzhou.toml");
-    EXPECT_EQ(toml.rfind("# Fitted by 芝加哥雨型生成器 from suzhou.csv.\n\n[source]\ncity = \"苏州市\"\n", 0), 0u) << toml;
+    EXPECT_EQ(toml.rfind("# 由芝加哥雨型生成器按 suzhou.csv 拟合。\n\n[source]\ncity = \"苏州市\"\n", 0), 0u) << toml;
+    EXPECT_NE(toml.find("document = \"由芝加哥雨型生成器拟合（suzhou.csv）\"\n"), std::string::npos) << toml;
     EXPECT_NE(toml.find("[overall]            # q = A(1 + c lg P)/(t + b)^n\nunit = \"L/(s·ha)\"\nA = 2999.225218\n"),
               std::string::npos);
     EXPECT_NE(toml.find("#   banded: mean absolute error"), std::string::npos);
@@ -133,6 +136,39 @@ TEST_F(FitDialog, ABadTableIsNamedAndKeepsTheLastFit)
     EXPECT_EQ(dialog.ReportView->toPlainText(), report);
     EXPECT_EQ(dialog.PeriodBox->count(), 8);
     EXPECT_FALSE(FileExists("suzhou.toml"));
+}
+
+// The dialog's own refusals name the field and say what is wrong in
+// Chinese; the system's reason for a file that cannot be written comes
+// after it, in Chinese too, from Qt's catalog.
+TEST_F(FitDialog, ItsOwnRefusalsAreChineseNamingTheField)
+{
+    const auto chinese = [](const std::string& text) {
+        const QString shown = QString::fromStdString(text);
+        return std::any_of(shown.begin(), shown.end(), [](QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; });
+    };
+    const auto refused = [&](const std::function<void()>& action, const char* caption) {
+        try {
+            action();
+            ADD_FAILURE() << "no error: " << caption;
+        } catch (const EException& e) {
+            EXPECT_EQ(e.message().rfind(caption, 0), 0u) << e.message();
+            EXPECT_TRUE(chinese(e.message().substr(std::string(caption).size()))) << e.message();
+        }
+    };
+    TFitDialog dialog(".");
+    dialog.KindBox->setCurrentIndex(1);
+    refused([&] { dialog.Fit(); }, "表格文件: ");
+    dialog.TableField->setText(FilePath("missing.csv"));
+    refused([&] { dialog.Fit(); }, "表格文件: ");
+    dialog.TableField->setText(FilePath(""));  // the folder itself
+    refused([&] { dialog.Fit(); }, "表格文件: ");
+    refused([&] { dialog.Save(FilePath("suzhou.toml")); }, "拟合: ");
+    WriteSuzhou("suzhou.csv");
+    dialog.TableField->setText(FilePath("suzhou.csv"));
+    dialog.Fit();
+    refused([&] { dialog.Save(FilePath("missing/suzhou.toml")); }, "文件: ");
+    EXPECT_FALSE(FileExists("missing"));
 }
 
 TEST_F(FitDialog, FillFillsTheParameterWindowsFiveFieldsOfTheFormula)

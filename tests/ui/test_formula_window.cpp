@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -121,6 +122,12 @@ TEST_F(ParameterWindowMenu, AFormulaFileFillsAbcnAndPWithTheRunsValues)
         const QString source = d.SourceText->text();
         for (const char* part : {"深圳市 西部", "深圳市气象局", "深圳市暴雨强度公式及查算图表（2024）", "2024"})
             EXPECT_TRUE(source.contains(QString::fromUtf8(part))) << part;
+        // The file as the system writes paths: C:\storm\sz.toml on Windows.
+        const auto* shownPath = d.findChild<QLabel*>(QStringLiteral("PathText"));
+        EXPECT_TRUE(shownPath && shownPath->text() == QDir::toNativeSeparators(QString::fromStdString(path)));
+#ifdef _WIN32
+        EXPECT_TRUE(shownPath && !shownPath->text().contains(QLatin1Char('/')));
+#endif
         EXPECT_EQ(d.FormBox->count(), 3);
         EXPECT_EQ(d.FormBox->itemText(0), QStringLiteral("总公式（mm/min）：任意 P"));
         EXPECT_EQ(d.FormBox->itemText(1), QStringLiteral("单一重现期（L/(s·ha)）：P = 2 年"));
@@ -200,7 +207,7 @@ TEST_F(ParameterWindowMenu, MistakesShowTheErrorBoxAndLeaveTheFields)
               QString::fromStdString(good) +
                   QStringLiteral(": P = 5 is held by no [[single]] row (there is no interpolation between them); the "
                                  "file covers single: P = 2."));
-    EXPECT_EQ(catcher.Shown()[1].text, QStringLiteral("重现期 P(年): 'x' is not a valid floating point value."));
+    EXPECT_EQ(catcher.Shown()[1].text, QStringLiteral("重现期 P(年): 'x' 不是有效的数值."));
     EXPECT_EQ(Fields(), before);
 }
 

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -490,11 +491,20 @@ TEST(ParameterWindowLayout, ControlsStandWhereTheLayoutPutsThem)
         // A label sizes itself to its text, as the layout's labels did:
         // where the face at hand reaches further (a descender below the
         // designed height), it grows by those pixels, and only then.
-        EXPECT_EQ(w->pos(), row.geometry.topLeft()) << row.name;
+        // The exponent only moves right, where a wider face needs it to.
+        if (std::string_view(row.name) == "Label4") {
+            EXPECT_GE(w->x(), row.geometry.x()) << row.name;
+            EXPECT_EQ(w->y(), row.geometry.y()) << row.name;
+        } else {
+            EXPECT_EQ(w->pos(), row.geometry.topLeft()) << row.name;
+        }
         EXPECT_GE(w->width(), row.geometry.width()) << row.name;
         EXPECT_GE(w->height(), row.geometry.height()) << row.name;
         EXPECT_LE(w->height(), row.geometry.height() + 3) << row.name;
     }
+    // The exponent n stands clear of the ")" before it, in the face at hand.
+    const QFontMetricsF denominator(form.Label[2]->font());
+    EXPECT_GE(form.Label[4]->x(), form.Label[2]->x() + denominator.horizontalAdvance(form.Label[2]->text()));
     // "LgP": the g keeps its descender.
     const QFontMetricsF metrics(form.Label[1]->font());
     EXPECT_GE(form.Label[1]->height(),

@@ -1,6 +1,7 @@
 // 从雨量记录编制公式…: the dialog reads a record with its progress, shows the
 // years, samples, curves and forms, saves the formula file with r and fills
 // the parameter fields, r included.
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -94,6 +95,46 @@ TEST_F(RecordDialog, ABadRecordIsNamedAndKeepsTheLastResult)
     EXPECT_THROW(dialog.Compile(), EException);
     EXPECT_EQ(dialog.ReportView->toPlainText(), report);
     EXPECT_EQ(dialog.PeriodBox->count(), 8);
+    EXPECT_FALSE(FileExists("r.toml"));
+}
+
+// The dialog's own refusals name the field and say what is wrong in
+// Chinese.
+TEST_F(RecordDialog, ItsOwnRefusalsAreChineseNamingTheField)
+{
+    WriteRecord("r.csv");
+    const struct {
+        const char* record;
+        const char* durations;
+        const char* caption;
+    } cases[] = {
+        {"", "10,20,30,60", "雨量记录: "},
+        {"r.csv", "10,20,x,60", "历时: "},
+        {"r.csv", "10,20,15,60", "历时: "},
+        {"r.csv", "10,20,30", "历时: "},
+    };
+    for (const auto& c : cases) {
+        TRecordDialog dialog(".");
+        dialog.RecordField->setText(c.record[0] ? FilePath(c.record) : QString());
+        dialog.DurationsField->setText(QString::fromUtf8(c.durations));
+        try {
+            dialog.Compile();
+            ADD_FAILURE() << "no error: " << c.durations;
+        } catch (const EException& e) {
+            const QString shown = QString::fromStdString(e.message());
+            EXPECT_TRUE(shown.startsWith(QString::fromUtf8(c.caption))) << e.message();
+            const QString said = shown.mid(static_cast<qsizetype>(QString::fromUtf8(c.caption).size()));
+            EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](QChar ch) { return ch.unicode() >= 0x4E00 && ch.unicode() <= 0x9FFF; }))
+                << e.message();
+        }
+    }
+    TRecordDialog dialog(".");
+    try {
+        dialog.Save(FilePath("r.toml"));
+        ADD_FAILURE() << "saved without a formula";
+    } catch (const EException& e) {
+        EXPECT_EQ(e.message().rfind("编制: ", 0), 0u) << e.message();
+    }
     EXPECT_FALSE(FileExists("r.toml"));
 }
 

@@ -534,14 +534,18 @@ TEST_F(ResultWindowGivesOut, EachDialogOpensWithWhatItsLastSaveTookAfterARestart
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly)) << ini.fileName().toStdString();
     const QString stored = QString::fromUtf8(ini.readAll());
     EXPECT_TRUE(stored.contains(QStringLiteral("Storm10"))) << stored.toStdString();
+    EXPECT_FALSE(stored.contains(QStringLiteral("0.8"))) << stored.toStdString();
+    EXPECT_FALSE(stored.contains(QStringLiteral("2026-07-01"))) << stored.toStdString();
 
     Restart();
     // The folder is shared; each kind keeps its own name and settings.
     PickWithDialog(ResultForm->StringGrid1, QStringLiteral("导出 SWMM"), [&](TExportDialog& d) {
         EXPECT_EQ(d.PathField->text(), QDir::toNativeSeparators(folder + QStringLiteral("/暴雨.dat")));
         EXPECT_EQ(d.StepField->text(), QStringLiteral("10"));
-        EXPECT_EQ(d.ScaleField->text(), QStringLiteral("0.8"));
-        EXPECT_EQ(d.StartField->text(), QStringLiteral("2026-07-01 14:00"));
+        // A scale and a start change the numbers and the dates: never
+        // filled in unseen from an earlier session.
+        EXPECT_EQ(d.ScaleField->text(), QString());
+        EXPECT_EQ(d.StartField->text(), QString());
         EXPECT_EQ(d.NameField->text(), QStringLiteral("Storm10"));
         EXPECT_TRUE(d.InlineBox->isChecked());
         EXPECT_EQ(d.PatternBox->currentIndex(), 1);
@@ -599,11 +603,12 @@ TEST_F(ResultWindowGivesOut, ASaveEndsWithALineNamingTheFileThatGoesAwayByItself
         const QString whole = QDir::toNativeSeparators(QString::fromStdString((Here() / c.file).string()));
         EXPECT_EQ(line.Text(), QString::fromUtf8(c.says) + whole);
         EXPECT_TRUE(line.isVisible()) << c.file;
-        // Along the bottom of the result window, over its summary line.
+        // Along the top of the result window: the summary line stays in
+        // sight.
         EXPECT_EQ(line.parentWidget(), ResultForm);
-        EXPECT_EQ(line.geometry().bottom(), ResultForm->rect().bottom());
+        EXPECT_EQ(line.geometry().top(), 0);
         const QLabel& summary = *ResultForm->AllValue;
-        EXPECT_TRUE(line.geometry().intersects(QRect(summary.mapTo(ResultForm, QPoint()), summary.size())));
+        EXPECT_FALSE(line.geometry().intersects(QRect(summary.mapTo(ResultForm, QPoint()), summary.size())));
         EXPECT_TRUE(line.HideTimer().isActive());
         EXPECT_EQ(line.HideTimer().interval(), TSuccessLine::kShownMs);
     }
@@ -669,9 +674,10 @@ bool HasChinese(const QString& text)
 }
 
 // Every message the export dialogs can give, each from the fields that
-// give it: Chinese after the field's caption, apart from the texts the
-// program's behaviour fixes word for word (the number-reading failure, the
-// system's file errors), which stay as they are.
+// give it: Chinese after the field's caption, apart from the system's file
+// errors, which the behaviour fixes word for word. A text that is no number
+// is said in Chinese here; only the parameter window keeps the behaviour's
+// English for it.
 TEST_F(ResultWindowGivesOut, EveryMessageOfTheDialogsIsChineseButTheFixedOnes)
 {
     std::ofstream(Here() / "blocker") << "a file, not a folder";
@@ -690,13 +696,14 @@ TEST_F(ResultWindowGivesOut, EveryMessageOfTheDialogsIsChineseButTheFixedOnes)
         {"导出 SWMM", {{&TExportDialog::PathField, "missing/storm.dat"}}, nullptr},
         {"导出 SWMM", {{&TExportDialog::PathField, "blocker/storm.dat"}}, nullptr},
         {"导出 SWMM", {{&TExportDialog::PathField, "/dev/full"}}, "/dev/full: Disk full"},
-        {"导出 SWMM", {{&TExportDialog::StepField, "T"}}, "'T' is not a valid floating point value"},
+        {"导出 SWMM", {{&TExportDialog::StepField, "T"}}, nullptr},
         {"导出 SWMM", {{&TExportDialog::StepField, "0"}}, nullptr},
         {"导出 SWMM", {{&TExportDialog::StepField, "2.5"}}, nullptr},
         {"导出 SWMM", {{&TExportDialog::StepField, "7"}}, nullptr},
         {"导出 SWMM", {{&TExportDialog::StepField, "3000000000"}}, nullptr},
         {"导出 SWMM", {{&TExportDialog::ScaleField, "-1"}}, nullptr},
-        {"导出 SWMM", {{&TExportDialog::ScaleField, "1,2x"}}, "'1,2x' is not a valid floating point value"},
+        {"导出 SWMM", {{&TExportDialog::ScaleField, "1,2x"}}, nullptr},
+        {"导出 SWMM", {{&TExportDialog::StepField, "7x五"}}, nullptr},
         {"导出 SWMM", {{&TExportDialog::StartField, "2026-02-30 14:00"}}, nullptr},
         {"导出 SWMM", {{&TExportDialog::StartField, "2026-07-01 24:00"}}, nullptr},
         {"导出 SWMM", {{&TExportDialog::StartField, "01/07/2026 14:00"}}, nullptr},
@@ -973,6 +980,14 @@ TEST_F(ResultWindowGivesOut, HoveringNearTheLineShowsTheMinuteAndIntensityAsTheT
     // The pointer moved there with no button down shows the hint.
     QTest::mouseMove(view.viewport(), onLine);
     EXPECT_TRUE(view.viewport()->hasMouseTracking());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("48 min\n3.7872 mm/min"));
+
+    // The pointer at rest there: the hint the system asks for is the same,
+    // not taken away by the chart's scene.
+    QHelpEvent rest(QEvent::ToolTip, onLine, view.viewport()->mapToGlobal(onLine));
+    QApplication::sendEvent(view.viewport(), &rest);
+    EXPECT_TRUE(rest.isAccepted()) << "answered with the hint, not by the scene, which has none";
+    EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), QStringLiteral("48 min\n3.7872 mm/min"));
 }
 

@@ -15,7 +15,9 @@
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
@@ -181,6 +183,8 @@ TEST(Translations, QtsOwnDialogsAndButtonsSpeakChinese)
 {
     EXPECT_TRUE(HasChinese(QCoreApplication::translate("QFileDialog", "Look in:")));
     EXPECT_TRUE(HasChinese(QCoreApplication::translate("QFileDialog", "File &name:")));
+    // The kind the file list gives a folder, which Qt's own catalog lacks.
+    EXPECT_EQ(QFileIconProvider().type(QFileInfo(QDir::tempPath())), QStringLiteral("文件夹"));
     QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Save);
     for (QAbstractButton* button : buttons.buttons())
         EXPECT_TRUE(HasChinese(button->text())) << button->text().toStdString();
