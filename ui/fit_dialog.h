@@ -107,8 +107,8 @@ QString Shortest(double v, const std::string& separator);
 void WriteFormulaText(const QString& path, const std::string& toml);
 // the source checked before either writes it: a formula file names who
 // published its formula, as the reading of it asks (EException for an
-// empty city or authority);
-void CheckSourceNamed(const TFormulaFileSource& source);
+// empty city or authority, naming its field: "城市: ", authorityCaption);
+void CheckSourceNamed(const TFormulaFileSource& source, const char* authorityCaption);
 // the row the dialogs end with: the form and period to fill in, and
 // 保存公式文件… (which asks for the file and calls save), 填入参数 (accepts
 // the dialog) and 关闭 (rejects it), laid into layout; Save and fill wait

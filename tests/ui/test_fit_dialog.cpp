@@ -102,7 +102,7 @@ TEST_F(FitDialog, SavesTheFormulaFileWithTheSource)
         dialog.Save(FilePath("suzhou.toml"));
         ADD_FAILURE() << "saved a formula file without its authority";
     } catch (const EException& e) {
-        EXPECT_EQ(e.message(), "城市和发布单位须填写：公式文件注明其公式的来源");
+        EXPECT_EQ(e.message(), "发布单位: 须填写：公式文件注明其公式的来源");
     }
     EXPECT_FALSE(QFileInfo::exists(FilePath("suzhou.toml")));
     dialog.AuthorityField->setText(QStringLiteral("苏州市气象局"));
@@ -167,6 +167,9 @@ TEST_F(FitDialog, ItsOwnRefusalsAreChineseNamingTheField)
     WriteSuzhou("suzhou.csv");
     dialog.TableField->setText(FilePath("suzhou.csv"));
     dialog.Fit();
+    refused([&] { dialog.Save(FilePath("suzhou.toml")); }, "城市: ");
+    dialog.CityField->setText(QStringLiteral("苏州市"));
+    dialog.AuthorityField->setText(QStringLiteral("苏州市气象局"));
     refused([&] { dialog.Save(FilePath("missing/suzhou.toml")); }, "文件: ");
     EXPECT_FALSE(FileExists("missing"));
 }
