@@ -50,7 +50,11 @@ void WriteFiles(TFileSet& files, const std::string& directory, TGeneratedStorm& 
     char text[kFourDecimalsMaxLength];
     char label[kMinuteLabelMaxLength];
     const auto count = static_cast<std::int32_t>(series.size());
+    // The view hears how far the run is every 2^16 minutes.
+    constexpr std::int32_t kProgressMask = (1 << 16) - 1;
     for (std::int32_t k = 0; k < count; ++k) {
+        if ((k & kProgressMask) == kProgressMask)
+            view->Progress(k, count);
         const double v = series[k];
         const std::string_view value(text, static_cast<std::size_t>(FormatFourDecimalsTo(text, v, sep) - text));
         view->AddChartPoint(k, v);

@@ -24,6 +24,11 @@ public:
     // Empties the chart's line. A run calls it before its first point, so
     // points left by a run that failed part-way never reach a later chart.
     virtual void ClearChart() = 0;
+    // The run has handed over `done` of `count` minutes; called before the
+    // series is built, once it is, and every few ten thousand minutes.
+    // A view that lets the user cancel raises EAbort here: nothing has been
+    // put in place yet.
+    virtual void Progress(std::int64_t done, std::int64_t count) { (void)done, (void)count; }
 };
 
 // The seven entry fields, in the order the commands read them.

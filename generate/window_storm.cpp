@@ -26,8 +26,11 @@ TWindowStorm Generate(const TCommandEnvironment& env, bool smoothed)
     TWindowStorm made{ReadStormRequest(input, env.decimalSeparator), {}, {}};
     made.asked = StormOf(made.request, made.request.periods.front(), env.decimalSeparator);
     const TStormParameters params = StormParametersOf(made.asked.numbers, env.showMessage);
-    env.view.SetGridRowCount(StormGridRows(params));
+    const std::int32_t rows = StormGridRows(params);
+    env.view.SetGridRowCount(rows);
+    env.view.Progress(0, rows - 1);
     made.storm = BuildStorm(params, smoothed);
+    env.view.Progress(0, rows - 1);
     TFileSet files;
     WriteDataFiles(files, env.directory, made.storm, env.decimalSeparator, &env.view);
     files.Commit();

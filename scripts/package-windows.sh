@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes the Windows download and its corresponding source, in dist/:
 #   chicago-storm-VERSION-windows-x64.zip   the three programs (stripped), a
-#       README in Chinese and English, the GPL-3.0 text and the notices of
-#       the third-party parts the static build contains
+#       README in Chinese and English, the user guide (F1), the examples
+#       (formula files, fit tables, records, models), the GPL-3.0 text and the notices
+#       of the third-party parts the static build contains
 #   chicago-storm-VERSION-source.tar.xz     the project at the commit built,
 #       the Qt sources and patches the programs were built from, the scripts
 # then unpacks the zip into a fresh Wine prefix and starts both programs
@@ -19,7 +20,7 @@ scripts/install-missing.sh zip unzip xz-utils
 if [[ -n $(git status --porcelain --untracked-files=no) ]]; then
   echo "package-windows: the work tree has uncommitted changes; the source archive holds the last commit" >&2
 fi
-scripts/build-windows.sh --target chicago-storm chicago-storm-cli chicago-storm-fit
+scripts/build-windows.sh --target chicago-storm chicago-storm-cli chicago-storm-fit chicago-storm-user-guide
 qt_sources=$(scripts/build-qt-windows.sh --sources)
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)
 [[ -n $version ]] || { echo "package-windows: no version in build-windows/CMakeCache.txt" >&2; exit 1; }
@@ -78,6 +79,10 @@ for exe in ui/chicago-storm.exe cli/chicago-storm-cli.exe fit_cli/chicago-storm-
   x86_64-w64-mingw32-strip -o "$stage/$(basename $exe)" "build-windows/$exe"
 done
 windows_text packaging/windows/README-Windows.txt "$stage/README-Windows.txt"
+# Beside the program, where 帮助 (F1) looks for it.
+cp build-windows/ui/chicago-storm-guide.html "$stage/"
+mkdir -p "$stage/examples"
+cp -r examples/. "$stage/examples/"
 windows_text LICENSE "$stage/LICENSE.txt"
 notices >"$work/notices.txt"
 windows_text "$work/notices.txt" "$stage/THIRD-PARTY-NOTICES.txt"
@@ -110,6 +115,9 @@ for tool in wine xvfb-run xdotool unzip; do
   command -v $tool >/dev/null || { echo "package-windows: the zip is not checked: no $tool"; exit 0; }
 done
 unzip -q "dist/$name.zip" -d "$work/unpacked"
+for shipped in chicago-storm-guide.html examples/formulas/suzhou-2025.toml examples/fit/suzhou-2025-mm-per-min.csv; do
+  [[ -s $work/unpacked/$name/$shipped ]] || { echo "package-windows: the zip lacks $shipped" >&2; exit 1; }
+done
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
 wine wineboot --init >/dev/null 2>&1
 cd "$work/unpacked/$name"

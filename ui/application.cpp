@@ -13,6 +13,7 @@
 
 #include "chart/fonts.h"
 #include "platform/display_check.h"
+#include "ui/desktop.h"
 #include "platform/last_resort.h"
 #include "ui/guarded_application.h"
 #include "ui/main_form.h"
@@ -212,6 +213,7 @@ int RunApplication(int argc, char** argv)
     TGuardedApplication app(argc, argv);
     SetUpApplication(app);
     TApplicationForms forms;
+    FillFieldsFromArguments(*MainForm, QCoreApplication::arguments());  // as 新建雨型… starts it
     return RunForms(app);
 }
 

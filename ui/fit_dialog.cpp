@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -33,6 +34,7 @@
 #include "platform/regional.h"
 #include "platform/usage_error.h"
 #include "platform/whole_file.h"
+#include "ui/desktop.h"
 #include "ui/dialogs.h"
 #include "ui/file_dialogs.h"
 #include "ui/main_form.h"
@@ -119,6 +121,9 @@ TFitDialog::TFitDialog(std::string decimalSeparator, QWidget* parent)
     connect(browse, &QPushButton::clicked, this, [this] { Browse(); });
     connect(FitButton, &QPushButton::clicked, this, [this] { RunUserCommand([this] { Fit(); }); });
     connect(FormBox, &QComboBox::currentIndexChanged, this, [this] { ShowForm(); });
+    // A table or a record dropped on the dialog is taken as 浏览… takes it.
+    AcceptFileDrops(*this, {QStringLiteral("csv"), QStringLiteral("txt")},
+                    [this](const QString& path) { TableField->setText(QDir::toNativeSeparators(path)); });
 }
 
 // The table, what it holds, the distribution, the bands and the source; the

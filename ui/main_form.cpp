@@ -12,11 +12,13 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 
 #include "platform/errors.h"
 #include "platform/regional.h"
 #include "ui/application.h"
+#include "ui/busy_run.h"
 #include "ui/dialogs.h"
 #include "chart/fonts.h"
 #include "ui/form_canvas.h"
@@ -234,12 +236,17 @@ std::string TMainForm::FieldText(TStormField field) const
 
 void TMainForm::HideParameterForm() { hide(); }
 
-TCommandEnvironment TMainForm::Environment()
+TResultView& TMainForm::Results() const
 {
     TResultView* view = results_ ? results_ : ResultForm;
     if (!view)
         throw EException(QCoreApplication::translate("chicago", "The result window is missing").toStdString());
-    TCommandEnvironment env{*this, *view, [](const std::string& text) { ShowMessageDialog(text); },
+    return *view;
+}
+
+TCommandEnvironment TMainForm::Environment(TResultView& view)
+{
+    TCommandEnvironment env{*this, view, [](const std::string& text) { ShowMessageDialog(text); },
                             decimalSeparator_, std::string()};
     env.formulaOf = [this](const TStormTexts& texts) {
         const TParameterMenu* menu = ParameterMenuOf(*this);
@@ -260,7 +267,11 @@ void TMainForm::Generate(bool smoothed)
     if (keeper)
         keeper->DropStorm();
     RunUserCommand([this, smoothed, keeper] {
-        TWindowStorm made = GenerateStorm(Environment(), smoothed);
+        // The busy cursor, and the bar with 取消 for a long storm.
+        TBusyRun busy(*this, Results());
+        busy_ = &busy;
+        const auto done = qScopeGuard([this] { busy_ = nullptr; });
+        TWindowStorm made = GenerateStorm(Environment(busy), smoothed);
         if (keeper)
             keeper->KeepStorm(std::move(made));
     });
@@ -268,7 +279,10 @@ void TMainForm::Generate(bool smoothed)
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
-    // Closing the main window ends the application.
+    // Closing the main window ends the application; a storm being
+    // computed ends first, its files as they were.
+    if (busy_ != nullptr)
+        busy_->Cancel();
     event->accept();
     QCoreApplication::exit(0);
 }

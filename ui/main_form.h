@@ -17,6 +17,8 @@ class QStatusBar;
 
 namespace chicago {
 
+class TBusyRun;
+
 class TMainForm : public QMainWindow, public TParameterForm {
     Q_OBJECT
 public:
@@ -32,6 +34,8 @@ public:
     void Button1Click();
     // Generates the storm with its peak smoothed; bound to no control.
     void Button2Click();
+    // The storm being computed, while it is (ui/busy_run.h); null otherwise.
+    TBusyRun* Busy() const { return busy_; }
 
     QLabel* Label[21] = {};  // Label[1] .. Label[20]; Label[0] unused
     QLineEdit* Value_A = nullptr;
@@ -57,12 +61,14 @@ private:
     // Button1, which generates the storm; the status bar with the credit.
     void MakeButton(QWidget& canvas);
     void MakeStatusBar();
-    TCommandEnvironment Environment();
+    TResultView& Results() const;
+    TCommandEnvironment Environment(TResultView& view);
     void Generate(bool smoothed);
 
     TResultView* results_;
     std::string decimalSeparator_;
     bool running_ = false;
+    TBusyRun* busy_ = nullptr;  // the storm being computed
     TFormPlacement placement_;
 };
 

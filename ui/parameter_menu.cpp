@@ -9,6 +9,7 @@
 
 #include "generate/storm_run.h"
 #include "storm/number_text.h"
+#include "ui/desktop.h"
 #include "ui/dialogs.h"
 #include "ui/file_dialogs.h"
 #include "ui/fit_dialog.h"
@@ -30,10 +31,25 @@ TParameterMenu::TParameterMenu(TMainForm& form) : QObject(&form), form_(form)
     form.addAction(OpenFormulaAction);
     FitFormulaAction = new QAction(QStringLiteral("拟合公式(&F)…"), &form);
     FitFormulaAction->setObjectName(QStringLiteral("FitFormulaAction"));
-    connect(FitFormulaAction, &QAction::triggered, this, [this] { OpenFitDialog(form_); });
+    connect(FitFormulaAction, &QAction::triggered, this, [this] {
+        if (form_.Busy() == nullptr)
+            OpenFitDialog(form_);
+    });
+    HelpAction = MakeHelpAction(form);
+    AboutAction = new QAction(QStringLiteral("关于(&A)…"), &form);
+    AboutAction->setObjectName(QStringLiteral("AboutAction"));
+    connect(AboutAction, &QAction::triggered, this, [this] { ShowAbout(form_); });
+    // A formula file dropped on the window opens as 打开公式文件… opens
+    // it; not while a storm is computed.
+    AcceptFileDrops(
+        form, {QStringLiteral("toml")}, [this](const QString& path) { OpenFormulaFile(path.toStdString()); },
+        [this] { return form_.Busy() == nullptr; });
     RecordFormulaAction = new QAction(QStringLiteral("从雨量记录编制公式(&R)…"), &form);
     RecordFormulaAction->setObjectName(QStringLiteral("RecordFormulaAction"));
-    connect(RecordFormulaAction, &QAction::triggered, this, [this] { OpenRecordDialog(form_); });
+    connect(RecordFormulaAction, &QAction::triggered, this, [this] {
+        if (form_.Busy() == nullptr)
+            OpenRecordDialog(form_);
+    });
 
     // The right button anywhere on the window but in a field (whose own
     // edit menu stays), and the keys wherever the focus is.
@@ -77,9 +93,32 @@ bool TParameterMenu::eventFilter(QObject* watched, QEvent* event)
 
 void TParameterMenu::FillContextMenu(QMenu& menu)
 {
+    // While a storm is computed the menu opens, but what would start
+    // another command waits.
+    const bool idle = form_.Busy() == nullptr;
     menu.addAction(OpenFormulaAction);
+    QMenu* recent = menu.addMenu(QString::fromUtf8(kRecentTitle));
+    recent->setObjectName(QStringLiteral("RecentFormulaMenu"));
+    const QStringList files = RecentFormulas();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString label = QStringLiteral("&%1 %2").arg(i + 1).arg(QString(files[i]).replace('&', "&&"));
+        QAction* open = recent->addAction(label);
+        connect(open, &QAction::triggered, this, [this, file = files[i]] { OpenFormulaFile(file.toStdString()); });
+    }
+    recent->setEnabled(idle && !files.isEmpty());
     menu.addAction(FitFormulaAction);
     menu.addAction(RecordFormulaAction);
+    OpenFormulaAction->setEnabled(idle);
+    FitFormulaAction->setEnabled(idle);
+    RecordFormulaAction->setEnabled(idle);
+    connect(&menu, &QMenu::aboutToHide, this, [this] {
+        OpenFormulaAction->setEnabled(true);
+        FitFormulaAction->setEnabled(true);
+        RecordFormulaAction->setEnabled(true);
+    });
+    menu.addSeparator();
+    menu.addAction(HelpAction);
+    menu.addAction(AboutAction);
 }
 
 void TParameterMenu::OpenContextMenu(QPoint globalPos)
@@ -97,6 +136,8 @@ void TParameterMenu::OpenContextMenu(QPoint globalPos)
 
 void TParameterMenu::AskAndOpenFormula()
 {
+    if (form_.Busy() != nullptr)
+        return;
     const QString chosen =
         AskFileToOpen(&form_, QStringLiteral("打开公式文件"), QString(), QStringLiteral("公式文件 (*.toml);;所有文件 (*)"));
     if (!chosen.isEmpty())
@@ -105,10 +146,15 @@ void TParameterMenu::AskAndOpenFormula()
 
 void TParameterMenu::OpenFormulaFile(const std::string& path)
 {
+    if (form_.Busy() != nullptr)
+        return;
     std::optional<TFormulaFile> file;
     RunUserCommand([&] { file = ReadFormulaFile(path); });
-    if (!file)
+    if (!file) {
+        ForgetFormula(QString::fromStdString(path));
         return;
+    }
+    RememberFormula(QString::fromStdString(path));
     const std::string separator = RegionalDecimalSeparator();
     std::string pText = form_.FieldText(TStormField::P);
     if (pText.empty() && file->Forms() == std::vector<TFormulaForm>{TFormulaForm::Single} && file->single.size() == 1)

@@ -52,6 +52,11 @@ public:
     QAction* OpenFormulaAction = nullptr;  // 打开公式文件(&O)…, Ctrl+O
     QAction* FitFormulaAction = nullptr;   // 拟合公式(&F)…: the fit dialog
     QAction* RecordFormulaAction = nullptr;  // 从雨量记录编制公式(&R)…: the record dialog
+    QAction* HelpAction = nullptr;         // 帮助(&H), F1: the user guide
+    QAction* AboutAction = nullptr;        // 关于(&A)…
+
+    // 最近打开的公式: the submenu's title.
+    static constexpr const char* kRecentTitle = "最近打开的公式(&L)";
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

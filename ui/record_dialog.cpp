@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFormLayout>
@@ -24,6 +25,7 @@
 #include "platform/errors.h"
 #include "platform/regional.h"
 #include "platform/usage_error.h"
+#include "ui/desktop.h"
 #include "ui/dialogs.h"
 #include "ui/file_dialogs.h"
 #include "ui/fit_dialog.h"
@@ -78,6 +80,9 @@ TRecordDialog::TRecordDialog(std::string decimalSeparator, QWidget* parent)
     connect(CompileButton, &QPushButton::clicked, this, [this] { RunUserCommand([this] { Compile(); }); });
     connect(DurationBox, &QComboBox::currentIndexChanged, this, [this] { ShowResult(); });
     connect(FormBox, &QComboBox::currentIndexChanged, this, [this] { ShowResult(); });
+    // A record dropped on the dialog is taken as 浏览… takes it.
+    AcceptFileDrops(*this, {QStringLiteral("csv"), QStringLiteral("csv.gz"), QStringLiteral("csv.xz")},
+                    [this](const QString& path) { RecordField->setText(QDir::toNativeSeparators(path)); });
 }
 
 // The record, its durations, the sampling, the curve and the source; the

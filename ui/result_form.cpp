@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 
@@ -13,6 +14,7 @@
 #include "report_model/report_rows.h"
 #include "report_model/storm_warnings.h"
 #include "platform/output_file.h"
+#include "ui/desktop.h"
 #include "ui/dialogs.h"
 #include "platform/regional.h"
 
@@ -148,13 +150,21 @@ void TResultForm::MakeActions()
     ModelAction = make("写入SWMM模型(&G)…", [this] { AskAndWriteModel(); });
     ReportAction = make("报告(&R)…", [this] { AskAndSave(TWindowExport::Report); });
     ReportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    OpenFolderAction = make("打开所在文件夹(&O)", [this] {
+        RunUserCommand([] { OpenContainingFolder(QDir::current().filePath(QString::fromUtf8(kDataFileName))); });
+    });
+    // The next storm in a new instance: this one keeps its one storm.
+    NewStormAction = make("新建雨型(&N)…", [this] { RunUserCommand([this] { StartNewStorm(texts_); }); });
+    NewStormAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    HelpAction = MakeHelpAction(*this);
 }
 
 void TResultForm::FillContextMenu(QMenu& menu)
 {
     const bool haveStorm = storm_.has_value();
     for (QAction* exportAction :
-         {ExportCsvAction, ExportSwmmAction, ExportIdfAction, DesignTableAction, ModelAction, ReportAction})
+         {ExportCsvAction, ExportSwmmAction, ExportIdfAction, DesignTableAction, ModelAction, ReportAction,
+          NewStormAction})
         exportAction->setEnabled(haveStorm);
     menu.addAction(CopyAction);
     menu.addAction(SelectAllAction);
@@ -170,6 +180,10 @@ void TResultForm::FillContextMenu(QMenu& menu)
     menu.addAction(ModelAction);
     menu.addSeparator();
     menu.addAction(ReportAction);
+    menu.addSeparator();
+    menu.addAction(OpenFolderAction);
+    menu.addAction(NewStormAction);
+    menu.addAction(HelpAction);
 }
 
 void TResultForm::OpenContextMenu(QPoint globalPos)

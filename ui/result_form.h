@@ -104,6 +104,9 @@ public:
     QAction* ExportIdfAction = nullptr;    // 导出 IDF 校核表…
     QAction* ReportAction = nullptr;       // 报告…, Ctrl+P
     QAction* DesignTableAction = nullptr;  // 导出设计雨型表…
+    QAction* OpenFolderAction = nullptr;   // 打开所在文件夹: the folder of raindata.txt
+    QAction* NewStormAction = nullptr;     // 新建雨型…, Ctrl+N: a new instance, the seven texts filled in
+    QAction* HelpAction = nullptr;         // 帮助, F1
     QAction* ModelAction = nullptr;        // 写入SWMM模型…
 
     QLabel* AllValue = nullptr;

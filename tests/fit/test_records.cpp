@@ -145,8 +145,11 @@ class PackedRecord : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The process's own folder: two suites run at once (two build
+        // trees, say) must not pack and remove each other's files.
         folder_ = fs::temp_directory_path() /
-                  ("chicago-records-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                  ("chicago-records-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                   "-" + std::to_string(std::random_device{}()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
     }

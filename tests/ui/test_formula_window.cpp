@@ -84,8 +84,9 @@ TEST_F(ParameterWindowMenu, OpensFromTheRightButtonTheMenuKeyAndShiftF10)
         QStringList texts;
         for (QAction* action : menu->actions())
             texts << action->text();
-        EXPECT_EQ(texts, (QStringList{QStringLiteral("打开公式文件(&O)…"), QStringLiteral("拟合公式(&F)…"),
-                                      QStringLiteral("从雨量记录编制公式(&R)…")}))
+        EXPECT_EQ(texts, (QStringList{QStringLiteral("打开公式文件(&O)…"), QStringLiteral("最近打开的公式(&L)"),
+                                      QStringLiteral("拟合公式(&F)…"), QStringLiteral("从雨量记录编制公式(&R)…"),
+                                      QString(), QStringLiteral("帮助(&H)"), QStringLiteral("关于(&A)…")}))
             << way.name;
         EXPECT_EQ(menu->actions()[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
         way.open();

@@ -219,7 +219,8 @@ TEST_F(ResultWindowGivesOut, TheMenuOpensFromTheMouseAndTheKeysOnTableAndChart)
     const QStringList entries = {"复制(&C)",          "全选(&A)",      "复制雨量摘要(&M)",    "复制图表为图片(&I)", "",
                                  "保存图表为图片(&S)…", "",              "导出 CSV(&V)…", "导出 SWMM(&W)…",
                                  "导出 IDF 校核表(&D)…", "导出设计雨型表(&T)…", "写入SWMM模型(&G)…", QString(),
-                                 "报告(&R)…"};
+                                 "报告(&R)…",          QString(),       "打开所在文件夹(&O)",  "新建雨型(&N)…",
+                                 "帮助(&H)"};
     const auto menuTexts = [] {
         QStringList texts;
         for (QAction* action : ResultForm->OpenMenu()->actions())
