@@ -312,7 +312,8 @@ private:
         painter_.setPen(kTitleColor);
         const double titleHeight = Metrics(titleFont_).height();
         painter_.drawText(QRectF(target_.left(), target_.top() + margin_, target_.width(), titleHeight),
-                          Qt::AlignCenter, QStringLiteral("芝加哥暴雨曲线"));
+                          Qt::AlignCenter,
+                          blocks_.title.empty() ? QStringLiteral("芝加哥暴雨曲线") : QString::fromStdString(blocks_.title));
 
         painter_.setPen(Qt::black);
         const QFontMetricsF axis = Metrics(axisTitleFont_);

@@ -3,6 +3,7 @@
 // intensity axis from 0, and text and lines in proportion to the picture.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,7 @@ namespace chicago {
 // of point k held from k·step to (k + 1)·step, drawn as a stepped line.
 struct TChartBlocks {
     double step = 0;
+    std::string title;  // UTF-8; empty for the window's "芝加哥暴雨曲线"
 };
 
 // The scale of text and lines for a picture of that size: 1 at 800 x 600,
