@@ -186,7 +186,7 @@ TEST_F(ParameterWindowMenu, AFormulaFileOnTheCommandLineOpensAsTheMenuOpensIt)
                                                EXPECT_EQ(d.FormBox->count(), 1);
                                                return true;
                                            }));
-    EXPECT_EQ(Fields().mid(0, 5), (QStringList{"3000.8230000000003", "18.415", "1.24", "0.785", "5"}));
+    EXPECT_EQ(Fields().mid(0, 5), (QStringList{"3000.823", "18.415", "1.24", "0.785", "5"}));
     EXPECT_FALSE(WithDialog<TFormulaDialog>([&] { OpenFormulaFileOfArguments({"chicago-storm", "-platform", "offscreen"}); },
                                             [&](TFormulaDialog&) { return true; }));
 }
