@@ -71,7 +71,8 @@ void ProgramAgainstScipy(benchmark::State& state)
     char tmpl[] = "/tmp/bench-fit-XXXXXX";
     const std::string folder = mkdtemp(tmpl);
     std::ofstream(folder + "/suzhou.csv") << SuzhouCsv();
-    const std::vector<std::string> program{CHICAGO_FIT_PATH, "suzhou.csv", "--unit", "mm/min", "--out", "f.toml"};
+    const std::vector<std::string> program{CHICAGO_FIT_PATH, "suzhou.csv", "--unit", "mm/min", "--out", "f.toml",
+                                         "--city",         "苏州市",     "--authority", "苏州市气象局"};
     const std::vector<std::string> yardstick{"/usr/bin/python3", CHICAGO_FIT_YARDSTICK, "suzhou.csv"};
     double cpu = 0, yardstickCpu = 0;
     for (auto _ : state) {

@@ -61,7 +61,7 @@ int main(int argc, char** argv)
             for (std::size_t i = 0; i < rows.size(); ++i)
                 points.emplace_back(static_cast<double>(rows.StartMinute(i)), rows.Intensity()[i]);
             const QRectF target(0, k * height, width, height);
-            chicago::PaintReportChart(painter, target, points, chicago::TChartBlocks{5});
+            chicago::PaintReportChart(painter, target, points, chicago::TChartBlocks{5, {}});
             painter.setPen(Qt::black);
             painter.setFont(chicago::CjkFont(18, true));
             painter.drawText(target.adjusted(110, 50, -20, 0), Qt::AlignLeft | Qt::AlignTop, panels[k].label);

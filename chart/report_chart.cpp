@@ -313,7 +313,7 @@ private:
         const double titleHeight = Metrics(titleFont_).height();
         const TStormChartTexts texts = StormChartTexts(blocks_.language);
         painter_.drawText(QRectF(target_.left(), target_.top() + margin_, target_.width(), titleHeight),
-                          Qt::AlignCenter, texts.title);
+                          Qt::AlignCenter, blocks_.title.empty() ? texts.title : QString::fromStdString(blocks_.title));
 
         painter_.setPen(Qt::black);
         const QFontMetricsF axis = Metrics(axisTitleFont_);

@@ -3,6 +3,7 @@
 // intensity axis from 0, and text and lines in proportion to the picture.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,7 @@ namespace chicago {
 // `language` is that of the picture's texts (its title and axes).
 struct TChartBlocks {
     double step = 0;
+    std::string title;  // UTF-8; empty for the chart's own title in `language`
     TLanguage language = TLanguage::Chinese;
 };
 

@@ -7,6 +7,8 @@
 #include "cli/report.h"
 #include "cli/warnings.h"
 #include "report_model/storm_warnings.h"
+#include "export/storm_pattern.h"
+#include "export/swmm_writer.h"
 #include "platform/errors.h"
 
 namespace chicago {
@@ -17,6 +19,9 @@ TExportChoice ExportChoiceOf(const TOptions& options)
                           options.idfTablePath, options.reportPath, options.tablePath};
     if (options.swmmName)
         exports.swmmName = *options.swmmName;
+    else if (options.patternText)
+        if (const std::optional<TStormPattern> pattern = PatternNamed(*options.patternText))
+            exports.swmmName = std::string(DefaultSwmmName(*pattern));
     exports.swmmLayout = options.swmmInline ? TSwmmLayout::Inline : TSwmmLayout::ExternalFile;
     exports.model = options.intoInpPath;
     return exports;

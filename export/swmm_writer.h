@@ -24,6 +24,14 @@ inline constexpr std::size_t kSwmmTimeMaxLength = 24;
 char* SwmmTimeTo(char* out, long long minute);
 
 inline constexpr std::string_view kDefaultSwmmName = "ChicagoStorm";
+// The series name of a pattern's storm without --swmm-name: "ChicagoStorm",
+// "NestedStorm", "SameFrequencyStorm".
+constexpr std::string_view DefaultSwmmName(TStormPattern pattern)
+{
+    return pattern == TStormPattern::Nested          ? "NestedStorm"
+           : pattern == TStormPattern::SameFrequency ? "SameFrequencyStorm"
+                                                     : kDefaultSwmmName;
+}
 
 // Why a name cannot serve as a SWMM time-series name (one token of 1 to 49
 // printable ASCII characters without ';' or '"'); empty when it can.

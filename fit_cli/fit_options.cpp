@@ -34,7 +34,10 @@ std::string FitUsageText()
            "  --periods LIST         the table's return periods (default 2,3,5,10,20,30,50,100)\n"
            "  --table-out FILE.csv   also write the table made from the annual maxima\n"
            "  --city, --zone, --authority, --document, --address TEXT, --year N\n"
-           "                         the [source] of the formula file\n"
+           "                         the [source] of the formula file; --city and\n"
+           "                         --authority are required (--document defaults to\n"
+           "                         \"fitted by chicago-storm-fit from TABLE\", --year to\n"
+           "                         this year)\n"
            "  --help, --version\n"
            "\n" + RecordUsageText() + (HasXz() ? "" : "                         (this build reads .csv and .csv.gz records, not .xz)\n") +
            "\n"

@@ -131,6 +131,16 @@ TFitInput ReadFitInput(const TFitOptions& options, const std::string& program, s
     return input;
 }
 
+// The formula file names who published its formula, as the main program's
+// reading of it asks: a usage error, after the table's own, before the fit.
+void CheckSourceNamed(const TFormulaFileSource& source)
+{
+    if (source.city.find_first_not_of(" \t") == std::string::npos ||
+        source.authority.find_first_not_of(" \t") == std::string::npos)
+        throw TUsageError("--city and --authority are required: the formula file's [source] names who "
+                          "published the table");
+}
+
 // Fits the forms and writes the run's files; out is what goes to standard
 // output (the formula file without --out, else the precision report).
 void FitAndWrite(const TFitOptions& options, const TFitInput& input, TReportRenderer renderer, std::string& out)
@@ -209,6 +219,7 @@ int RunFit(const std::vector<std::string>& arguments, std::string& out, std::str
             throw TUsageError("--report: this build has no Qt and makes no report pages");
         CheckOutputs(options);
         input = ReadFitInput(options, program, err);
+        CheckSourceNamed(options.source);
     } catch (const TUsageError& e) {
         err += program + ": " + e.what() + tryHelp;
         return 2;

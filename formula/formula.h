@@ -105,6 +105,15 @@ struct TResolvedFormula {
     TFormulaUnit unit = TFormulaUnit::LitresPerSecondHectare;
     TFormulaFileSource source;
     double A = 0, b = 0, c = 0, n = 0;  // the program's A, in L/(s·ha)
+    // The decimals each of A b c n is shown with, or -1 for the fewest
+    // digits that read back as it: a number the file gives is shown as
+    // written, 167·A1 with A1's decimals, a band's value of P to its
+    // coefficients' decimals (at least 4).
+    std::array<int, 4> shownDecimals{-1, -1, -1, -1};
+    // A band's equations with its coefficients and their values at P, for
+    // the report: "A1 = 10 + 2·ln(P - 0.5) = 13.0236 mm/min", b, n; none for
+    // the other forms.
+    std::vector<std::string> bandEquations;
     // The form as a report names it, with the row or band taken and the
     // unit: "总公式（mm/min）", "单一重现期 P = 2（L/(s·ha)）",
     // "区间参数 10 ≤ P ≤ 100，lg（mm/min）".
@@ -127,11 +136,14 @@ TFormulaForm ChooseForm(const TFormulaFile& file, std::optional<TFormulaForm> fo
 // row or no band holds P, listing what the file covers.
 TResolvedFormula ResolveFormula(const TFormulaFile& file, TFormulaForm form, double P);
 
-// A b c n as the fields take them: each number in the fewest digits that
-// read back as it (plain up to 24 characters, with an exponent beyond),
-// with the regional decimal separator, so that a storm typed with them is
-// the one of these numbers.
+// A b c n as the fields and the report show them: as the file writes each,
+// or to the decimals shownDecimals gives (3000.823 for 167 × 17.969, not
+// 3000.8230000000003), with the regional decimal separator. The storm is
+// computed from the exact doubles, which the window keeps with the texts it
+// filled in.
 std::array<std::string, 4> CoefficientTexts(const TResolvedFormula& formula, std::string_view decimalSeparator);
+// v in the fewest digits that read back as it (plain up to 24 characters,
+// with an exponent beyond), with the decimal separator.
 std::string NumberFieldText(double v, std::string_view decimalSeparator);
 
 // A P or a band's edge as the messages and form texts write it, in up to

@@ -176,6 +176,36 @@ private:
     std::set<std::string> taken_;
 };
 
+// An A in L/(s·ha) is in the thousands; one below 100 is the size of an A1
+// in mm/min (A = 167·A1) written with the wrong unit, whose storm would be
+// 167 times too small. at is "" or " at P = 2" for a band's A(P).
+void CheckA(double A, TFormulaUnit unit, const std::string& at, const TPlace& place)
+{
+    if (unit != TFormulaUnit::LitresPerSecondHectare || A >= 100)
+        return;
+    place.Fail("A", MessageNumber(A) + at + " in L/(s·ha) is below 100, the size of an A1 in mm/min (A = 167·A1): "
+                    "write unit = \"mm/min\" for an A1, or A in L/(s·ha)");
+}
+
+// q = A/(t + b)^n needs t + b > 0 for every t from 0 on: b above 0.
+void CheckB(double b, const std::string& at, const TPlace& place)
+{
+    if (b > 0)
+        return;
+    const std::string reach = b == 0 ? " makes t + b = 0 at t = 0" : " makes t + b ≤ 0 for t ≤ " + MessageNumber(-b) + " min";
+    place.Fail("b", MessageNumber(b) + at + reach + ": b must be above 0");
+}
+
+// A source's city, authority and document name who published the formula:
+// none of them may be empty (or white space alone).
+std::string Named(TTableReader& reader, std::string_view key)
+{
+    std::string text = reader.String(key);
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos)
+        reader.place().Fail(key, "is empty: a formula file names who published its formula");
+    return text;
+}
+
 // r and [source.r_basis], where the source gives them: the lists of one
 // length, r between 0 and 1.
 std::optional<TPeakRatioBasis> ReadPeakRatio(TTableReader& source)
@@ -210,10 +240,10 @@ std::optional<TPeakRatioBasis> ReadPeakRatio(TTableReader& source)
 TFormulaFileSource ReadSource(TTableReader reader)
 {
     TFormulaFileSource source;
-    source.city = reader.String("city");
+    source.city = Named(reader, "city");
     source.zone = reader.OptionalString("zone");
-    source.authority = reader.String("authority");
-    source.document = reader.String("document");
+    source.authority = Named(reader, "authority");
+    source.document = Named(reader, "document");
     const toml::node& year = reader.Required("year");
     const auto* y = year.as_integer();
     if (!y)
@@ -233,6 +263,8 @@ TOverallFormula ReadOverall(TTableReader reader)
     f.b = reader.Number("b");
     f.c = reader.Number("c");
     f.n = reader.Number("n");
+    CheckA(f.A, f.unit, "", reader.place());
+    CheckB(f.b, "", reader.place());
     reader.CheckNoOtherKeys();
     return f;
 }
@@ -247,6 +279,8 @@ TSingleFormula ReadSingle(TTableReader reader)
     f.A = reader.Number("A");
     f.b = reader.Number("b");
     f.n = reader.Number("n");
+    CheckA(f.A, f.unit, "", reader.place());
+    CheckB(f.b, "", reader.place());
     reader.CheckNoOtherKeys();
     return f;
 }
@@ -266,13 +300,17 @@ TBandFormula ReadBand(TTableReader reader)
             reader.place().Fail("includes_P_max", "takes true or false, not " + TTableReader::TextOf(*includes));
         f.includesPMax = flag->get();
     }
-    const std::string log = reader.String("log");
+    // As the reports and their readers write it: "ln", "Ln", "LN", "lg",
+    // "LG", "log10".
+    std::string log = reader.String("log");
+    std::transform(log.begin(), log.end(), log.begin(), [](char ch) { return ch >= 'A' && ch <= 'Z' ? char(ch - 'A' + 'a') : ch; });
     if (log == "ln")
         f.log = TBandLog::Ln;
-    else if (log == "lg")
+    else if (log == "lg" || log == "log10")
         f.log = TBandLog::Lg;
     else
-        reader.place().Fail("log", "'" + OneLineText(log) + "' is neither \"ln\" nor \"lg\"");
+        reader.place().Fail("log", "'" + OneLineText(reader.String("log")) +
+                                       "' is neither \"ln\" nor \"lg\" (nor \"log10\")");
     f.unit = reader.Unit();
     f.A = reader.Coefficients("A");
     f.b = reader.Coefficients("b");
@@ -293,6 +331,21 @@ void CheckBandLogs(const TBandFormula& band, bool lowerEdgeHeld, const TPlace& p
             problem << "P − p3 is not above 0 at P = " << band.P_min << " (p3 = " << p3 << ")";
             place.Fail(key, problem.str());
         }
+    }
+}
+
+// A band's A(P) and b(P) at either edge: each is p1 + p2·log(P − p3), monotone
+// in P, so its edges bound it over the band. An edge the band does not hold
+// where P − p3 = 0 is the limit there.
+void CheckBandValues(const TBandFormula& band, const TPlace& place)
+{
+    const auto value = [&](const TBandCoefficients& c, double P) {
+        return c[1] == 0 ? c[0] : band.Parameter(c, P);
+    };
+    for (const double P : {band.P_min, band.P_max}) {
+        const std::string at = " (p1 + p2·log(P − p3)) at P = " + MessageNumber(P);
+        CheckA(value(band.A, P), band.unit, at, place);
+        CheckB(value(band.b, P), at, place);
     }
 }
 
@@ -369,6 +422,7 @@ std::vector<TBandFormula> SortedBands(const TFormulaFile& file, const std::strin
             lowerEdgeHeld = !below.includesPMax;
         }
         CheckBandLogs(band, lowerEdgeHeld, place);
+        CheckBandValues(band, place);
         sorted.push_back(band);
     }
     return sorted;

@@ -1,5 +1,8 @@
 // The coefficients of one return period's storm from the forms of a file.
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <sstream>
 
 #include "formula/formula.h"
@@ -39,6 +42,57 @@ Extended BandValue(const TBandCoefficients& c, TBandLog log, double P)
     const Extended x = Sub(static_cast<Extended>(P), c[2]);
     const Extended l = log == TBandLog::Ln ? Ln(x) : Lg(x);
     return Add(c[0], Mul(c[1], l));
+}
+
+// The decimals of v as the file writes it (the fewest digits that read
+// back), or -1 where that text takes an exponent.
+int WrittenDecimals(double v)
+{
+    char text[64];
+    const std::to_chars_result written = std::to_chars(text, text + sizeof text, v);
+    const std::string_view s(text, written.ptr);
+    if (s.find_first_of("eE") != std::string_view::npos)
+        return -1;
+    const std::size_t point = s.find('.');
+    return point == std::string_view::npos ? 0 : static_cast<int>(s.size() - point - 1);
+}
+
+// The decimals of A as shown: the file's own number, or 167·A1 with A1's.
+int ShownDecimalsOfA(double fileA, TFormulaUnit unit)
+{
+    return unit == TFormulaUnit::MillimetresPerMinute ? WrittenDecimals(fileA) : -1;
+}
+
+// A band's value of P, p1 + p2·log(P − p3), to its coefficients' decimals,
+// at least 4: the log leaves no decimals of its own.
+int BandDecimals(const TBandCoefficients& c)
+{
+    int decimals = 4;
+    for (const double p : {c[0], c[1]})
+        decimals = std::max(decimals, WrittenDecimals(p));
+    return decimals;
+}
+
+// "A1 = 10 + 2·ln(P - 0.5) = 13.0236 mm/min": a band's parameter with its
+// coefficients as the file writes them and its value at P shown.
+std::string BandEquation(const std::string& name, const TBandCoefficients& c, TBandLog log, double value,
+                         int decimals, const std::string& unit)
+{
+    const auto plain = [](double v) {
+        char text[64];
+        const std::to_chars_result written = std::to_chars(text, text + sizeof text, v);
+        return std::string(text, written.ptr);
+    };
+    std::string text = name + " = " + plain(c[0]);
+    if (c[1] != 0) {
+        text += (c[1] < 0 ? " - " : " + ") + plain(std::fabs(c[1])) + "·" + (log == TBandLog::Ln ? "ln" : "lg") + "(P";
+        if (c[2] != 0)
+            text += (c[2] < 0 ? " + " : " - ") + plain(std::fabs(c[2]));
+        text += ")";
+    }
+    char shown[64];
+    std::snprintf(shown, sizeof shown, "%.*f", decimals, value);
+    return text + " = " + shown + (unit.empty() ? "" : " " + unit);
 }
 
 std::string FormList(const std::vector<TFormulaForm>& forms)
@@ -131,6 +185,7 @@ TResolvedFormula ResolveFormula(const TFormulaFile& file, TFormulaForm form, dou
         r.b = f.b;
         r.c = f.c;
         r.n = f.n;
+        r.shownDecimals[0] = ShownDecimalsOfA(f.A, f.unit);
         r.formText = FormText(form, "", f.unit);
         return r;
     }
@@ -141,6 +196,7 @@ TResolvedFormula ResolveFormula(const TFormulaFile& file, TFormulaForm form, dou
                 r.A = ProgramA(f.A, f.unit);
                 r.b = f.b;
                 r.n = f.n;
+                r.shownDecimals[0] = ShownDecimalsOfA(f.A, f.unit);
                 r.formText = FormText(form, "P = " + MessageNumber(f.P), f.unit);
                 return r;
             }
@@ -154,6 +210,13 @@ TResolvedFormula ResolveFormula(const TFormulaFile& file, TFormulaForm form, dou
                 r.A = ProgramA(BandValue(f.A, f.log, P), f.unit);
                 r.b = ext::StoreDouble(BandValue(f.b, f.log, P));
                 r.n = ext::StoreDouble(BandValue(f.n, f.log, P));
+                r.shownDecimals = {BandDecimals(f.A), BandDecimals(f.b), -1, BandDecimals(f.n)};
+                const bool mm = f.unit == TFormulaUnit::MillimetresPerMinute;
+                r.bandEquations = {
+                    BandEquation(mm ? "A1" : "A", f.A, f.log, ext::StoreDouble(BandValue(f.A, f.log, P)),
+                                 BandDecimals(f.A), mm ? "mm/min" : "L/(s·ha)"),
+                    BandEquation("b", f.b, f.log, r.b, BandDecimals(f.b), "min"),
+                    BandEquation("n", f.n, f.log, r.n, BandDecimals(f.n), "")};
                 r.formText = FormText(form,
                                       MessageNumber(f.P_min) + (edges.lowerHeld ? " ≤ P " : " < P ") +
                                           (edges.upperHeld ? "≤ " : "< ") + MessageNumber(f.P_max) + "，" +
@@ -181,10 +244,37 @@ std::string NumberFieldText(double v, std::string_view decimalSeparator)
     return WithDecimalSeparator(std::string(text, written.ptr), decimalSeparator);
 }
 
+namespace {
+
+// v to decimals places, its trailing zeros dropped; the fewest digits that
+// read back as it for decimals < 0 or a v too large for a plain text.
+std::string ShownNumber(double v, int decimals, std::string_view decimalSeparator)
+{
+    if (decimals < 0 || !(std::fabs(v) < 1e15))
+        return NumberFieldText(v, decimalSeparator);
+    char text[64];
+    const std::to_chars_result written =
+        std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, decimals);
+    std::string s(text, written.ptr);
+    if (s.find('.') != std::string::npos) {
+        s.erase(s.find_last_not_of('0') + 1);
+        if (s.back() == '.')
+            s.pop_back();
+    }
+    if (s == "-0")
+        s = "0";
+    return WithDecimalSeparator(s, decimalSeparator);
+}
+
+}  // namespace
+
 std::array<std::string, 4> CoefficientTexts(const TResolvedFormula& f, std::string_view decimalSeparator)
 {
-    return {NumberFieldText(f.A, decimalSeparator), NumberFieldText(f.b, decimalSeparator),
-            NumberFieldText(f.c, decimalSeparator), NumberFieldText(f.n, decimalSeparator)};
+    const double values[] = {f.A, f.b, f.c, f.n};
+    std::array<std::string, 4> texts;
+    for (std::size_t i = 0; i < 4; ++i)
+        texts[i] = ShownNumber(values[i], f.shownDecimals[i], decimalSeparator);
+    return texts;
 }
 
 std::string SourceLine(const TFormulaFileSource& source)

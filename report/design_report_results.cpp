@@ -10,6 +10,7 @@
 
 #include "chart/report_chart.h"
 #include "export/picture_format.h"
+#include "export/storm_pattern.h"
 #include "report/report_table.h"
 #include "storm/four_decimals.h"
 
@@ -109,21 +110,27 @@ private:
         Paragraph(doc,
                   QStringLiteral("暴雨强度公式查算表（P = %1 年%2）：").arg(Typed(TParameter::P), r_.scale != 1 ? QStringLiteral("，公式本身的值，未乘 F") : QString()),
                   kReportBodySize, 12, Qt::black, true);
-        std::vector<Qt::Alignment> columns(rows.size() + 1, Qt::AlignRight);
-        columns[0] = Qt::AlignLeft;
-        TReportTable table(columns);
-        std::vector<TReportTable::TCell> header{{QStringLiteral("历时 t (min)")}};
-        std::vector<QString> q{QStringLiteral("q (L/(s·ha))")};
-        std::vector<QString> i{QStringLiteral("i (mm/min)")};
-        for (const TIntensityRow& row : rows) {
-            header.push_back({Whole(row.duration)});
-            q.push_back(Fixed(row.q, 2));
-            i.push_back(Fixed(row.i, 4));
+        // Eleven durations across the page (5 to 180 minutes); a longer
+        // storm's go on in a second table below.
+        constexpr std::size_t kAcross = 11;
+        for (std::size_t from = 0; from < rows.size(); from += kAcross) {
+            const std::span<const TIntensityRow> part = rows.subspan(from, std::min(kAcross, rows.size() - from));
+            std::vector<Qt::Alignment> columns(part.size() + 1, Qt::AlignRight);
+            columns[0] = Qt::AlignLeft;
+            TReportTable table(columns);
+            std::vector<TReportTable::TCell> header{{QStringLiteral("历时 t (min)")}};
+            std::vector<QString> q{QStringLiteral("q (L/(s·ha))")};
+            std::vector<QString> i{QStringLiteral("i (mm/min)")};
+            for (const TIntensityRow& row : part) {
+                header.push_back({Whole(row.duration)});
+                q.push_back(Fixed(row.q, 2));
+                i.push_back(Fixed(row.i, 4));
+            }
+            table.AddHeaderRow(std::move(header));
+            table.AddRow(std::move(q));
+            table.AddRow(std::move(i));
+            table.AddTo(doc, ReportFont(kReportTableSize));
         }
-        table.AddHeaderRow(std::move(header));
-        table.AddRow(std::move(q));
-        table.AddRow(std::move(i));
-        table.AddTo(doc, ReportFont(kReportTableSize));
     }
 
     void HyetographSection(TReportDocument& doc)
@@ -135,7 +142,11 @@ private:
         points->reserve(r_.BlockIntensity().size());
         for (std::size_t k = 0; k < r_.BlockIntensity().size(); ++k)
             points->emplace_back(static_cast<double>(k) * static_cast<double>(r_.step), r_.BlockIntensity()[k]);
-        const TChartBlocks blocks{static_cast<double>(r_.step)};
+        // The pattern's curve, and the storm it is: "嵌套时段雨型暴雨曲线（P = 5 年，T = 1440 分钟）".
+        const TChartBlocks blocks{static_cast<double>(r_.step),
+                                  (Q(PatternCaption(r_.pattern)) + QStringLiteral("暴雨曲线（P = %1 年，T = %2 分钟）")
+                                                                       .arg(Typed(TParameter::P), Typed(TParameter::T)))
+                                      .toStdString()};
         doc.Add(height, [points, blocks, left, height, sep = sep_](QPainter& painter, QPointF origin) {
             const double u = kUnitsPerPoint;
             painter.save();
@@ -157,13 +168,25 @@ private:
     void CheckSection(TReportDocument& doc)
     {
         Heading(doc, QStringLiteral("6  暴雨强度公式校核"));
+        CheckNote(doc);
         const QString fd = r_.scale != 1 ? QStringLiteral("F·D(d)") : QStringLiteral("D(d)");
-        TReportTable table(std::vector<Qt::Alignment>(8, Qt::AlignRight));
-        table.AddHeaderRow({{QStringLiteral("历时 d")}, {QStringLiteral("公式雨量")}, {QStringLiteral("逐分钟点值"), 3},
-                            {QStringLiteral("%1 分钟时段").arg(Whole(r_.step)), 3}});
-        table.AddHeaderRow({{QStringLiteral("(min)")}, {fd + QStringLiteral(" (mm)")}, {QStringLiteral("最大雨量 (mm)")},
-                            {QStringLiteral("起点 (min)")}, {QStringLiteral("比值")}, {QStringLiteral("最大雨量 (mm)")},
-                            {QStringLiteral("起点 (min)")}, {QStringLiteral("比值")}});
+        // A pattern other than Chicago is checked on its own blocks: the
+        // point values are the Chicago storm's, not the pattern's.
+        const bool chicago = r_.pattern == TStormPattern::Chicago;
+        TReportTable table(std::vector<Qt::Alignment>(chicago ? 8 : 5, Qt::AlignRight));
+        std::vector<TReportTable::TCell> top{{QStringLiteral("历时 d")}, {QStringLiteral("公式雨量")}};
+        std::vector<TReportTable::TCell> second{{QStringLiteral("(min)")}, {fd + QStringLiteral(" (mm)")}};
+        const auto group = [&](const QString& name) {
+            top.push_back({name, 3});
+            second.insert(second.end(), {{QStringLiteral("最大雨量 (mm)")}, {QStringLiteral("起点 (min)")},
+                                         {QStringLiteral("比值")}});
+        };
+        if (chicago)
+            group(QStringLiteral("逐分钟点值"));
+        group(chicago ? QStringLiteral("%1 分钟时段").arg(Whole(r_.step))
+                      : QStringLiteral("%1，%2 分钟时段").arg(Q(PatternCaption(r_.pattern)), Whole(r_.step)));
+        table.AddHeaderRow(std::move(top));
+        table.AddHeaderRow(std::move(second));
         // The rows of both checks by duration; a duration only one of them
         // has (1 minute, the step) leaves the other's cells empty.
         std::size_t i = 0, j = 0;
@@ -174,8 +197,9 @@ private:
             }
             out.insert(out.end(), {Fixed(row->windowDepth, 4), Whole(row->windowStart), Fixed(row->ratio, 4)});
         };
-        while (i < r_.PointCheck().size() || j < r_.BlockCheck().size()) {
-            const TIdfRow* point = i < r_.PointCheck().size() ? &r_.PointCheck()[i] : nullptr;
+        const std::size_t points = chicago ? r_.PointCheck().size() : 0;
+        while (i < points || j < r_.BlockCheck().size()) {
+            const TIdfRow* point = i < points ? &r_.PointCheck()[i] : nullptr;
             const TIdfRow* block = j < r_.BlockCheck().size() ? &r_.BlockCheck()[j] : nullptr;
             if (point != nullptr && block != nullptr) {
                 if (point->duration < block->duration)
@@ -185,13 +209,34 @@ private:
             }
             const TIdfRow& any = point != nullptr ? *point : *block;
             std::vector<QString> row{Whole(any.duration), Fixed(any.formulaDepth, 4)};
-            cells(point, row);
+            if (chicago)
+                cells(point, row);
             cells(block, row);
             table.AddRow(std::move(row));
             i += point != nullptr;
             j += block != nullptr;
         }
         table.AddTo(doc, ReportFont(kReportTableSize));
+    }
+
+    // What the block check means, and why a ratio falls below 1 where one
+    // does: the lowest one named.
+    void CheckNote(TReportDocument& doc)
+    {
+        QString note = QStringLiteral("比值 = 最大 d 分钟窗口雨量 / D(d)");
+        const TIdfRow* lowest = nullptr;
+        for (const TIdfRow& row : r_.BlockCheck())
+            if (row.ratio < 0.99995 && (lowest == nullptr || row.ratio < lowest->ratio))
+                lowest = &row;
+        if (lowest == nullptr)
+            note += QStringLiteral("，每个历时均为 1。");
+        else
+            note += QStringLiteral("；时段最低 %1（d = %2）：%3。")
+                        .arg(Fixed(lowest->ratio, 4), Whole(lowest->duration),
+                             r_.pattern == TStormPattern::Chicago
+                                 ? QStringLiteral("雨峰所在时段切开了以 r·T 为界的窗口")
+                                 : QStringLiteral("窗口只含时段的一部分"));
+        Paragraph(doc, note, kReportBodySize, 12, QColor(60, 60, 60));
     }
 
     // The blocks start a page, so that their pages are the table's own.

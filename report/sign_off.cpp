@@ -1,5 +1,6 @@
 #include "report/sign_off.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include <QPainter>
@@ -37,7 +38,10 @@ void DrawField(QPainter& painter, const QFont& font, double left, double width, 
         return;
     painter.setPen(Qt::black);
     const double room = lineRight - lineLeft - 2 * u;
-    painter.drawText(QPointF(lineLeft + 2 * u, baseline), metrics.elidedText(value, Qt::ElideRight, room));
+    const QFont fitted = FittedFont(font, value, room);
+    UseFont(painter, fitted);
+    painter.drawText(QPointF(lineLeft + 2 * u, baseline), ReportMetrics(fitted).elidedText(value, Qt::ElideRight, room));
+    UseFont(painter, font);
 }
 
 struct TField {
@@ -61,6 +65,18 @@ void DrawRow(QPainter& painter, const QFont& font, double left, double width, do
 }
 
 }  // namespace
+
+QFont FittedFont(const QFont& font, const QString& text, double room)
+{
+    const double width = ReportMetrics(font).horizontalAdvance(text);
+    if (width <= room || width <= 0)
+        return font;
+    // Down to half the size; a text longer still (hundreds of characters)
+    // is cut at the end of its field there.
+    QFont smaller = font;
+    smaller.setPointSizeF(font.pointSizeF() * std::max(0.5, room / width * 0.98));
+    return smaller;
+}
 
 void AddSignOffBlock(TReportDocument& doc, const TSignOff& s, const QFont& font)
 {

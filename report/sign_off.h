@@ -28,6 +28,11 @@ struct TSignOff {
 
 // The block of the first page: one row a field, the value printed on its
 // line, and the three signatures side by side.
+// font, or the same face smaller (down to half its size) where text would
+// not fit in room (device units): a page's fields and foot are shrunk to
+// fit rather than cut.
+QFont FittedFont(const QFont& font, const QString& text, double room);
+
 void AddSignOffBlock(TReportDocument& doc, const TSignOff& signOff, const QFont& font);
 
 // The line of the foot of a page within box (device units): the project,

@@ -4,6 +4,8 @@
 #       README in Chinese and English, the user guide (F1), the examples
 #       (formula files, fit tables, records, models), the GPL-3.0 text and the notices
 #       of the third-party parts the static build contains
+#   chicago-storm-VERSION-windows-x64-setup.exe  the installer of the same
+#       files (per user, Start menu, "Open with" for .toml, uninstaller)
 #   chicago-storm-VERSION-source.tar.xz     the project at the commit built,
 #       the Qt sources and patches the programs were built from, the scripts
 # then unpacks the zip into a fresh Wine prefix and starts both programs
@@ -16,7 +18,7 @@ root=$PWD
 check=true
 [[ ${1-} == --no-check ]] && check=false
 
-scripts/install-missing.sh zip unzip xz-utils
+scripts/install-missing.sh zip unzip xz-utils nsis
 if [[ -n $(git status --porcelain --untracked-files=no) ]]; then
   echo "package-windows: the work tree has uncommitted changes; the source archive holds the last commit" >&2
 fi
@@ -90,6 +92,12 @@ find "$stage" -exec touch -d "@$stamp" {} +
 rm -f "dist/$name.zip"
 (cd "$work" && zip -X -q -r -9 "$root/dist/$name.zip" "$name")
 
+# --- the installer, of the zip's files (packaging/windows/chicago-storm.nsi) ----
+setup=chicago-storm-$version-windows-x64-setup.exe
+makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$stage" -DOUTFILE="$root/dist/$setup" \
+  -DICON="$root/ui/icons/chicago-storm.ico" -DSIZE_KB="$(du -sk "$stage" | cut -f1)" \
+  packaging/windows/chicago-storm.nsi
+
 # --- the corresponding source --------------------------------------------------
 src=$work/$source_name
 mkdir -p "$src/third-party/qt"
@@ -107,7 +115,7 @@ patch.
 EOF
 tar --sort=name --mtime="@$stamp" --owner=0 --group=0 --numeric-owner -C "$work" -cf - "$source_name" |
   xz -T0 -6 >"dist/$source_name.tar.xz"
-ls -l "dist/$name.zip" "dist/$source_name.tar.xz"
+ls -l "dist/$name.zip" "dist/$setup" "dist/$source_name.tar.xz"
 
 # --- the zip in a fresh Wine prefix -------------------------------------------
 $check || exit 0
@@ -158,3 +166,6 @@ cd "$root"
 CHICAGO_BUILD_DIR=build scripts/build.sh >/dev/null
 cmake --build build --target grab_screen picture_ink >/dev/null
 scripts/check-zip-wine.sh "$work/unpacked/$name" docs build/tests/windows/grab_screen build/tests/windows/picture_ink
+# The installer in a fresh prefix of its own: install, run, uninstall.
+tests/packaging/windows_installer.sh "dist/$setup" build/cli/chicago-storm-cli ||
+  { [[ $? -eq 77 ]] || exit 1; }

@@ -16,6 +16,7 @@ packages=(
   fonts-wine  # Wine's own interface fonts (Tahoma and the like)
   python3-fonttools  # the Chinese faces for Wine, smoothed at every size (cmake/wine-fonts.py)
   xvfb xauth openbox xdotool  # the Windows program on a virtual display, driven by keys
+  nsis  # the installer (scripts/package-windows.sh)
 )
 
 "$(dirname "$0")/install-missing.sh" "${packages[@]}"

@@ -22,6 +22,9 @@ packages=(
   strace          # the commit tests kill the program at each of its system calls
   clang libclang-rt-dev  # the readers' fuzz targets (libFuzzer), which scripts/sanitize.sh runs
   liblzma-dev zlib1g-dev  # rain records packed as .csv.xz and .csv.gz
+  # the Debian package and its checks (scripts/package-deb.sh, tests/packaging)
+  debhelper dpkg-dev fakeroot lintian help2man desktop-file-utils appstream bash-completion
+  man-db debootstrap
 )
 
 # --list prints the list, for the package check of the tests.

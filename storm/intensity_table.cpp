@@ -11,10 +11,16 @@ std::vector<TIntensityRow> BuildIntensityTable(const TStormParameters& params)
 {
     const TExtendedPower power(params.n);
     const Extended a = params.IntensityCoefficient;
+    std::vector<std::int64_t> durations;
+    for (const std::int64_t t : kIntensityTableDurations)
+        if (static_cast<double>(t) <= params.T)
+            durations.push_back(t);
+    const double T = params.T;
+    if (T >= 1 && T < 9.0e15 && T == static_cast<double>(static_cast<std::int64_t>(T)) &&
+        (durations.empty() || durations.back() != static_cast<std::int64_t>(T)))
+        durations.push_back(static_cast<std::int64_t>(T));
     std::vector<TIntensityRow> rows;
-    for (const std::int64_t t : kIntensityTableDurations) {
-        if (static_cast<double>(t) > params.T)
-            break;
+    for (const std::int64_t t : durations) {
         TIntensityRow row{t, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
         try {
             const Extended mean = ext::Div(a, power(ext::Add(static_cast<Extended>(t), params.b)));

@@ -16,10 +16,13 @@ struct TIntensityRow {
     double i = 0;               // mm/min; NaN likewise
 };
 
-// The durations the formula reports tabulate, in minutes.
-inline constexpr std::int64_t kIntensityTableDurations[] = {5, 10, 15, 20, 30, 45, 60, 90, 120, 150, 180};
+// The durations the formula reports tabulate, in minutes: the short-duration
+// table's to 180, then the long-duration formulas' to a day.
+inline constexpr std::int64_t kIntensityTableDurations[] = {5,   10,  15,  20,  30,  45,  60,  90,
+                                                            120, 150, 180, 240, 360, 720, 1440};
 
-// The rows of kIntensityTableDurations up to T:
+// The rows of kIntensityTableDurations up to T, and T itself when it is a
+// whole number of minutes that the list does not hold:
 //   i(t) = a / (t + b)^n          mm/min
 //   q(t) = 167 * a / (t + b)^n    L/(s*ha)
 // where:

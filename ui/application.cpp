@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QIcon>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QTimer>
 
 #include "chart/fonts.h"
 #include "platform/display_check.h"
@@ -17,10 +19,12 @@
 #include "platform/last_resort.h"
 #include "ui/guarded_application.h"
 #include "ui/main_form.h"
+#include "ui/parameter_menu.h"
 #include "ui/system_faces.h"
 #include "ui/translations.h"
 #include "ui/window_language.h"
 #include "ui/result_form.h"
+#include "ui/window_arguments.h"
 
 // The icon lives in this library's resources, which a static library has to
 // register itself.
@@ -193,9 +197,19 @@ bool NamesPlatform(int argc, char** argv)
 
 }  // namespace
 
+void OpenFormulaFileOfArguments(const QStringList& arguments)
+{
+    if (const QString file = FormulaFileArgument(arguments); !file.isEmpty())
+        ParameterMenuOf(*MainForm)->OpenFormulaFile(file.toStdString());
+}
+
 int RunApplication(int argc, char** argv)
 {
     FaultPoint("window-start");
+    if (const std::optional<std::string> answer = InformationAnswer(argc, argv)) {
+        std::fputs(answer->c_str(), stdout);
+        return 0;
+    }
     if (!NamesPlatform(argc, argv)) {
         if (const std::string problem = NoDisplayProblem(); !problem.empty()) {
             std::fprintf(stderr, "%s\n", problem.c_str());
@@ -215,6 +229,9 @@ int RunApplication(int argc, char** argv)
     SetUpApplication(app);
     TApplicationForms forms;
     FillFieldsFromArguments(*MainForm, QCoreApplication::arguments());  // as 新建雨型… starts it
+    // A formula file given (as "Open with" gives it) is opened once the
+    // window shows, as 打开公式文件… opens it.
+    QTimer::singleShot(0, MainForm, [] { OpenFormulaFileOfArguments(QCoreApplication::arguments()); });
     return RunForms(app);
 }
 

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include <QStringList>
+
 class QApplication;
 
 namespace chicago {
@@ -36,6 +38,11 @@ int RunForms(QApplication& app);
 // neither DISPLAY nor WAYLAND_DISPLAY, and no platform that needs none), or
 // the one named cannot be opened; empty when they can.
 std::string NoDisplayProblem();
+
+// The formula file among the program's arguments (window_arguments.h),
+// opened in MainForm as 打开公式文件… opens it; nothing without one. The
+// program calls it once the window shows.
+void OpenFormulaFileOfArguments(const QStringList& arguments);
 
 // The whole program. Without a display it says so on standard error and
 // returns 1.

@@ -20,6 +20,8 @@
 #include <QSpinBox>
 
 #include "export/export_settings.h"
+#include "export/storm_pattern.h"
+#include "export/swmm_writer.h"
 #include "export/export_numbers.h"
 #include "report_model/report_rows.h"
 #include "platform/file_checks.h"
@@ -294,6 +296,18 @@ void TExportDialog::PatternChosen()
     const bool sameFrequency = PatternBox->currentData().toString() == QStringLiteral("same-frequency");
     TemplateField->setEnabled(sameFrequency);
     TemplateButton->setEnabled(sameFrequency);
+    // The series name follows the pattern while it is a pattern's default,
+    // as the command line names it without --swmm-name.
+    if (NameField) {
+        const std::string shown = NameField->text().toStdString();
+        for (const TStormPattern p : {TStormPattern::Chicago, TStormPattern::Nested, TStormPattern::SameFrequency})
+            if (shown == DefaultSwmmName(p)) {
+                const std::optional<TStormPattern> chosen =
+                    PatternNamed(PatternBox->currentData().toString().toStdString());
+                NameField->setText(QString::fromUtf8(DefaultSwmmName(chosen.value_or(TStormPattern::Chicago)).data()));
+                break;
+            }
+    }
     // A pattern's blocks are of one minute unless a step is typed, the
     // report's too.
     if (kind_ == TWindowExport::Report)

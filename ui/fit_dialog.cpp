@@ -351,9 +351,19 @@ void TFitDialog::Save(const QString& path)
     // The file's own words, the same in every language of the window.
     source.document = "由芝加哥雨型生成器拟合（" + fit_->tableName + "）";
     source.year = fit::ThisYear();
+    CheckSourceNamed(source, "发布单位: ");
     const std::string toml = fit::FormulaToml(fit_->forms, source,
                                               "由芝加哥雨型生成器按 " + fit_->tableName + " 拟合。", fit_->text);
     WriteFormulaText(path, toml);
+}
+
+void CheckSourceNamed(const TFormulaFileSource& source, const char* authorityCaption)
+{
+    const std::pair<const std::string*, const char*> fields[] = {{&source.city, "城市: "},
+                                                                  {&source.authority, authorityCaption}};
+    for (const auto& [field, caption] : fields)
+        if (field->find_first_not_of(" \t") == std::string::npos)
+            throw EException(std::string(caption) + "须填写：公式文件注明其公式的来源");
 }
 
 void WriteFormulaText(const QString& path, const std::string& toml)

@@ -17,6 +17,7 @@
 #include "fit/fitting.h"
 #include "fit/precision.h"
 #include "fit/table.h"
+#include "formula/formula.h"
 
 class QComboBox;
 class QLineEdit;
@@ -104,6 +105,10 @@ std::optional<std::array<QString, 5>> FormFields(const fit::TFittedForms& forms,
 QString Shortest(double v, const std::string& separator);
 // a formula file written whole (EException naming it on failure);
 void WriteFormulaText(const QString& path, const std::string& toml);
+// the source checked before either writes it: a formula file names who
+// published its formula, as the reading of it asks (EException for an
+// empty city or authority, naming its field: "城市: ", authorityCaption);
+void CheckSourceNamed(const TFormulaFileSource& source, const char* authorityCaption);
 // the row the dialogs end with: the form and period to fill in, and
 // 保存公式文件… (which asks for the file and calls save), 填入参数 (accepts
 // the dialog) and 关闭 (rejects it), laid into layout; Save and fill wait

@@ -246,6 +246,7 @@ void TRecordDialog::Save(const QString& path)
     source.document = "compiled by 芝加哥雨型生成器 from " + result_->recordName;
     source.year = fit::ThisYear();
     source.peakRatio = fit::PeakRatioBasis(result_->analysis);
+    CheckSourceNamed(source, "编制单位: ");
     WriteFormulaText(path, fit::FormulaToml(result_->forms, source,
                                             "Compiled by 芝加哥雨型生成器 from the record " + result_->recordName + ".",
                                             result_->text));

@@ -32,6 +32,14 @@
 namespace chicago {
 
 namespace {
+
+// The chart as a picture, its title and axes in the windows' language.
+TChartBlocks WindowPicture()
+{
+    TChartBlocks blocks;
+    blocks.language = WindowLanguage();
+    return blocks;
+}
 constexpr QSize kClientSize(662, 455);
 constexpr QPoint kPosition(196, 163);
 }  // namespace
@@ -209,7 +217,7 @@ void TResultForm::CopySummary() { QApplication::clipboard()->setText(AllValue->t
 void TResultForm::CopyChartPicture()
 {
     RunUserCommand([this] {
-        const QImage image = RenderStormChart(Chart1->Chart()->Points(), QSize(kPictureWidth, kPictureHeight));
+        const QImage image = RenderStormChart(Chart1->Chart()->Points(), QSize(kPictureWidth, kPictureHeight), WindowPicture());
         if (image.isNull())
             throw EOutOfMemory();
         QApplication::clipboard()->setImage(image);
@@ -221,7 +229,7 @@ void TResultForm::SaveChartPicture(const std::string& path, TPictureFormat forma
     TOutputFile file;
     AsNamedExport(path, [&] {
         file.Create(path);
-        const QByteArray bytes = StormChartFile(format, Chart1->Chart()->Points(), size, TChartBlocks{0, WindowLanguage()});
+        const QByteArray bytes = StormChartFile(format, Chart1->Chart()->Points(), size, WindowPicture());
         if (bytes.isEmpty())
             throw EOutOfMemory();
         file.Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));

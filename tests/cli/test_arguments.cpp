@@ -81,6 +81,13 @@ TEST_F(Arguments, HelpAndVersionAnswerWhereTheyAreMet)
     Result r = Run({"--smooth", "--help", "--frobnicate"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.rfind("Usage: chicago-storm-cli", 0), 0u);
+    // The one rule of where the files go: the data files into --dir, every
+    // export where its path says.
+    EXPECT_NE(r.out.find("write the data files (raindata.txt, Total_raindata.txt) into\n"
+                         "                DIR"),
+              std::string::npos);
+    EXPECT_NE(r.out.find("an export FILE below is a path from the\n                working directory, not from DIR"),
+              std::string::npos);
     r = Run({"--frobnicate", "--help"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, std::string("chicago-storm-cli: unknown option '--frobnicate'\n") + kTryHelp);

@@ -218,6 +218,24 @@ TEST_F(FormulaCli, AMistakeInTheFileIsAUsageErrorAndNothingIsWritten)
          ": the file holds several forms (overall, banded): choose one with --form"},
         {band, {"--form", "single"}, "2", ": no [single] form: the file holds banded"},
         {band, {"--table", "t.csv", "--table-periods", "2,50"}, "2", ": P = 50 is held by no [[banded]] band"},
+        // An A1 in mm/min written as L/(s·ha) would give a storm 167 times too small.
+        {"[[single]]\nP = 2\nunit = \"L/(s·ha)\"\nA = 52.561\nb = 10\nn = 0.7\n", {}, "2",
+         ": [single] 1, A: 52.561 in L/(s·ha) is below 100, the size of an A1 in mm/min (A = 167·A1): write unit = "
+         "\"mm/min\" for an A1, or A in L/(s·ha)"},
+        {with(band, "\"mm/min\"", "\"L/(s·ha)\""), {}, "2",
+         ": [banded] 1, A: 10 (p1 + p2·log(P − p3)) at P = 1 in L/(s·ha) is below 100"},
+        {"[overall]\nunit = \"L/(s·ha)\"\nA = 17.969\nb = 18.415\nc = 1.24\nn = 0.785\n", {}, "2",
+         ": [overall] A: 17.969 in L/(s·ha) is below 100"},
+        // t + b must stay above 0 from t = 0 on.
+        {"[[single]]\nP = 2\nunit = \"L/(s·ha)\"\nA = 3000\nb = -2\nn = 0.7\n", {}, "2",
+         ": [single] 1, b: -2 makes t + b ≤ 0 for t ≤ 2 min: b must be above 0"},
+        {"[overall]\nunit = \"mm/min\"\nA = 17.969\nb = 0\nc = 1.24\nn = 0.785\n", {}, "2",
+         ": [overall] b: 0 makes t + b = 0 at t = 0: b must be above 0"},
+        {with(band, "b = [5, 3, 0]", "b = [-29.351, 0, 0]"), {}, "2",
+         ": [banded] 1, b: -29.351 (p1 + p2·log(P − p3)) at P = 1 makes t + b ≤ 0 for t ≤ 29.351 min: b must be "
+         "above 0"},
+        {with(band, "b = [5, 3, 0]", "b = [5, -3, 0]"), {}, "2",
+         ": [banded] 1, b: -1.90775527898214 (p1 + p2·log(P − p3)) at P = 10 makes t + b ≤ 0"},
     };
     int i = 0;
     for (const Case& c : cases) {

@@ -57,7 +57,7 @@ protected:
     }
 
     // The values and the gage interval of a SWMM file; its total in mm.
-    long double SwmmTotal(const std::string& path, const std::string& interval)
+    long double SwmmTotal(const std::string& path, const std::string& interval, const std::string& series)
     {
         long double total = 0;
         bool gage = false;
@@ -65,7 +65,7 @@ protected:
                             std::stoi(interval.substr(interval.find(':') + 1));
         for (const std::string& line : CrLfLines(ReadAll(path))) {
             if (line[0] == ';') {
-                gage = gage || line == "; rain gage: RG1 INTENSITY " + interval + " 1.0 TIMESERIES ChicagoStorm";
+                gage = gage || line == "; rain gage: RG1 INTENSITY " + interval + " 1.0 TIMESERIES " + series;
                 continue;
             }
             total += ReadNumber(line.substr(line.find(' ') + 1)) * minutes / 60.0L;
@@ -109,7 +109,9 @@ TEST_F(Patterns, SwmmExportsHoldTheFormulaDepth)
         const std::string text = ReadAll(Path("s.dat"));
         EXPECT_EQ(CrLfLines(text)[0], c.firstLine);
         EXPECT_NE(text.find("; total depth = 158.6060 mm\r\n"), std::string::npos);
-        EXPECT_LE(std::fabs(SwmmTotal(Path("s.dat"), c.interval) - expected) / expected, 1e-12L);
+        // Each pattern's series has its own name, not the Chicago storm's.
+        const std::string series = c.options[1] == "nested" ? "NestedStorm" : "SameFrequencyStorm";
+        EXPECT_LE(std::fabs(SwmmTotal(Path("s.dat"), c.interval, series) - expected) / expected, 1e-12L);
     }
 }
 

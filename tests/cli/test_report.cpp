@@ -717,24 +717,86 @@ TEST_F(ReportText, NamesTheFormulaFileItsStormComesFrom)
         const char* file;
         std::vector<std::string> args;  // P T r
         const char* line;               // squeezed
+        const char* A;                  // as the formula and the parameter table show it
     } cases[] = {
         {"[source]\ncity = \"苏州市\"\nauthority = \"苏州市气象局\"\ndocument = \"苏州市暴雨强度公式（2025）\"\n"
          "year = 2025\n\n[overall]\nunit = \"mm/min\"\nA = 17.969\nb = 18.415\nc = 1.24\nn = 0.785\n",
          {"10", "1440", "0.77"},
-         "暴雨强度公式：苏州市，苏州市气象局《苏州市暴雨强度公式（2025）》，2025年；形式：总公式（mm/min）。"},
+         "暴雨强度公式：苏州市，苏州市气象局《苏州市暴雨强度公式（2025）》，2025年；形式：总公式（mm/min）。",
+         "3000.823"},
         {"[source]\ncity = \"深圳市\"\nzone = \"西部\"\nauthority = \"深圳市气象局\"\n"
          "document = \"《深圳市暴雨强度公式及查算图表（2024）》\"\nyear = 2024\n\n"
          "[[single]]\nP = 2\nunit = \"L/(s·ha)\"\nA = 10533.525\nb = 30.983\nn = 0.926\n",
          {"2", "180", "0.4"},
          "暴雨强度公式：深圳市西部，深圳市气象局《深圳市暴雨强度公式及查算图表（2024）》，2024年；"
-         "形式：单一重现期P=2（L/(s·ha)）。"},
+         "形式：单一重现期P=2（L/(s·ha)）。",
+         "10533.525"},
     };
     for (const auto& c : cases) {
         { std::ofstream(Path("formula.toml"), std::ios::binary) << c.file; }
         const std::string page = Squeezed(Pages({"--formula", Path("formula.toml")}, c.args).at(0));
         EXPECT_NE(page.find(c.line), std::string::npos) << page;
         EXPECT_EQ(page.find("按输入的A、b、c、n"), std::string::npos);
+        // A as the file gives it (167 × 17.969 = 3000.823), never the
+        // double's 3000.8230000000003, in the formula and the table.
+        EXPECT_NE(page.find(std::string("A") + c.A + "L/(s·ha)"), std::string::npos) << page;
+        EXPECT_EQ(page.find(std::string(c.A) + "000"), std::string::npos) << page;
     }
+}
+
+// A band's storm shows the band's equations and their values at P; a row or
+// a band has no c, so its formula reads A/(t + b)^n; A's unit is minⁿ.
+TEST_F(ReportText, ShowsTheFormOfTheFileAsItsReportWritesIt)
+{
+    REQUIRE_POPPLER();
+    const std::string source = "[source]\ncity = \"深圳市\"\nauthority = \"深圳市气象局\"\n"
+                               "document = \"深圳市暴雨强度公式及查算图表（2024）\"\nyear = 2024\n\n";
+    const struct {
+        std::string file;
+        std::vector<std::string> wanted;  // squeezed
+    } cases[] = {
+        {source + "[[banded]]\nP_min = 1\nP_max = 10\nlog = \"Ln\"\nunit = \"mm/min\"\n"
+                  "A = [67.931, -10.04, 0.378]\nb = [30, 2, 0]\nn = [0.9, 0.01, 0]\n",
+         {"区间参数在P=5年：A1=67.931-10.04·ln(P-0.378)=52.5615mm/min，b=30+2·ln(P)=33.2189min，"
+          "n=0.9+0.01·ln(P)=0.9161。",
+          "A8777.7691L/(s·ha)·minⁿ", "参数取值（公式文件）单位"}},
+        {source + "[[single]]\nP = 5\nunit = \"L/(s·ha)\"\nA = 10533.525\nb = 30.983\nn = 0.926\n",
+         {"A10533.525L/(s·ha)·minⁿ", "10533.525代入A、b、c、ni=mm/min167·(t+30.983)"}},
+    };
+    for (const auto& c : cases) {
+        { std::ofstream(Path("formula.toml"), std::ios::binary) << c.file; }
+        const std::string page = Squeezed(Pages({"--formula", Path("formula.toml")}, {"5", "180", "0.4"}).at(0));
+        for (const std::string& wanted : c.wanted)
+            EXPECT_NE(page.find(wanted), std::string::npos) << wanted << "\n" << page;
+        EXPECT_EQ(page.find("(1+0·lg"), std::string::npos) << page;
+        EXPECT_EQ(page.find("min^n"), std::string::npos);
+    }
+}
+
+// Under the check, one line says what the ratio is and, where one falls
+// below 1, the lowest and why.
+TEST_F(ReportText, SaysWhatTheBlockCheckMeans)
+{
+    REQUIRE_POPPLER();
+    std::string text;
+    for (const std::string& page : Pages({}, {"3000.823", "18.415", "1.24", "0.785", "5", "180", "0.43"}))
+        text += Squeezed(page);
+    EXPECT_NE(text.find("比值=最大d分钟窗口雨量/D(d)；时段最低0.9707（d=10）：雨峰所在时段切开了以r·T为界的窗口。"),
+              std::string::npos)
+        << text;
+    text.clear();
+    for (const std::string& page :
+         Pages({"--pattern", "nested", "--step", "10"}, {"3000.823", "18.415", "1.24", "0.785", "5", "180", "0.43"}))
+        text += Squeezed(page);
+    EXPECT_NE(text.find("时段最低0.8590（d=5）：窗口只含时段的一部分。"), std::string::npos) << text;
+    EXPECT_EQ(text.find("雨峰所在时段切开"), std::string::npos);
+    // Every window a whole number of blocks: no ratio below 1 to explain.
+    text.clear();
+    for (const std::string& page :
+         Pages({"--pattern", "nested", "--step", "5"}, {"3000.823", "18.415", "1.24", "0.785", "5", "180", "0.43"}))
+        text += Squeezed(page);
+    EXPECT_NE(text.find("比值=最大d分钟窗口雨量/D(d)，每个历时均为1。"), std::string::npos);
+    EXPECT_EQ(text.find("时段最低"), std::string::npos);
 }
 
 // The line of text holding `label` with its tokens after the label.
@@ -747,7 +809,19 @@ std::vector<std::string> TokensAfter(const std::string& text, const std::string&
     return {};
 }
 
-// q and i at 5 .. 180 minutes up to T, as a formula report prints them,
+// The tokens after `label` on every line holding it, one line after another.
+std::vector<std::string> EveryTokenAfter(const std::string& text, const std::string& label)
+{
+    std::vector<std::string> tokens;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (const std::size_t at = line.find(label); at != std::string::npos)
+            for (const std::string& t : Tokens(line.substr(at + label.size())))
+                tokens.push_back(t);
+    return tokens;
+}
+
+// q and i at 5 .. 1440 minutes up to T, and at T, as a formula report prints them,
 // against the formula computed here in double precision:
 //   q = A(1 + c lg P)/(t + b)^n,  i = q/167
 TEST_F(ReportText, TablesTheFormulasIntensities)
@@ -759,18 +833,22 @@ TEST_F(ReportText, TablesTheFormulasIntensities)
         std::vector<std::string> durations;
     } cases[] = {
         {kReadme, ".", {"5", "10", "15", "20", "30", "45", "60", "90", "120"}},
+        // A day's storm: the long-duration formulas' durations too.
         {{"3000.823", "18.415", "1.24", "0.785", "10", "1440", "0.77"},
          ".",
-         {"5", "10", "15", "20", "30", "45", "60", "90", "120", "150", "180"}},
-        {{"1000", "10", "1", "0,5", "2", "12", "0,4"}, ",", {"5", "10"}},
+         {"5", "10", "15", "20", "30", "45", "60", "90", "120", "150", "180", "240", "360", "720", "1440"}},
+        {{"1000", "10", "1", "0,5", "2", "12", "0,4"}, ",", {"5", "10", "12"}},
+        {{"1000", "10", "1", "0.5", "2", "500", "0.4"},
+         ".",
+         {"5", "10", "15", "20", "30", "45", "60", "90", "120", "150", "180", "240", "360", "500"}},
     };
     for (const auto& c : cases) {
         std::string text;
         for (const std::string& page : Pages({}, c.texts, c.sep))
             text += page;
-        EXPECT_EQ(TokensAfter(text, "历时 t (min)"), c.durations);
-        const std::vector<std::string> q = TokensAfter(text, "q (L/(s·ha))");
-        const std::vector<std::string> i = TokensAfter(text, "i (mm/min)");
+        EXPECT_EQ(EveryTokenAfter(text, "历时 t (min)"), c.durations);
+        const std::vector<std::string> q = EveryTokenAfter(text, "q (L/(s·ha))");
+        const std::vector<std::string> i = EveryTokenAfter(text, "i (mm/min)");
         ASSERT_EQ(q.size(), c.durations.size());
         ASSERT_EQ(i.size(), c.durations.size());
         const auto number = [&](std::string t) {
@@ -903,9 +981,11 @@ TEST_F(Report, NamesThePatternAndItsTemplate)
     };
     const Case cases[] = {
         {{"--pattern", "nested", "--step", "10"},
-         {"雨型：嵌套时段雨型", "嵌套时段雨型，时段雨强（Δt=10分钟）", "最大时段雨量（Δt=10分钟）24.2420mm"}},
+         {"雨型：嵌套时段雨型", "嵌套时段雨型，时段雨强（Δt=10分钟）", "最大时段雨量（Δt=10分钟）24.2420mm",
+          "历时d公式雨量嵌套时段雨型，10分钟时段"}},
         {{"--pattern", "same-frequency", "--template", Path("典型暴雨.csv")},
-         {"雨型：同频率分析法雨型，典型暴雨" + Path("典型暴雨.csv"), "同频率分析法雨型，时段雨强（Δt=1分钟）"}},
+         {"雨型：同频率分析法雨型，典型暴雨" + Path("典型暴雨.csv"), "同频率分析法雨型，时段雨强（Δt=1分钟）",
+          "历时d公式雨量同频率分析法雨型，1分钟时段"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options[1]);
@@ -917,7 +997,80 @@ TEST_F(Report, NamesThePatternAndItsTemplate)
         const std::string text = Squeezed(Poppler("pdftotext", {"-layout", Path("r.pdf"), "-"}));
         for (const std::string& wanted : c.wanted)
             EXPECT_NE(text.find(Squeezed(wanted)), std::string::npos) << wanted;
+        // The check is the pattern's own, not the Chicago storm's point values.
+        EXPECT_EQ(text.find("公式雨量逐分钟点值"), std::string::npos);
     }
+    // Blocks of 5 minutes across the template's windows hold less than
+    // D(d) there: the page says so with the figures; 1-minute blocks don't.
+    const std::vector<std::string> storm{"3000.823", "18.415", "1.24", "0.785", "5", "120", "0.43"};
+    for (const char* step : {"5", "1"}) {
+        std::vector<std::string> args{"--pattern", "same-frequency", "--template", Path("典型暴雨.csv"), "--step", step,
+                                      "--dir",     dir.string(),     "--report",   Path("r.pdf")};
+        args.insert(args.end(), storm.begin(), storm.end());
+        ASSERT_EQ(Run(args), 0) << err_;
+        const std::string text = Squeezed(Poppler("pdftotext", {Path("r.pdf"), "-"}));
+        const std::string note = "注意：典型暴雨的窗口不落在5分钟时段的边界上，时段雨量中这些窗口只有0.9096·D(5)，"
+                                 "0.9900·D(15)，不等于D(d)";
+        EXPECT_EQ(text.find(note) != std::string::npos, std::string(step) == "5") << step;
+        if (std::string(step) == "1") {
+            EXPECT_EQ(text.find("注意：典型暴雨的窗口"), std::string::npos);
+        }
+    }
+}
+
+// Each pattern's report is titled, footed and explained as that pattern,
+// names P and T over its picture, cites GB 51222 for a day's storm, and
+// keeps the whole report number and project at every foot.
+TEST_F(ReportText, EachPatternHasItsOwnNameMethodAndStandards)
+{
+    REQUIRE_POPPLER();
+    {
+        std::ofstream typical(Path("typical.csv"), std::ios::binary);
+        typical << "minute,intensity_mm_per_h\n";
+        for (int m = 0; m <= 1440; ++m)
+            typical << m << ',' << 1 + 40.0 / (1 + (m - 1100) * (m - 1100) / 400.0) << '\n';
+    }
+    WriteInfo("[report]\nproject = \"深圳市某某片区排水防涝工程（二期）初步设计\"\nnumber = \"SZ-PS-2027-004\"\n");
+    struct Case {
+        std::vector<std::string> options;
+        std::string title;   // of the page, the PDF and every foot
+        std::string method;  // the method line's start, squeezed
+    };
+    const Case cases[] = {
+        {{}, "芝加哥雨型设计暴雨", "计算方法：芝加哥雨型（Keifer与Chu，1957）"},
+        {{"--pattern", "nested", "--step", "60"}, "嵌套时段雨型设计暴雨",
+         "计算方法：嵌套时段雨型：时段雨量D(kΔt)-D((k-1)Δt)由大到小依次置于雨峰两侧"},
+        {{"--pattern", "same-frequency", "--template", Path("typical.csv"), "--step", "60"}, "同频率分析法雨型设计暴雨",
+         "计算方法：同频率分析法雨型：典型暴雨按《城市暴雨强度公式编制和设计暴雨雨型确定技术导则》（2014）的同频率分析法"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"--report-info", Path("info.toml")});
+        const std::vector<std::string> pages = Pages(args, {"3000.823", "18.415", "1.24", "0.785", "5", "1440", "0.77"});
+        ASSERT_GE(pages.size(), 2u);
+        const std::string first = Squeezed(pages[0]);
+        EXPECT_EQ(first.find(c.title), 0u) << first.substr(0, 200);
+        EXPECT_NE(first.find(c.method), std::string::npos) << first;
+        EXPECT_NE(first.find("GB51222-2017《城镇内涝防治技术规范》"), std::string::npos) << first;
+        const std::string all = Squeezed(Poppler("pdftotext", {Path("r.pdf"), "-"}));
+        const std::string curve = c.title.substr(0, c.title.size() - std::string("设计暴雨").size()) +
+                                  "暴雨曲线（P=5年，T=1440分钟）";
+        EXPECT_NE(all.find(curve), std::string::npos) << "the picture's title";
+        if (!c.options.empty()) {
+            EXPECT_EQ(all.find("芝加哥雨型设计暴雨"), std::string::npos);
+        }
+        EXPECT_NE(Poppler("pdfinfo", {Path("r.pdf")}).find("Title:           " + c.title + "\n"), std::string::npos);
+        for (const std::string& page : pages) {
+            const std::string text = Squeezed(page);
+            EXPECT_NE(text.find(c.title + "·P=5年·T=1440分钟·r=0.77"), std::string::npos) << text;
+            EXPECT_NE(text.find("编号SZ-PS-2027-004"), std::string::npos) << "the foot's report number, whole";
+            EXPECT_NE(text.find("项目深圳市某某片区排水防涝工程（二期）初步设计"), std::string::npos) << text;
+        }
+    }
+    // A short storm is no waterlogging study.
+    const std::string shortStorm = Squeezed(Pages({}, {"3000.823", "18.415", "1.24", "0.785", "5", "120", "0.4"}).at(0));
+    EXPECT_EQ(shortStorm.find("GB51222"), std::string::npos);
 }
 
 // ---- what it refuses, and its failures ------------------------------------------

@@ -2,6 +2,7 @@
 // it prints, its status and the files it leaves.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -50,7 +51,15 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
-    static TRun Run(const std::vector<std::string>& arguments)
+    // A run of the arguments, with Suzhou's city and authority where they
+    // name none (every formula file names its source).
+    static TRun Run(std::vector<std::string> arguments)
+    {
+        if (std::find(arguments.begin(), arguments.end(), "--city") == arguments.end())
+            arguments.insert(arguments.end(), {"--city", "苏州市", "--authority", "苏州市气象局"});
+        return RunAsGiven(arguments);
+    }
+    static TRun RunAsGiven(const std::vector<std::string>& arguments)
     {
         TRun run;
         run.status = RunFit(arguments, run.out, run.err, nullptr);

@@ -1,5 +1,6 @@
 // chicago-storm-fit from its arguments: what it writes, and every bad table,
 // series and option a usage error with nothing written.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -140,6 +141,17 @@ TEST_F(FitProgram, AnnualMaximaWriteTheirTableAndWarnUnderTwentyYears)
     EXPECT_EQ(table.substr(0, table.find('\n')), "duration_min,P2,P5,P10,P50");
     EXPECT_NE(run.out.find("15 years of annual maxima (2000–2014), gumbel by moments"), std::string::npos) << run.out;
     EXPECT_EQ(Files(), (std::set<std::string>{"maxima.csv", "table.csv", "f.toml"}));
+}
+
+// The main program refuses a formula file whose source is empty, so the fit
+// writes none.
+TEST_F(FitProgram, WithoutCityAndAuthorityIsAUsageError)
+{
+    Write("suzhou.csv", SuzhouTable());
+    const TRun run = RunAsGiven({"suzhou.csv", "--unit", "mm/min", "--out", "f.toml"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("chicago-storm-fit: --city and --authority are required"), std::string::npos) << run.err;
+    EXPECT_EQ(Files(), (std::set<std::string>{"suzhou.csv"}));
 }
 
 TEST_F(FitProgram, AFitThatFailsIsStatusOneAndWritesNothing)
@@ -287,6 +299,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "the distribution is pearson3, gumbel or exponential"},
         TBadCase{"DistributionWithoutMaxima", kGood, {"in.csv", "--unit", "mm", "--distribution", "gumbel"},
                  "--distribution goes with --annual-maxima"},
+        TBadCase{"NoAuthority", kGood, {"in.csv", "--unit", "mm", "--city", "苏州市"},
+                 "--city and --authority are required: the formula file's [source] names who published the table"},
+        TBadCase{"BlankCity", kGood, {"in.csv", "--unit", "mm", "--city", " ", "--authority", "苏州市气象局"},
+                 "--city and --authority are required"},
         TBadCase{"MaximaTableOutIsTheInput", kMaxima, {"--annual-maxima", "in.csv", "--table-out", "in.csv"},
                  "--table-out 'in.csv' is the same file as 'in.csv'"}),
     [](const auto& info) { return std::string(info.param.name); });

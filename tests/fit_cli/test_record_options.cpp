@@ -21,7 +21,7 @@ TEST_F(FitProgram, ARecordGivesTheFormulaFileWithItsPeakRatioTheSamplesAndTheTab
 {
     Write("r.csv", testing::MadeRecord());
     std::vector<std::string> arguments = kRecordRun;
-    for (const char* a : {"--out", "f.toml", "--samples", "s.csv", "--table-out", "t.csv", "--city", "X"})
+    for (const char* a : {"--out", "f.toml", "--samples", "s.csv", "--table-out", "t.csv", "--city", "X", "--authority", "Y"})
         arguments.push_back(a);
     const TRun run = Run(arguments);
     ASSERT_EQ(run.status, 0) << run.err;

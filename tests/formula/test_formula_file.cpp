@@ -69,6 +69,12 @@ TEST(FormulaFile, EveryMistakeNamesFileTableAndKey)
         {single, "f.toml: [source]: missing: a formula file names its source"},
         {source, "f.toml: no formula: the file holds none of [overall], [[single]], [[banded]]"},
         {replace(source, "city = \"深圳市\"\n", "") + single, "f.toml: [source] city: missing"},
+        {replace(source, "city = \"深圳市\"", "city = \"\"") + single,
+         "f.toml: [source] city: is empty: a formula file names who published its formula"},
+        {replace(source, "authority = \"深圳市气象局\"", "authority = \" \"") + single,
+         "f.toml: [source] authority: is empty"},
+        {replace(source, "document = \"深圳市暴雨强度公式及查算图表（2024）\"", "document = \"\"") + single,
+         "f.toml: [source] document: is empty"},
         {replace(source, "year = 2024", "year = \"2024\"") + single,
          "f.toml: [source] year: '2024' is no year: a whole number"},
         {replace(source, "authority = \"深圳市气象局\"", "authority = 12") + single,
@@ -90,8 +96,8 @@ TEST(FormulaFile, EveryMistakeNamesFileTableAndKey)
         {source + replace(band, "P_max = 10", "P_max = 0.5"), "f.toml: [banded] 1, P_max: P_min is above P_max"},
         {source + replace(band, "P_max = 10", "P_max = 1"),
          "f.toml: [banded] 1, P_max: the band holds no return period: P_min = P_max"},
-        {source + replace(band, "log = \"ln\"", "log = \"log10\""),
-         "f.toml: [banded] 1, log: 'log10' is neither \"ln\" nor \"lg\""},
+        {source + replace(band, "log = \"ln\"", "log = \"log2\""),
+         "f.toml: [banded] 1, log: 'log2' is neither \"ln\" nor \"lg\" (nor \"log10\")"},
         {source + replace(band, "b = [5, 3, 0]", "b = [5, 3]"),
          "f.toml: [banded] 1, b: takes three numbers [p1, p2, p3] for p1 + p2·log(P − p3), not [ 5, 3 ]"},
         {source + replace(band, "A = [10, 2, 0]", "A = [10, \"2\", 0]"),
@@ -108,6 +114,21 @@ TEST(FormulaFile, EveryMistakeNamesFileTableAndKey)
     for (const Case& c : cases) {
         const std::string message = ParseError(c.text);
         EXPECT_EQ(message.substr(0, c.message.size()), c.message) << c.text;
+    }
+}
+
+TEST(FormulaFile, TheLogIsReadAsTheReportsWriteIt)
+{
+    const std::string band = "\n[[banded]]\nP_min = 1\nP_max = 10\nlog = \"LOG\"\nunit = \"mm/min\"\n"
+                             "A = [10, 2, 0]\nb = [5, 3, 0]\nn = [0.6, 0.05, 0]\n";
+    const std::pair<const char*, TBandLog> cases[] = {
+        {"ln", TBandLog::Ln}, {"Ln", TBandLog::Ln},    {"LN", TBandLog::Ln},    {"lg", TBandLog::Lg},
+        {"LG", TBandLog::Lg}, {"Lg", TBandLog::Lg}, {"log10", TBandLog::Lg}, {"LOG10", TBandLog::Lg},
+    };
+    for (const auto& [written, log] : cases) {
+        std::string text = band;
+        text.replace(text.find("LOG"), 3, written);
+        EXPECT_EQ(Parse(text).banded.at(0).log, log) << written;
     }
 }
 

@@ -58,11 +58,13 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder_); }
 
-    chicago::testing::TChildRun Fit(const std::vector<std::string>& arguments)
+    // A fit of a table Suzhou published (the formula file names its source).
+    chicago::testing::TChildRun Fit(std::vector<std::string> arguments)
     {
         chicago::testing::TChildOptions options;
         options.workingDirectory = folder_;
         options.environment = {{"SOURCE_DATE_EPOCH", "1766275200"}};
+        arguments.insert(arguments.end(), {"--city", "苏州市", "--authority", "苏州市气象局"});
         return RunChild(CHICAGO_FIT_PATH, arguments, options);
     }
 

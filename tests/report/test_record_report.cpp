@@ -40,7 +40,7 @@ TEST(RecordReport, ShowsTheRecordItsSamplesChartsBandAndPeakRatioInOneFace)
     const auto fit = [&](const char* pdf) {
         return RunChild(CHICAGO_FIT_PATH,
                         {"--records", CHICAGO_GOERLITZ_RECORD, "--out", "f.toml", "--report", pdf, "--bootstrap",
-                         "200", "--station", "Görlitz 01684", "--city", "Görlitz"},
+                         "200", "--station", "Görlitz 01684", "--city", "Görlitz", "--authority", "DWD"},
                         options);
     };
     const auto run = fit("r.pdf");

@@ -23,15 +23,22 @@ TStormParameters Formula(double A, double b, double c, double n, double P, doubl
 
 TEST(IntensityTable, HoldsTheStandardDurationsUpToT)
 {
+    // The standard durations up to T, then T itself when it is whole and
+    // not one of them.
     const struct {
         double T;
-        std::size_t rows;
-    } cases[] = {{4, 0}, {5, 1}, {7, 1}, {119.5, 8}, {120, 9}, {180, 11}, {1440, 11}};
+        std::size_t standard;
+        bool withT;
+    } cases[] = {{4, 0, true},   {5, 1, false},    {7, 1, true},      {119.5, 8, false}, {120, 9, false},
+                 {180, 11, false}, {200, 11, true}, {1440, 15, false}, {2880, 15, true}};
     for (const auto& c : cases) {
         const std::vector<TIntensityRow> rows = BuildIntensityTable(Formula(1000, 10, 1, 0.5, 10, c.T));
-        ASSERT_EQ(rows.size(), c.rows) << c.T;
-        for (std::size_t k = 0; k < rows.size(); ++k)
+        ASSERT_EQ(rows.size(), c.standard + (c.withT ? 1 : 0)) << c.T;
+        for (std::size_t k = 0; k < c.standard; ++k)
             EXPECT_EQ(rows[k].duration, kIntensityTableDurations[k]);
+        if (c.withT) {
+            EXPECT_EQ(rows.back().duration, static_cast<std::int64_t>(c.T));
+        }
     }
 }
 

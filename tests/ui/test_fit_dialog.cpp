@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -95,6 +96,16 @@ TEST_F(FitDialog, SavesTheFormulaFileWithTheSource)
     dialog.KindBox->setCurrentIndex(1);
     dialog.CityField->setText(QStringLiteral("苏州市"));
     dialog.Fit();
+    // Without its authority the file would be one the parameter window
+    // refuses to read: nothing is written.
+    try {
+        dialog.Save(FilePath("suzhou.toml"));
+        ADD_FAILURE() << "saved a formula file without its authority";
+    } catch (const EException& e) {
+        EXPECT_EQ(e.message(), "发布单位: 须填写：公式文件注明其公式的来源");
+    }
+    EXPECT_FALSE(QFileInfo::exists(FilePath("suzhou.toml")));
+    dialog.AuthorityField->setText(QStringLiteral("苏州市气象局"));
     dialog.Save(FilePath("suzhou.toml"));
     const std::string toml = ReadFile("suzhou.toml");
     EXPECT_EQ(toml.rfind("# 由芝加哥雨型生成器按 suzhou.csv 拟合。\n\n[source]\ncity = \"苏州市\"\n", 0), 0u) << toml;
@@ -156,6 +167,9 @@ TEST_F(FitDialog, ItsOwnRefusalsAreChineseNamingTheField)
     WriteSuzhou("suzhou.csv");
     dialog.TableField->setText(FilePath("suzhou.csv"));
     dialog.Fit();
+    refused([&] { dialog.Save(FilePath("suzhou.toml")); }, "城市: ");
+    dialog.CityField->setText(QStringLiteral("苏州市"));
+    dialog.AuthorityField->setText(QStringLiteral("苏州市气象局"));
     refused([&] { dialog.Save(FilePath("missing/suzhou.toml")); }, "文件: ");
     EXPECT_FALSE(FileExists("missing"));
 }

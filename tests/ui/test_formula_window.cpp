@@ -147,15 +147,49 @@ TEST_F(ParameterWindowMenu, AFormulaFileFillsAbcnAndPWithTheRunsValues)
         d.PField->setText(QStringLiteral("4"));
         return true;
     }));
+    // Shown to four decimals (the log leaves none of its own); the storm
+    // takes the exact values, which the window keeps with the fields.
     const QStringList banded = Fields();
-    EXPECT_NEAR(banded[0].toDouble(), 167 * (10 + 2 * std::log(4.0)), 1e-9);
-    EXPECT_NEAR(banded[1].toDouble(), 5 + 3 * std::log(4.0), 1e-12);
+    EXPECT_EQ(banded[0], QStringLiteral("2133.0223"));
+    EXPECT_EQ(banded[1], QStringLiteral("9.1589"));
     EXPECT_EQ(banded.mid(2), (QStringList{"0", "0.5", "4", "180", "0.4"}));
+    EXPECT_NEAR(banded[0].toDouble(), 167 * (10 + 2 * std::log(4.0)), 5e-5);
+    ASSERT_NE(menu_->FormulaOfFields(), nullptr);
+    EXPECT_DOUBLE_EQ(ResolveFormula(menu_->FormulaOfFields()->file, TFormulaForm::Banded, 4).A,
+                     167 * (10 + 2 * std::log(4.0)));
+
+    // The overall form in mm/min: A is 167 × 17.969 as the file gives it,
+    // 3000.823, not the double's 3000.8230000000003.
+    ASSERT_TRUE(WithDialog<TFormulaDialog>([&] { menu_->OpenFormulaFile(path); }, [&](TFormulaDialog& d) {
+        d.FormBox->setCurrentIndex(0);
+        d.PField->setText(QStringLiteral("5"));
+        return true;
+    }));
+    EXPECT_EQ(Fields(), (QStringList{"3000.823", "18.415", "1.24", "0.785", "5", "180", "0.4"}));
+    EXPECT_NE(menu_->FormulaOfFields(), nullptr);
     EXPECT_TRUE(catcher.Shown().empty());
 
     // Typing over a filled field makes the storm the typed one again.
     MainForm->Value_b->setText(QStringLiteral("6"));
     EXPECT_EQ(menu_->FormulaOfFields(), nullptr);
+}
+
+// As "Open with" starts the program: the file among Qt's options opens the
+// same dialog and fills the same fields.
+TEST_F(ParameterWindowMenu, AFormulaFileOnTheCommandLineOpensAsTheMenuOpensIt)
+{
+    const std::string path = WriteFormula(
+        "open-with.toml", "[overall]\nunit = \"mm/min\"\nA = 17.969\nb = 18.415\nc = 1.24\nn = 0.785\n");
+    MainForm->Value_P->setText(QStringLiteral("5"));
+    const QStringList arguments{"chicago-storm", "-platform", "offscreen", QString::fromStdString(path)};
+    ASSERT_TRUE(WithDialog<TFormulaDialog>([&] { OpenFormulaFileOfArguments(arguments); },
+                                           [&](TFormulaDialog& d) {
+                                               EXPECT_EQ(d.FormBox->count(), 1);
+                                               return true;
+                                           }));
+    EXPECT_EQ(Fields().mid(0, 5), (QStringList{"3000.823", "18.415", "1.24", "0.785", "5"}));
+    EXPECT_FALSE(WithDialog<TFormulaDialog>([&] { OpenFormulaFileOfArguments({"chicago-storm", "-platform", "offscreen"}); },
+                                            [&](TFormulaDialog&) { return true; }));
 }
 
 TEST_F(ParameterWindowMenu, MistakesShowTheErrorBoxAndLeaveTheFields)

@@ -60,6 +60,7 @@ TEST_F(RecordDialog, CompilesShowsTheRecordAndGivesTheFieldsWithR)
     EXPECT_EQ((*fields)[2], QStringLiteral("0"));
     EXPECT_EQ((*fields)[4], QStringLiteral("10"));
     dialog.CityField->setText(QStringLiteral("某市"));
+    dialog.AuthorityField->setText(QStringLiteral("某市气象局"));
     dialog.Save(FilePath("r.toml"));
     const std::string toml = ReadFile("r.toml");
     EXPECT_NE(toml.find("city = \"某市\""), std::string::npos) << toml;
