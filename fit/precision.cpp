@@ -116,11 +116,16 @@ std::string PrecisionVerdict(const char* form, const TPrecision& precision)
     return line + "FAILS (" + why + ")";
 }
 
-std::string PrecisionText(const TTable& table, const TFittedForms& forms, const TFormsPrecision& precision)
+std::string PrecisionText(const TTable& table, const TFittedForms& forms, const TFormsPrecision& precision,
+                          TLanguage language)
 {
+    // Each form's name, with the name a Chinese report gives it.
+    const auto named = [&](const char* english, const char* chinese) {
+        return language == TLanguage::Chinese ? std::string(english) + " (" + chinese + ")" : std::string(english);
+    };
     std::string text = "Given intensity (mm/min)\n" + Grid(table, table.intensity);
 
-    text += "\nSingle return period (单一重现期): q = A/(t + b)^n, A in L/(s·ha)\n";
+    text += "\n" + named("Single return period", "单一重现期") + ": q = A/(t + b)^n, A in L/(s·ha)\n";
     text += PadLeft("P", 9) + PadLeft("A", 14) + PadLeft("b", 12) + PadLeft("n", 12) + "\n";
     for (const TSingleFormula& s : forms.single)
         text += PadLeft(ShortNumber(s.P), 9) + PadLeft(Format("%.3f", kQPerIntensity * s.A), 14) +
@@ -128,13 +133,13 @@ std::string PrecisionText(const TTable& table, const TFittedForms& forms, const 
     text += "fitted (mm/min)\n" + Grid(table, precision.single.fitted) + Errors(precision.single);
 
     const TOverallFormula& o = forms.overall;
-    text += "\nOverall (总公式): q = A(1 + c lg P)/(t + b)^n\n";
+    text += "\n" + named("Overall", "总公式") + ": q = A(1 + c lg P)/(t + b)^n\n";
     text += "  A = " + Format("%.3f", kQPerIntensity * o.A) + " L/(s·ha) (A1 = " + Format("%.4f", o.A) +
             " mm/min), b = " + Format("%.3f", o.b) + ", c = " + Format("%.4f", o.c) + ", n = " +
             Format("%.4f", o.n) + "\n";
     text += "fitted (mm/min)\n" + Grid(table, precision.overall.fitted) + Errors(precision.overall);
 
-    text += "\nBanded (区间参数): q = 167·A1/(t + b)^n, A1, b, n = p1 + p2·ln(P − p3)\n";
+    text += "\n" + named("Banded", "区间参数") + ": q = 167·A1/(t + b)^n, A1, b, n = p1 + p2·ln(P − p3)\n";
     for (std::size_t k = 0; k < forms.banded.size(); ++k) {
         const TBandFormula& band = forms.banded[k];
         const bool last = k + 1 == forms.banded.size();

@@ -13,6 +13,7 @@
 
 #include "fit/fitting.h"
 #include "fit/table.h"
+#include "platform/messages.h"
 
 namespace chicago::fit {
 
@@ -49,8 +50,10 @@ TFormsPrecision Precision(const TTable& table, const TFittedForms& forms);
 
 // The report as text: the given table, then for every form its
 // coefficients, its fitted table, its errors per period and over P = 2–20,
-// and whether it passes.
-std::string PrecisionText(const TTable& table, const TFittedForms& forms, const TFormsPrecision& precision);
+// and whether it passes; in English, the forms' names without their
+// Chinese ones.
+std::string PrecisionText(const TTable& table, const TFittedForms& forms, const TFormsPrecision& precision,
+                          TLanguage language = TLanguage::Chinese);
 
 // One line a form: "overall: mean absolute error 0.0123 mm/min, mean
 // relative error 0.85 % over P = 2–20: passes".

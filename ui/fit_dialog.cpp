@@ -38,6 +38,7 @@
 #include "ui/dialogs.h"
 #include "ui/file_dialogs.h"
 #include "ui/main_form.h"
+#include "ui/window_language.h"
 
 namespace chicago {
 
@@ -276,7 +277,7 @@ void TFitDialog::Fit()
         }
         result->forms = fit::FitAll(result->table, bands);
         result->precision = fit::Precision(result->table, result->forms);
-        result->text = frequency + fit::PrecisionText(result->table, result->forms, result->precision);
+        result->text = frequency + fit::PrecisionText(result->table, result->forms, result->precision, WindowLanguage());
     } catch (const TUsageError& e) {
         throw EException(std::string("表格文件: ") + e.what());
     } catch (const fit::TFitFailure& e) {

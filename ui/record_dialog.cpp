@@ -30,6 +30,7 @@
 #include "ui/file_dialogs.h"
 #include "ui/fit_dialog.h"
 #include "ui/main_form.h"
+#include "ui/window_language.h"
 
 namespace chicago {
 
@@ -212,7 +213,7 @@ void TRecordDialog::Compile()
     for (const std::string& w : result->analysis.warnings)
         warnings += "warning: " + w + "\n";
     result->text = warnings + fit::RecordText(result->analysis) + "\n" +
-                   fit::PrecisionText(result->analysis.table, result->forms, result->precision);
+                   fit::PrecisionText(result->analysis.table, result->forms, result->precision, WindowLanguage());
     result_ = std::move(result);
     Progress->setValue(100);
     ReportView->setPlainText(Q(result_->text));

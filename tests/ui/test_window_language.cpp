@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QtCharts/QAbstractAxis>
 #include <QtCharts/QChart>
@@ -19,6 +20,7 @@
 
 #include "tests/ui/ui_test_support.h"
 #include "ui/export_dialog.h"
+#include "ui/fit_dialog.h"
 #include "ui/main_form.h"
 #include "ui/parameter_menu.h"
 #include "ui/result_form.h"
@@ -74,6 +76,8 @@ QStringList TextsOf(QWidget& window)
             texts << box->title();
         if (auto* edit = qobject_cast<QLineEdit*>(w))
             texts << edit->placeholderText();
+        if (auto* view = qobject_cast<QPlainTextEdit*>(w))
+            texts << view->toPlainText().split(QLatin1Char('\n'));
         if (auto* combo = qobject_cast<QComboBox*>(w))
             for (int i = 0; i < combo->count(); ++i)
                 texts << combo->itemText(i);
@@ -190,6 +194,19 @@ TEST_F(WindowsLanguage, EveryDialogAndItsMessagesAreEnglish)
     };
     TParameterMenu& menu = *ParameterMenuOf(*MainForm);
     walk(menu.FitFormulaAction, "fit dialog");
+    // A fit, its precision report in the dialog.
+    EXPECT_TRUE(WithDialog<TFitDialog>([&] { menu.FitFormulaAction->trigger(); },
+                                       [&](TFitDialog& d) {
+                                           d.TableField->setText(QStringLiteral(
+                                               CHICAGO_UI_SOURCES "/../examples/fit/suzhou-2025-mm-per-min.csv"));
+                                           d.KindBox->setCurrentIndex(1);  // mm/min
+                                           d.Fit();
+                                           const QStringList shown = TextsOf(d);
+                                           ExpectEnglish(shown, "fit");
+                                           EXPECT_TRUE(shown.contains(QStringLiteral(
+                                               "Overall: q = A(1 + c lg P)/(t + b)^n")));
+                                           return false;
+                                       }));
     walk(menu.RecordFormulaAction, "record dialog");
     // The formula file's dialog, and a file that is none.
     const std::string formula = CHICAGO_UI_SOURCES "/../examples/formulas/shenzhen-2024-west.toml";
