@@ -13,6 +13,28 @@
 
 namespace chicago {
 
+namespace {
+
+// The summary sentence in English, as the windows give it in English:
+// "P = 10 years, T = 120 minutes, total 126.7397 mm.", its pieces as the
+// sentence holds them (the typed P and T, which are number texts, and the
+// total).
+std::string EnglishSummary(const std::string& chinese)
+{
+    const std::string head = "重现期", period = "年，降雨历时", duration = "分钟，累计雨量为", tail = "毫米.";
+    const std::size_t p = chinese.find(period);
+    const std::size_t t = chinese.rfind(duration);
+    if (chinese.rfind(head, 0) != 0 || p == std::string::npos || t == std::string::npos || t < p ||
+        chinese.size() < tail.size() || chinese.compare(chinese.size() - tail.size(), tail.size(), tail) != 0)
+        return chinese;
+    const std::size_t totalAt = t + duration.size();
+    return "P = " + chinese.substr(head.size(), p - head.size()) + " years, T = " +
+           chinese.substr(p + period.size(), t - p - period.size()) + " minutes, total " +
+           chinese.substr(totalAt, chinese.size() - tail.size() - totalAt) + " mm.";
+}
+
+}  // namespace
+
 TExportChoice ExportChoiceOf(const TOptions& options)
 {
     TExportChoice exports{options.csvPath,      options.swmmPath,   options.plotPath,
@@ -89,7 +111,9 @@ void TCommandLineRun::PrintSummary(const std::string& summaryText)
     // ending it with status 0.
     std::ostream& summary = options_.WritesToStandardOutput() ? err_ : out_;
     errno = 0;
-    summary << summaryText << '\n';
+    // In English only where --lang asks for it: the sentence is the run's
+    // answer, the same in every locale.
+    summary << (options_.language == TLanguage::English ? EnglishSummary(summaryText) : summaryText) << '\n';
     if (model_)
         for (const std::string& line : model_->TakeChanges())
             summary << line << '\n';

@@ -261,3 +261,20 @@ TEST_F(Cli, FilesAreTheSameBytesInEitherLanguage)
     for (const std::vector<std::string>& bytes : written)
         EXPECT_EQ(bytes, written.front());
 }
+
+// The summary sentence is the same in every locale; --lang en alone prints
+// it in English, with the typed texts as they are.
+TEST_F(Cli, SummaryIsEnglishWithLangEnOnly)
+{
+    const std::vector<std::string> storm{"1000", "10", "1", "0.5", "10", "120.4", "0.4"};
+    const std::string chinese = "重现期10年，降雨历时120.4分钟，累计雨量为126.7397毫米.";
+    for (const char* locale : {"C.UTF-8", "en_US.UTF-8", "zh_CN.UTF-8"}) {
+        EXPECT_EQ(LastLine(Run(storm, locale).out), chinese) << locale;
+        std::vector<std::string> zh{"--lang", "zh"};
+        zh.insert(zh.end(), storm.begin(), storm.end());
+        EXPECT_EQ(LastLine(Run(zh, locale).out), chinese) << locale;
+        std::vector<std::string> en{"--lang", "en"};
+        en.insert(en.end(), storm.begin(), storm.end());
+        EXPECT_EQ(LastLine(Run(en, locale).out), "P = 10 years, T = 120.4 minutes, total 126.7397 mm.") << locale;
+    }
+}
