@@ -125,14 +125,15 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   target_compile_options(test_fit PRIVATE -Wno-restrict)  # GCC bug 105651, as on Linux
 endif()
 add_test(NAME FitProgram.FitsTheExampleTableUnderWine
-         COMMAND chicago-storm-fit ${PROJECT_SOURCE_DIR}/examples/fit/suzhou-2025-mm-per-min.csv --unit mm/min)
+         COMMAND chicago-storm-fit ${PROJECT_SOURCE_DIR}/examples/fit/suzhou-2025-mm-per-min.csv --unit mm/min
+                 --city Suzhou --authority "Suzhou Meteorological Bureau")
 set_tests_properties(FitProgram.FitsTheExampleTableUnderWine PROPERTIES LABELS "windows;fit"
   PASS_REGULAR_EXPRESSION "\\[overall\\].*A = 2999\\.225218.*#   overall: mean absolute error 0\\.0003 mm/min")
 # ... and its report page, drawn by the static Qt on the offscreen platform
 # (the status is 0 only when the PDF is written).
 add_test(NAME FitProgram.WritesTheReportPageUnderWine
          COMMAND chicago-storm-fit ${PROJECT_SOURCE_DIR}/examples/fit/suzhou-2025-mm-per-min.csv --unit mm/min
-                 --out fit-under-wine.toml --report fit-under-wine.pdf
+                 --city Suzhou --authority "Suzhou Meteorological Bureau" --out fit-under-wine.toml --report fit-under-wine.pdf
          WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 set_tests_properties(FitProgram.WritesTheReportPageUnderWine PROPERTIES LABELS "windows;fit"
   PASS_REGULAR_EXPRESSION "overall: mean absolute error 0\\.0003 mm/min")
@@ -146,7 +147,8 @@ if(EXISTS ${CHICAGO_GOERLITZ_RECORD})
     DEPENDS ${CHICAGO_GOERLITZ_RECORD} COMMENT "Packing the Görlitz record with gzip for the Windows tests" VERBATIM)
   add_custom_target(goerlitz_gz ALL DEPENDS ${goerlitz_gz})
   add_test(NAME FitProgram.FitsTheGoerlitzRecordUnderWine
-           COMMAND chicago-storm-fit --records ${goerlitz_gz} --out goerlitz-under-wine.toml
+           COMMAND chicago-storm-fit --records ${goerlitz_gz} --city Goerlitz --authority "Deutscher Wetterdienst"
+                   --out goerlitz-under-wine.toml
                    --samples goerlitz-under-wine.csv --report goerlitz-under-wine.pdf --bootstrap 200
            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set_tests_properties(FitProgram.FitsTheGoerlitzRecordUnderWine PROPERTIES LABELS "windows;fit"
