@@ -54,7 +54,9 @@ const TModelCase kModels[] = {
 const std::set<std::string> kOptionKeys = {"START_DATE",        "START_TIME", "REPORT_START_DATE", "REPORT_START_TIME",
                                            "END_DATE",          "END_TIME",   "WET_STEP",          "ROUTING_STEP"};
 
-std::string Cut(const std::string& text, const char* heading)
+// Cut and RunEngine serve the engine runs, which a build without the SWMM
+// tarball (or a cross build) leaves out.
+[[maybe_unused]] std::string Cut(const std::string& text, const char* heading)
 {
     if (!heading)
         return text;
@@ -69,7 +71,7 @@ struct TEngineRun {
     std::string report;
 };
 
-TEngineRun RunEngine(const fs::path& folder, const std::string& name, const std::string& text)
+[[maybe_unused]] TEngineRun RunEngine(const fs::path& folder, const std::string& name, const std::string& text)
 {
     {
         std::ofstream file(folder / name, std::ios::binary);
